@@ -1,0 +1,157 @@
+#pragma once
+
+// The connection component: one instance per bot. The host fills the settings,
+// calls Connect, and hears everything that happens through the signals below,
+// delivered synchronously on the host's thread in the order they are raised.
+// Every string is a byte string: nothing is translated between code pages.
+
+#include <quorvane/message_box.h>
+#include <quorvane/socket.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+namespace quorvane {
+struct Session;
+}
+
+class Quorvane : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QByteArray Server READ Server WRITE setServer)
+  Q_PROPERTY(QByteArray Username READ Username WRITE setUsername)
+  Q_PROPERTY(QByteArray Password READ Password WRITE setPassword)
+  Q_PROPERTY(QByteArray NewPassword READ NewPassword WRITE setNewPassword)
+  Q_PROPERTY(QByteArray Product READ Product WRITE setProduct)
+  Q_PROPERTY(QByteArray Character READ Character WRITE setCharacter)
+  Q_PROPERTY(QByteArray CDKey READ CDKey WRITE setCDKey)
+  Q_PROPERTY(QByteArray LODKey READ LODKey WRITE setLODKey)
+  Q_PROPERTY(QByteArray Realm READ Realm WRITE setRealm)
+  Q_PROPERTY(QByteArray BNLSBotID READ BNLSBotID WRITE setBNLSBotID)
+  Q_PROPERTY(QByteArray BNLSBotPassword READ BNLSBotPassword WRITE setBNLSBotPassword)
+  Q_PROPERTY(QByteArray HomeChannel READ HomeChannel WRITE setHomeChannel)
+  Q_PROPERTY(bool UseRealm READ UseRealm WRITE setUseRealm)
+  Q_PROPERTY(bool ChangePassword READ ChangePassword WRITE setChangePassword)
+  Q_PROPERTY(bool Connected READ Connected)
+  Q_PROPERTY(QByteArray BNLSServer READ BNLSServer WRITE setBNLSServer)
+
+public:
+  // The BNLS server used unless the host sets BNLSServer.
+  static const QByteArray DefaultBNLSServer;
+
+  explicit Quorvane(QObject* parent = nullptr);
+  // Tests and special hosts give their own sockets.
+  explicit Quorvane(quorvane::SocketFactory factory, QObject* parent = nullptr);
+  ~Quorvane() override;
+
+  // Settings. "host" or "host:port" for the two servers (ports 6112 and 9367 by default).
+  QByteArray Server() const;
+  void setServer(const QByteArray& value);
+  QByteArray Username() const;
+  void setUsername(const QByteArray& value);
+  QByteArray Password() const;
+  void setPassword(const QByteArray& value);
+  QByteArray NewPassword() const;
+  void setNewPassword(const QByteArray& value);
+  QByteArray Product() const;
+  void setProduct(const QByteArray& value);
+  QByteArray Character() const;
+  void setCharacter(const QByteArray& value);
+  QByteArray CDKey() const;
+  void setCDKey(const QByteArray& value);
+  QByteArray LODKey() const;
+  void setLODKey(const QByteArray& value);
+  QByteArray Realm() const;
+  void setRealm(const QByteArray& value);
+  QByteArray BNLSBotID() const;
+  void setBNLSBotID(const QByteArray& value);
+  QByteArray BNLSBotPassword() const;
+  void setBNLSBotPassword(const QByteArray& value);
+  QByteArray HomeChannel() const;
+  void setHomeChannel(const QByteArray& value);
+  bool UseRealm() const;
+  void setUseRealm(bool value);
+  bool ChangePassword() const;
+  void setChangePassword(bool value);
+  bool Connected() const;
+  QByteArray BNLSServer() const;
+  void setBNLSServer(const QByteArray& value);
+
+  // Byte utilities.
+  QByteArray makeserver(const QByteArray& data) const;
+  QByteArray ToHex(const QByteArray& data) const;
+  qint32 GetDWORD(const QByteArray& data) const;
+  qint32 GetWORD(const QByteArray& data) const;
+  qint32 getverbyte() const;
+  qint32 getbnlsbyte() const;
+  qint32 BNLSChecksum(const QByteArray& Password, qint32 ServerCode);
+
+  // Connection.
+  void Connect();
+  void Disconnect();
+  void Send(const QByteArray& Message);
+
+  // Profile keys: RequestKey(account, names...), WriteKey(account, names..., values...).
+  void RequestKey(const QByteArray& Username, const QList<QByteArray>& saMyArray);
+  void WriteKey(const QByteArray& Username, const QList<QByteArray>& saMyArray);
+
+  // Raises a chat event as if the server had sent it. EventType is lower-cased
+  // in place; for "user" and "join" Message is replaced by its description.
+  void SimulateEvent(qint16 PassedControl, QByteArray& EventType, QByteArray& Message,
+                     const QByteArray& Username = {}, qint32 flags = 0, qint32 Ping = 0);
+
+  // For the component's own protocol handlers.
+  quorvane::Session& session() { return *d; }
+  // Whether a host listens to Debugger, so hex dumps are built only when needed.
+  bool debuggerListened() const;
+
+signals:
+  void BNLSAuthEvent(bool Success);
+  void BNLSConnected();
+  void BNLSConnecting();
+  void BNLSDisconnected();
+  void BNLSError(qint16 ErrorNumber, const QByteArray& Description);
+  void BNLSDataError(qint32 Message);
+  void BnetConnected();
+  void BnetConnecting();
+  void BnetDisconnected();
+  void BnetError(qint16 ErrorNumber, const QByteArray& Description);
+  void RealmConnected();
+  void RealmConnecting();
+  void RealmDisconnected();
+  void RealmError(qint16 ErrorNumber, const QByteArray& Description);
+  void Debugger(const QByteArray& Message);
+  void PasswordChange(bool Success);
+  void LogonEvent(qint32 Message);
+  void VersionCheck(qint32 Message);
+  void KeyReturn(const QByteArray& KeyName, const QByteArray& KeyValue);
+  void AdBanner(const QByteArray& BannerFile, const QByteArray& BannerLink);
+  void ChannelList(const QByteArray& ChannelName);
+  void UserInChannel(const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                     const QByteArray& Product, bool SimulatedEvent);
+  void UserJoins(const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                 const QByteArray& Product, bool SimulatedEvent);
+  void UserLeaves(const QByteArray& Username, qint32 flags, bool SimulatedEvent);
+  void WhisperFromUser(const QByteArray& Username, qint32 flags, const QByteArray& Message,
+                       bool SimulatedEvent);
+  void UserTalk(const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                bool SimulatedEvent);
+  void JoinedChannel(const QByteArray& ChannelName, qint32 flags, bool SimulatedEvent);
+  void FlagsUpdate(const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                   bool SimulatedEvent);
+  void WhisperToUser(const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                     bool SimulatedEvent);
+  void ServerInfo(const QByteArray& Message, bool SimulatedEvent);
+  void ServerError(const QByteArray& Message, bool SimulatedEvent);
+  void UserEmote(const QByteArray& Username, qint32 flags, const QByteArray& Message, bool SimulatedEvent);
+  void SomethingUnknown(const QByteArray& UnknownString, bool SimulatedEvent);
+  void SimulatedEvent(qint16 PassedControl, const QByteArray& EventType);
+  void LoggedOnAs(const QByteArray& Username, const QByteArray& Basename, const QByteArray& Statstring);
+
+private:
+  void wireSockets();
+
+  std::unique_ptr<quorvane::Session> d;
+};

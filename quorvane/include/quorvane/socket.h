@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace quorvane {
+
+enum class SocketState { Closed, Connecting, Connected, Closing };
+
+// Which of the component's three connections a socket serves.
+enum class SocketRole { BNLS, Bnet, Realm };
+
+// An asynchronous TCP client socket as the component sees it. Closing it
+// locally raises no notification; only the peer's close raises closedByPeer.
+class Socket : public QObject {
+  Q_OBJECT
+public:
+  using QObject::QObject;
+  ~Socket() override = default;
+
+  // Starts connecting. Returns false, and does nothing, unless the socket is closed.
+  virtual bool connectTo(const QByteArray& host, quint16 port) = 0;
+  virtual void close() = 0;
+  virtual void send(const QByteArray& bytes) = 0;
+  virtual QByteArray readAll() = 0;
+  virtual SocketState state() const = 0;
+
+signals:
+  void connected();
+  void dataArrived();
+  void closedByPeer();
+  void error(qint16 number, const QByteArray& description);
+};
+
+using SocketFactory = std::function<std::unique_ptr<Socket>(SocketRole)>;
+
+// The factory the component uses unless it is given another: sockets on Qt's TCP socket.
+SocketFactory defaultSocketFactory();
+
+}  // namespace quorvane

@@ -1,0 +1,181 @@
+#include <quorvane/quorvane.h>
+
+#include "bnls/bnls_client.h"
+#include "chat/bnet_handler.h"
+#include "chat/logon_packets.h"
+#include "chat/server_address.h"
+#include "chat/session.h"
+#include "realm/realm_client.h"
+#include "wire/byte_functions.h"
+#include "wire/product_codes.h"
+
+#include <QMetaMethod>
+#include <QPointer>
+
+using namespace quorvane;
+
+const QByteArray Quorvane::DefaultBNLSServer = "jbls.davnit.net";
+
+namespace {
+
+constexpr quint16 kBnetPort = 6112;
+constexpr quint16 kBNLSPort = 9367;
+
+// Reads what the socket received and hands each whole frame to the handler.
+// A length no frame can have ends the connection: the socket is closed and the
+// host hears onInvalid, as if the server had closed it.
+template <typename Handler, typename Invalid>
+void pump(Quorvane* q, Socket& socket, Reassembler& in, Handler handle, Invalid onInvalid) {
+  in.append(socket.readAll());
+  const QPointer<Quorvane> alive(q);
+  QByteArray frame;
+  for (;;) {
+    const Reassembler::Result r = in.next(frame);
+    if (r == Reassembler::Result::NeedMore) return;
+    if (r == Reassembler::Result::Invalid) {
+      socket.close();
+      onInvalid();
+      return;
+    }
+    handle(frame);
+    if (!alive) return;  // the host destroyed the component from an event
+  }
+}
+
+}  // namespace
+
+Quorvane::Quorvane(QObject* parent) : Quorvane(defaultSocketFactory(), parent) {}
+
+Quorvane::Quorvane(SocketFactory factory, QObject* parent)
+    : QObject(parent), d(std::make_unique<Session>(factory)) {
+  d->settings.BNLSServer = DefaultBNLSServer;
+  wireSockets();
+}
+
+Quorvane::~Quorvane() = default;
+
+void Quorvane::wireSockets() {
+  Socket& bnet = *d->wsBnet;
+  connect(&bnet, &Socket::connected, this, [this] {
+    d->wsBnet->send(QByteArray(1, '\x01'));
+    sendLogonInformation(*d);
+    emit BnetConnected();
+  });
+  connect(&bnet, &Socket::dataArrived, this, [this] {
+    pump(this, *d->wsBnet, d->bnetIn, [this](const QByteArray& f) { handleBnetPacket(*this, *d, f); },
+         [this] { emit BnetDisconnected(); });
+  });
+  connect(&bnet, &Socket::closedByPeer, this, [this] { emit BnetDisconnected(); });
+  connect(&bnet, &Socket::error, this, [this](qint16 number, const QByteArray& text) {
+    emit BnetError(number, text);
+    d->wsBnet->close();
+  });
+
+  Socket& bnls = *d->wsBNLS;
+  connect(&bnls, &Socket::connected, this, [this] { onBNLSConnected(*this, *d); });
+  connect(&bnls, &Socket::dataArrived, this, [this] {
+    pump(this, *d->wsBNLS, d->bnlsIn, [this](const QByteArray& m) { handleBNLSMessage(*this, *d, m); },
+         [this] { emit BNLSDisconnected(); });
+  });
+  connect(&bnls, &Socket::closedByPeer, this, [this] { emit BNLSDisconnected(); });
+  connect(&bnls, &Socket::error, this, [this](qint16 number, const QByteArray& text) {
+    emit BNLSError(number, text);
+    d->wsBNLS->close();
+  });
+
+  Socket& realm = *d->wsRealm;
+  connect(&realm, &Socket::connected, this, [this] { onRealmConnected(*this, *d); });
+  connect(&realm, &Socket::dataArrived, this, [this] {
+    pump(this, *d->wsRealm, d->realmIn, [this](const QByteArray& m) { handleRealmMessage(*this, *d, m); },
+         [this] { emit RealmDisconnected(); });
+  });
+  connect(&realm, &Socket::closedByPeer, this, [this] { emit RealmDisconnected(); });
+  connect(&realm, &Socket::error, this, [this](qint16 number, const QByteArray& text) {
+    emit RealmError(number, text);
+    d->wsRealm->close();
+  });
+}
+
+#define QUORVANE_PROPERTY(Type, Name)                      \
+  Type Quorvane::Name() const { return d->settings.Name; } \
+  void Quorvane::set##Name(Type value) { d->settings.Name = value; }
+#define QUORVANE_TEXT_PROPERTY(Name)                                 \
+  QByteArray Quorvane::Name() const { return d->settings.Name; }     \
+  void Quorvane::set##Name(const QByteArray& value) { d->settings.Name = value; }
+
+QUORVANE_TEXT_PROPERTY(Server)
+QUORVANE_TEXT_PROPERTY(Username)
+QUORVANE_TEXT_PROPERTY(Password)
+QUORVANE_TEXT_PROPERTY(NewPassword)
+QUORVANE_TEXT_PROPERTY(Product)
+QUORVANE_TEXT_PROPERTY(Character)
+QUORVANE_TEXT_PROPERTY(CDKey)
+QUORVANE_TEXT_PROPERTY(LODKey)
+QUORVANE_TEXT_PROPERTY(Realm)
+QUORVANE_TEXT_PROPERTY(BNLSBotID)
+QUORVANE_TEXT_PROPERTY(BNLSBotPassword)
+QUORVANE_TEXT_PROPERTY(HomeChannel)
+QUORVANE_TEXT_PROPERTY(BNLSServer)
+QUORVANE_PROPERTY(bool, UseRealm)
+QUORVANE_PROPERTY(bool, ChangePassword)
+
+#undef QUORVANE_PROPERTY
+#undef QUORVANE_TEXT_PROPERTY
+
+bool Quorvane::Connected() const { return d->wsBnet->state() == SocketState::Connected; }
+
+QByteArray Quorvane::makeserver(const QByteArray& data) const { return quorvane::makeserver(data); }
+QByteArray Quorvane::ToHex(const QByteArray& data) const { return quorvane::ToHex(data); }
+qint32 Quorvane::GetDWORD(const QByteArray& data) const { return quorvane::GetDWORD(data); }
+qint32 Quorvane::GetWORD(const QByteArray& data) const { return quorvane::GetWORD(data); }
+qint32 Quorvane::getverbyte() const { return quorvane::getverbyte(d->settings.Product); }
+qint32 Quorvane::getbnlsbyte() const { return quorvane::getbnlsbyte(d->settings.Product); }
+
+qint32 Quorvane::BNLSChecksum(const QByteArray& Password, qint32 ServerCode) {
+  const QByteArray hex = QByteArray::number(static_cast<quint32>(ServerCode), 16).toUpper();
+  return d->crc.CRC32String(Password + ("0000000" + hex).right(8));
+}
+
+void Quorvane::Connect() {
+  d->chatbot = std::make_shared<bnetchat>();
+  d->bnetIn.clear();
+  d->bnlsIn.clear();
+  const ServerAddress bnls = splitServerAddress(d->settings.BNLSServer, kBNLSPort);
+  if (!d->wsBNLS->connectTo(bnls.host, bnls.port)) return;
+  emit BNLSConnecting();
+}
+
+void Quorvane::Disconnect() {
+  d->wsBnet->close();
+  d->wsRealm->close();
+  d->wsBNLS->close();
+}
+
+void Quorvane::Send(const QByteArray& Message) {
+  d->buffer.InsertNTString(Message);
+  d->buffer.SendPacket(*d->wsBnet, 0x0E);
+}
+
+void Quorvane::RequestKey(const QByteArray& Username, const QList<QByteArray>& saMyArray) {
+  Q_UNUSED(Username);
+  Q_UNUSED(saMyArray);
+}
+
+void Quorvane::WriteKey(const QByteArray& Username, const QList<QByteArray>& saMyArray) {
+  Q_UNUSED(Username);
+  Q_UNUSED(saMyArray);
+}
+
+void Quorvane::SimulateEvent(qint16 PassedControl, QByteArray& EventType, QByteArray& Message,
+                             const QByteArray& Username, qint32 flags, qint32 Ping) {
+  Q_UNUSED(Message);
+  Q_UNUSED(Username);
+  Q_UNUSED(flags);
+  Q_UNUSED(Ping);
+  EventType = EventType.toLower();
+  emit SimulatedEvent(PassedControl, EventType);
+}
+
+bool Quorvane::debuggerListened() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&Quorvane::Debugger));
+}

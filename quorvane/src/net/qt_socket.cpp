@@ -1,0 +1,73 @@
+#include "net/qt_socket.h"
+
+#include <QSignalBlocker>
+
+namespace quorvane {
+
+QtSocket::QtSocket(QObject* parent) : Socket(parent) {
+  connect(&m_socket, &QTcpSocket::connected, this, &Socket::connected);
+  connect(&m_socket, &QTcpSocket::readyRead, this, &Socket::dataArrived);
+  connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
+    if (!m_failed) emit closedByPeer();
+  });
+  connect(&m_socket, &QTcpSocket::errorOccurred, this, &QtSocket::onError);
+}
+
+bool QtSocket::connectTo(const QByteArray& host, quint16 port) {
+  if (m_socket.state() != QAbstractSocket::UnconnectedState) return false;
+  m_failed = false;
+  m_socket.connectToHost(QString::fromLatin1(host), port);
+  return true;
+}
+
+void QtSocket::close() {
+  const QSignalBlocker quiet(&m_socket);
+  m_socket.abort();
+}
+
+void QtSocket::send(const QByteArray& bytes) { m_socket.write(bytes); }
+
+QByteArray QtSocket::readAll() { return m_socket.readAll(); }
+
+SocketState QtSocket::state() const {
+  switch (m_socket.state()) {
+    case QAbstractSocket::ConnectedState:
+      return SocketState::Connected;
+    case QAbstractSocket::HostLookupState:
+    case QAbstractSocket::ConnectingState:
+      return SocketState::Connecting;
+    case QAbstractSocket::ClosingState:
+      return SocketState::Closing;
+    default:
+      return SocketState::Closed;
+  }
+}
+
+void QtSocket::onError(QAbstractSocket::SocketError code) {
+  // A peer's orderly close arrives as disconnected() as well; report it once, there.
+  if (code == QAbstractSocket::RemoteHostClosedError) return;
+  m_failed = true;
+  emit error(socketErrorNumber(code), m_socket.errorString().toUtf8());
+}
+
+qint16 socketErrorNumber(QAbstractSocket::SocketError code) {
+  switch (code) {
+    case QAbstractSocket::ConnectionRefusedError: return 10061;
+    case QAbstractSocket::RemoteHostClosedError: return 10054;
+    case QAbstractSocket::HostNotFoundError: return 11001;
+    case QAbstractSocket::SocketAccessError: return 10013;
+    case QAbstractSocket::SocketResourceError: return 10055;
+    case QAbstractSocket::SocketTimeoutError: return 10060;
+    case QAbstractSocket::NetworkError: return 10050;
+    case QAbstractSocket::AddressInUseError: return 10048;
+    case QAbstractSocket::SocketAddressNotAvailableError: return 10049;
+    case QAbstractSocket::UnsupportedSocketOperationError: return 10045;
+    default: return static_cast<qint16>(10000 + static_cast<int>(code));
+  }
+}
+
+SocketFactory defaultSocketFactory() {
+  return [](SocketRole) -> std::unique_ptr<Socket> { return std::make_unique<QtSocket>(); };
+}
+
+}  // namespace quorvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <quorvane/socket.h>
+
+#include <QTcpSocket>
+
+namespace quorvane {
+
+// The component's socket on Qt's TCP socket. Qt reports a peer's close both as
+// an error and as a disconnection; here it is only closedByPeer. After an
+// error no closedByPeer follows.
+class QtSocket : public Socket {
+  Q_OBJECT
+public:
+  explicit QtSocket(QObject* parent = nullptr);
+
+  bool connectTo(const QByteArray& host, quint16 port) override;
+  void close() override;
+  void send(const QByteArray& bytes) override;
+  QByteArray readAll() override;
+  SocketState state() const override;
+
+private:
+  void onError(QAbstractSocket::SocketError code);
+
+  QTcpSocket m_socket;
+  bool m_failed = false;
+};
+
+// The error number a socket error is reported with: the classic socket
+// library's numbers, which users of chat clients know from other programs.
+qint16 socketErrorNumber(QAbstractSocket::SocketError code);
+
+}  // namespace quorvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace kit {
+
+// A TCP server on 127.0.0.1 (port chosen by the system) that plays a script:
+// wait for expected bytes, send replies (whole or in pieces), close. The first
+// difference is kept as a readable report. It accepts one client, and stops by
+// itself after `lifetimeMs`.
+class ScriptedPeer : public QObject {
+  Q_OBJECT
+public:
+  explicit ScriptedPeer(int lifetimeMs = 20000);
+
+  quint16 port() const { return m_server.serverPort(); }
+  QByteArray address() const;  // "127.0.0.1:port"
+
+  ScriptedPeer& expect(const QByteArray& bytes);
+  // Sends bytes; with pieceSize > 0 in pieces of that size, one event-loop turn apart.
+  ScriptedPeer& send(const QByteArray& bytes, int pieceSize = 0);
+  ScriptedPeer& closeConnection();
+
+  bool finished() const { return m_step >= m_steps.size(); }
+  bool failed() const { return !m_failure.isEmpty(); }
+  const QString& failure() const { return m_failure; }
+  const QByteArray& received() const { return m_received; }
+  bool clientConnected() const { return m_client != nullptr; }
+  bool clientGone() const { return m_clientGone; }
+
+private:
+  struct Step {
+    enum Kind { Expect, Send, Close } kind;
+    QByteArray bytes;
+    int pieceSize = 0;
+  };
+  void onConnection();
+  void advance();
+  void fail(const QString& why);
+
+  QTcpServer m_server;
+  QPointer<QTcpSocket> m_client;
+  QList<Step> m_steps;
+  qsizetype m_step = 0;
+  QByteArray m_received;   // bytes received and not yet matched
+  QByteArray m_pending;    // bytes of a piecewise send still to go
+  int m_pieceSize = 0;
+  QTimer m_pieceTimer;
+  QTimer m_lifetime;
+  QString m_failure;
+  bool m_clientGone = false;
+};
+
+}  // namespace kit
