@@ -1,0 +1,105 @@
+#include "config/bot_settings.h"
+
+#include "config/ini_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace dravel {
+
+namespace {
+
+QString boolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+}  // namespace
+
+bool ParseIniBoolean(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+    return true;
+  }
+  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+    return false;
+  }
+  bool number = false;
+  const double value = t.toDouble(&number);
+  return number && std::isfinite(value) && value != 0.0;
+}
+
+BotSettings LoadBotSettings(INIFile& ini, int n) {
+  ini.SectionName = QString::number(n);
+  const QString none;
+  const QString no = QStringLiteral("0");
+  BotSettings s;
+  s.CDKey = ini.GetString(QStringLiteral("CD-Key"), none);
+  s.Username = ini.GetString(QStringLiteral("Username"), none);
+  s.Password = ini.GetString(QStringLiteral("Password"), none);
+  s.Server = ini.GetString(QStringLiteral("Server"), none);
+  s.Product = ini.GetString(QStringLiteral("Product"), none);
+  s.HomeChannel = ini.GetString(QStringLiteral("Home Channel"), none);
+  s.ConnectToRealm = ParseIniBoolean(ini.GetString(QStringLiteral("Connect to Realm"), no));
+  s.LoDCDKey = ini.GetString(QStringLiteral("LoD CD-Key"), none);
+  s.AntiIdle = ini.GetString(QStringLiteral("Anti-Idle"), none);
+  s.Realm = ini.GetString(QStringLiteral("Realm"), none);
+  s.RealmChar = ini.GetString(QStringLiteral("Realm Char"), none);
+  s.DownloadAds = ParseIniBoolean(ini.GetString(QStringLiteral("Download Ads"), no));
+  s.WhisperWindow = ParseIniBoolean(ini.GetString(QStringLiteral("Whisper Window"), no));
+  s.DisplayTimestamp = ParseIniBoolean(ini.GetString(QStringLiteral("Display timestamp"), no));
+  s.ReconnectOnDisc = ParseIniBoolean(ini.GetString(QStringLiteral("Reconnect on Disc"), no));
+  s.EnterLeaveNotices = ParseIniBoolean(ini.GetString(QStringLiteral("Enter/Leave notices"), no));
+  s.BNLSServer = ini.GetString(QStringLiteral("BNLS Server"), none);
+  return s;
+}
+
+void SaveBotSettings(INIFile& ini, int n, const BotSettings& s) {
+  ini.SectionName = QString::number(n);
+  const std::pair<const char*, QString> keys[] = {
+      {"CD-Key", s.CDKey},
+      {"Server", s.Server},
+      {"Product", s.Product},
+      {"Password", s.Password},
+      {"Username", s.Username},
+      {"Home Channel", s.HomeChannel},
+      {"Realm", s.Realm},
+      {"Realm Char", s.RealmChar},
+      {"LoD CD-Key", s.LoDCDKey},
+      {"Anti-Idle", s.AntiIdle},
+      {"Connect to Realm", boolText(s.ConnectToRealm)},
+      {"Download Ads", boolText(s.DownloadAds)},
+      {"Display timestamp", boolText(s.DisplayTimestamp)},
+      {"Enter/Leave notices", boolText(s.EnterLeaveNotices)},
+      {"Reconnect on Disc", boolText(s.ReconnectOnDisc)},
+      {"Whisper Window", boolText(s.WhisperWindow)},
+      {"BNLS Server", s.BNLSServer},
+  };
+  for (const auto& [key, value] : keys) {
+    ini.WriteString(QLatin1String(key), value);
+  }
+}
+
+qint16 ProductIcon(const QByteArray& product, qint32 flags) {
+  if (flags & 0x01) {
+    return 14;
+  }
+  if (flags & 0x02) {
+    return 12;
+  }
+  if (flags & 0x20) {
+    return 13;
+  }
+  QByteArray code = product.toUpper();
+  std::reverse(code.begin(), code.end());
+  static const std::pair<const char*, qint16> kIcons[] = {
+      {"PXES", 1}, {"RHSS", 2}, {"NB2W", 3}, {"RATS", 4},  {"RTSJ", 5},  {"VD2D", 6},
+      {"PX2D", 7}, {"LTRD", 8}, {"RHSD", 9}, {"TAHC", 10}, {"3RAW", 15},
+  };
+  for (const auto& [wire, icon] : kIcons) {
+    if (code == wire) {
+      return icon;
+    }
+  }
+  return 11;
+}
+
+}  // namespace dravel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace dravel {
+
+class INIFile;
+
+// One bot's settings, as kept in its section of Config.ini (named after the bot
+// number). Nothing is validated: the component reports what does not work.
+struct BotSettings {
+  QString Username;
+  QString Password;
+  QString Server;
+  QString CDKey;
+  QString Product;
+  QString HomeChannel;
+  QString Realm;
+  QString AntiIdle;
+  QString LoDCDKey;
+  QString RealmChar;
+  bool ConnectToRealm = false;
+  bool DisplayTimestamp = false;
+  bool EnterLeaveNotices = false;
+  bool ReconnectOnDisc = false;
+  bool WhisperWindow = false;
+  bool DownloadAds = false;
+  // Empty means the component's own default BNLS server.
+  QString BNLSServer;
+
+  friend bool operator==(const BotSettings&, const BotSettings&) = default;
+};
+
+// Reads section n of the file named by ini.FileName (leaving ini.SectionName at n).
+BotSettings LoadBotSettings(INIFile& ini, int n);
+
+// Writes every key of section n, in the file's fixed order.
+void SaveBotSettings(INIFile& ini, int n, const BotSettings& settings);
+
+// True, False in any letter case, or a number (0 is false, any other true).
+// Anything else, the empty text included, reads as false.
+bool ParseIniBoolean(const QString& text);
+
+// The 1-based image of the user list for a user on `product` (in reading order,
+// as the chat events carry it) with the given user flags.
+qint16 ProductIcon(const QByteArray& product, qint32 flags);
+
+}  // namespace dravel
