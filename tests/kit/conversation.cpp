@@ -56,6 +56,12 @@ QByteArray bnlsFrame(quint8 id, const QByteArray& payload) {
 
 QByteArray realmFrame(quint8 id, const QByteArray& payload) { return bnlsFrame(id, payload); }
 
+QByteArray chatEventFrame(quint32 eventId, quint32 flags, quint32 ping, const QByteArray& username,
+                          const QByteArray& text) {
+  return bnetFrame(0x0F, dw(eventId) + dw(flags) + dw(ping) + dw(0x0100007F) + dw(0) + dw(0xBAADF00D) + nt(username) +
+                             nt(text));
+}
+
 Step connected(Sock s, QString note) { return {Step::Connected, s, {}, std::move(note)}; }
 Step feed(Sock s, const QByteArray& bytes, QString note) { return {Step::Feed, s, bytes, std::move(note)}; }
 Step peerClose(Sock s, QString note) { return {Step::PeerClose, s, {}, std::move(note)}; }

@@ -25,6 +25,9 @@ QByteArray nt(const QByteArray& text);  // text and a zero byte
 QByteArray bnetFrame(quint8 id, const QByteArray& payload = {});
 QByteArray bnlsFrame(quint8 id, const QByteArray& payload = {});
 QByteArray realmFrame(quint8 id, const QByteArray& payload = {});
+// A chat event (packet 0x0F): event ID, flags, ping, three unused DWORDs, user name and text.
+QByteArray chatEventFrame(quint32 eventId, quint32 flags, quint32 ping, const QByteArray& username,
+                          const QByteArray& text);
 
 enum class Sock { BNLS, Bnet, Realm };
 

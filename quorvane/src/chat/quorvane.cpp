@@ -2,7 +2,9 @@
 
 #include "bnls/bnls_client.h"
 #include "chat/bnet_handler.h"
+#include "chat/chat_events.h"
 #include "chat/logon_packets.h"
+#include "chat/profile_keys.h"
 #include "chat/server_address.h"
 #include "chat/session.h"
 #include "realm/realm_client.h"
@@ -137,7 +139,11 @@ qint32 Quorvane::BNLSChecksum(const QByteArray& Password, qint32 ServerCode) {
 }
 
 void Quorvane::Connect() {
+  // The old parser may still be dispatching (Connect called from a chat event);
+  // it lives on until then but no longer reaches the host.
+  if (d->chatbot) d->chatbot->disconnect(this);
   d->chatbot = std::make_shared<bnetchat>();
+  listenToChatbot(*this, *d->chatbot);
   d->bnetIn.clear();
   d->bnlsIn.clear();
   const ServerAddress bnls = splitServerAddress(d->settings.BNLSServer, kBNLSPort);
@@ -157,23 +163,20 @@ void Quorvane::Send(const QByteArray& Message) {
 }
 
 void Quorvane::RequestKey(const QByteArray& Username, const QList<QByteArray>& saMyArray) {
-  Q_UNUSED(Username);
-  Q_UNUSED(saMyArray);
+  requestProfileKeys(*d, Username, saMyArray);
 }
 
 void Quorvane::WriteKey(const QByteArray& Username, const QList<QByteArray>& saMyArray) {
-  Q_UNUSED(Username);
-  Q_UNUSED(saMyArray);
+  writeProfileKeys(*d, Username, saMyArray);
 }
 
 void Quorvane::SimulateEvent(qint16 PassedControl, QByteArray& EventType, QByteArray& Message,
                              const QByteArray& Username, qint32 flags, qint32 Ping) {
-  Q_UNUSED(Message);
-  Q_UNUSED(Username);
-  Q_UNUSED(flags);
-  Q_UNUSED(Ping);
   EventType = EventType.toLower();
+  const QPointer<Quorvane> alive(this);
   emit SimulatedEvent(PassedControl, EventType);
+  if (!alive) return;  // the host destroyed the component from the event
+  raiseSimulatedChatEvent(*this, EventType, Message, Username, flags, Ping);
 }
 
 bool Quorvane::debuggerListened() const {

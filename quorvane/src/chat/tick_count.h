@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace quorvane {
+
+// Milliseconds on the system's monotonic clock, wrapping at 32 bits.
+quint32 tickCount();
+
+}  // namespace quorvane
