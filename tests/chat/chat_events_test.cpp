@@ -190,11 +190,11 @@ TEST_F(ChatEvents, EventsOfAReplacedParserNoLongerArrive) {
   q.Disconnect();
   q.Connect();
   ASSERT_NE(q.session().chatbot, old);
+  events.lines.clear();
   old->DispatchMessage(chatEventFrame(5, 0, 0, "Old", "stale"));
   net.bnet().raiseConnected();
-  events.lines.clear();
   net.bnet().feed(chatEventFrame(5, 0, 0, "New", "fresh"));
-  EXPECT_EQ(events.lines, QByteArrayList{"UserTalk\tNew\t0\tfresh\t0\tFalse"});
+  EXPECT_EQ(events.lines, (QByteArrayList{"BnetConnected", "UserTalk\tNew\t0\tfresh\t0\tFalse"}));
 }
 
 // The client reconnects by calling Disconnect and Connect; doing so from a chat
