@@ -1,0 +1,44 @@
+#include "tools/name_resolution.h"
+
+#include "tools/name_service.h"
+#include "tools/sockets_library.h"
+
+#include <arpa/inet.h>
+
+namespace dravel {
+
+namespace {
+
+constexpr qsizetype kMaxHostName = 255;
+
+}  // namespace
+
+std::optional<QStringList> ResolveAddresses(const QString& name) {
+  if (!SocketsInitialize()) {
+    return std::nullopt;
+  }
+  QStringList list;
+  for (const Ipv4Address address : lookUpName(name)) {
+    list.append(dottedAddress(address));
+  }
+  SocketsCleanup();
+  return list;
+}
+
+QString ResolveName(const QString& address) {
+  if (!SocketsInitialize()) {
+    return {};
+  }
+  QString name;
+  in_addr parsed{};
+  const QByteArray text = address.toLatin1();
+  if (!text.contains('\0') && ::inet_aton(text.constData(), &parsed) != 0) {
+    name = lookUpAddress(parsed.s_addr);
+    const qsizetype nul = name.indexOf(QChar(0));
+    name = name.left(nul < 0 ? kMaxHostName : std::min(nul, kMaxHostName)).trimmed();
+  }
+  SocketsCleanup();
+  return name;
+}
+
+}  // namespace dravel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace dravel {
+
+// The host's IPv4 addresses in dotted form, in the name service's order; empty
+// when the name does not resolve; nothing when the socket library cannot start.
+std::optional<QStringList> ResolveAddresses(const QString& name);
+
+// The official host name of a dotted address, or "" when it has none.
+QString ResolveName(const QString& address);
+
+}  // namespace dravel
