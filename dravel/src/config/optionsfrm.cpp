@@ -1,0 +1,186 @@
+#include "config/optionsfrm.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace dravel {
+
+namespace {
+
+// A one-line value never carries a line break into the file: it would split the line.
+QString oneLine(const QString& text) {
+  QString s = text;
+  s.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+  return s;
+}
+
+QLineEdit* lineEdit(const char* name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  return edit;
+}
+
+QCheckBox* checkBox(const char* name, const char* caption, QWidget* parent) {
+  auto* box = new QCheckBox(QLatin1String(caption), parent);
+  box->setObjectName(QLatin1String(name));
+  return box;
+}
+
+}  // namespace
+
+const QStringList& optionsfrm::productCodes() {
+  static const QStringList codes = {QStringLiteral("RATS"), QStringLiteral("PXES"), QStringLiteral("NB2W"),
+                                    QStringLiteral("3RAW"), QStringLiteral("VD2D"), QStringLiteral("PX2D")};
+  return codes;
+}
+
+optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
+    : QDialog(parent),
+      BotID(botId),
+      ini_(std::move(ini)),
+      txtuser(lineEdit("txtuser", this)),
+      txtpass(lineEdit("txtpass", this)),
+      txtserver(lineEdit("txtserver", this)),
+      txtchan(lineEdit("txtchan", this)),
+      txtcdkey(lineEdit("txtcdkey", this)),
+      txtrealm(lineEdit("txtrealm", this)),
+      txtidle(lineEdit("txtidle", this)),
+      txtrc(lineEdit("txtrc", this)),
+      txtlod(lineEdit("txtlod", this)),
+      txtbnls(lineEdit("txtbnls", this)),
+      prod(new QButtonGroup(this)),
+      chkcr(checkBox("chkcr", "Connect to realms when using Diablo II", this)),
+      chkdt(checkBox("chkdt", "Display timestamps", this)),
+      chkeln(checkBox("chkeln", "Display enter/leave notifications", this)),
+      chkrod(checkBox("chkrod", "Reconnect on disconnect", this)),
+      chkuww(checkBox("chkuww", "Use whisper windows", this)),
+      chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)) {
+  setObjectName(QStringLiteral("optionsfrm"));
+  setWindowTitle(QStringLiteral("Options"));
+
+  auto* fields = new QGridLayout;
+  const auto row = [&](int r, const char* label, QLineEdit* edit) {
+    fields->addWidget(new QLabel(QLatin1String(label), this), r, 0);
+    fields->addWidget(edit, r, 1, 1, 3);
+  };
+  row(0, "Username:", txtuser);
+  row(1, "Password:", txtpass);
+  row(2, "Server:", txtserver);
+  row(3, "Channel:", txtchan);
+  row(4, "CD-Key:", txtcdkey);
+  fields->addWidget(new QLabel(QStringLiteral("Realm:"), this), 5, 0);
+  fields->addWidget(txtrealm, 5, 1);
+  fields->addWidget(new QLabel(QStringLiteral("Idle:"), this), 5, 2);
+  fields->addWidget(txtidle, 5, 3);
+  row(6, "Realm Character:", txtrc);
+  row(7, "Lord of Destruction CD-Key:", txtlod);
+  row(8, "BNLS Server:", txtbnls);
+  txtbnls->setPlaceholderText(QStringLiteral("default"));
+
+  auto* products = new QGroupBox(QStringLiteral("Product:"), this);
+  auto* productColumn = new QVBoxLayout(products);
+  const char* captions[] = {"Starcraft",   "Starcraft:Broodwar", "Warcraft II",
+                            "Warcraft III", "Diablo II",          "Diablo II Lord of Destruction"};
+  for (int i = 0; i < 6; ++i) {
+    auto* button = new QRadioButton(QLatin1String(captions[i]), products);
+    button->setObjectName(QStringLiteral("prod(%1)").arg(i));
+    prod->addButton(button, i);
+    productColumn->addWidget(button);
+  }
+  productColumn->addStretch();
+
+  auto* top = new QHBoxLayout;
+  top->addLayout(fields, 1);
+  top->addWidget(products);
+
+  auto* checks = new QGridLayout;
+  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab};
+  for (int i = 0; i < 6; ++i) {
+    checks->addWidget(boxes[i], i / 2, i % 2);
+  }
+
+  auto* cmdok = new QPushButton(QStringLiteral("OK"), this);
+  cmdok->setObjectName(QStringLiteral("cmdok"));
+  cmdok->setDefault(true);
+  auto* cmdc = new QPushButton(QStringLiteral("Cancel"), this);
+  cmdc->setObjectName(QStringLiteral("cmdc"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdok);
+  buttons->addWidget(cmdc);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(checks);
+  layout->addLayout(buttons);
+
+  connect(cmdok, &QPushButton::clicked, this, &optionsfrm::cmdok_Click);
+  connect(cmdc, &QPushButton::clicked, this, &QDialog::reject);
+
+  loaded_ = LoadBotSettings(ini_, BotID);
+  display(loaded_);
+}
+
+void optionsfrm::display(const BotSettings& s) {
+  txtuser->setText(s.Username);
+  txtpass->setText(s.Password);
+  txtserver->setText(s.Server);
+  txtchan->setText(s.HomeChannel);
+  txtcdkey->setText(s.CDKey);
+  txtrealm->setText(s.Realm);
+  txtidle->setText(s.AntiIdle);
+  txtrc->setText(s.RealmChar);
+  txtlod->setText(s.LoDCDKey);
+  txtbnls->setText(s.BNLSServer);
+  if (QAbstractButton* button = prod->button(int(productCodes().indexOf(s.Product)))) {
+    button->setChecked(true);
+  }
+  chkcr->setChecked(s.ConnectToRealm);
+  chkdt->setChecked(s.DisplayTimestamp);
+  chkeln->setChecked(s.EnterLeaveNotices);
+  chkrod->setChecked(s.ReconnectOnDisc);
+  chkuww->setChecked(s.WhisperWindow);
+  chkdab->setChecked(s.DownloadAds);
+}
+
+BotSettings optionsfrm::edited() const {
+  const auto ticked = [](const QCheckBox* box) { return box->checkState() != Qt::Unchecked; };
+  BotSettings s = loaded_;
+  s.Username = oneLine(txtuser->text());
+  s.Password = oneLine(txtpass->text());
+  s.Server = oneLine(txtserver->text());
+  s.HomeChannel = oneLine(txtchan->text());
+  s.CDKey = oneLine(txtcdkey->text());
+  s.Realm = oneLine(txtrealm->text());
+  s.AntiIdle = oneLine(txtidle->text());
+  s.RealmChar = oneLine(txtrc->text());
+  s.LoDCDKey = oneLine(txtlod->text());
+  s.BNLSServer = oneLine(txtbnls->text());
+  if (prod->checkedId() >= 0) {
+    s.Product = productCodes().at(prod->checkedId());
+  }
+  s.ConnectToRealm = ticked(chkcr);
+  s.DisplayTimestamp = ticked(chkdt);
+  s.EnterLeaveNotices = ticked(chkeln);
+  s.ReconnectOnDisc = ticked(chkrod);
+  s.WhisperWindow = ticked(chkuww);
+  s.DownloadAds = ticked(chkdab);
+  return s;
+}
+
+void optionsfrm::cmdok_Click() {
+  loaded_ = edited();
+  SaveBotSettings(ini_, BotID, loaded_);
+  emit settingsSaved(BotID, loaded_);
+  accept();
+}
+
+}  // namespace dravel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "config/bot_settings.h"
+#include "config/ini_file.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+
+namespace dravel {
+
+// The options dialog: edits one bot's section of Config.ini. It loads the
+// section when created and writes it on OK; Cancel or closing writes nothing.
+// The opener stores settings() as the bot's settings in memory right after
+// creating it, and again on settingsSaved.
+class optionsfrm : public QDialog {
+  Q_OBJECT
+
+public:
+  optionsfrm(INIFile ini, qint16 botId, QWidget* parent = nullptr);
+
+  const qint16 BotID;
+
+  // As loaded on opening, or as saved by OK.
+  const BotSettings& settings() const { return loaded_; }
+
+  // The product codes of the product buttons, top to bottom.
+  static const QStringList& productCodes();
+
+signals:
+  void settingsSaved(qint16 BotID, const dravel::BotSettings& settings);
+
+private:
+  void display(const BotSettings& s);
+  BotSettings edited() const;
+  void cmdok_Click();
+
+  INIFile ini_;
+  BotSettings loaded_;
+  QLineEdit* txtuser;
+  QLineEdit* txtpass;
+  QLineEdit* txtserver;
+  QLineEdit* txtchan;
+  QLineEdit* txtcdkey;
+  QLineEdit* txtrealm;
+  QLineEdit* txtidle;
+  QLineEdit* txtrc;
+  QLineEdit* txtlod;
+  QLineEdit* txtbnls;
+  QButtonGroup* prod;
+  QCheckBox* chkcr;
+  QCheckBox* chkdt;
+  QCheckBox* chkeln;
+  QCheckBox* chkrod;
+  QCheckBox* chkuww;
+  QCheckBox* chkdab;
+};
+
+}  // namespace dravel

@@ -1,0 +1,100 @@
+#include "tools/profilefrm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dravel {
+
+namespace {
+
+const QString kSex = QStringLiteral("profile\\sex");
+const QString kLocation = QStringLiteral("profile\\location");
+const QString kDescription = QStringLiteral("profile\\description");
+
+QPlainTextEdit* box(const char* name, int lines, QWidget* parent) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->setReadOnly(true);
+  const int line = edit->fontMetrics().lineSpacing();
+  edit->setFixedHeight(line * lines + 2 * edit->frameWidth() + 8);
+  return edit;
+}
+
+}  // namespace
+
+profilefrm::profilefrm(QWidget* parent)
+    : QDialog(parent),
+      txtuser(box("txtuser", 1, this)),
+      txtgender(box("txtgender", 1, this)),
+      txtloc(box("txtloc", 1, this)),
+      txtdesc(box("txtdesc", 4, this)),
+      cmdset(new QPushButton(QStringLiteral("Set"), this)) {
+  setObjectName(QStringLiteral("profilefrm"));
+  setWindowTitle(QStringLiteral("Profile"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setStyleSheet(QStringLiteral("QDialog, QLabel, QPlainTextEdit { background-color: black; color: #c0c0c0; }"));
+
+  auto* fields = new QGridLayout;
+  const char* labels[] = {"Username:", "Gender:", "Location:", "Description:"};
+  QPlainTextEdit* const boxes[] = {txtuser, txtgender, txtloc, txtdesc};
+  for (int r = 0; r < 4; ++r) {
+    fields->addWidget(new QLabel(QLatin1String(labels[r]), this), r, 0, Qt::AlignTop);
+    fields->addWidget(boxes[r], r, 1);
+  }
+
+  auto* cmdok = new QPushButton(QStringLiteral("OK"), this);
+  cmdok->setObjectName(QStringLiteral("cmdok"));
+  cmdset->setObjectName(QStringLiteral("cmdset"));
+  cmdset->setEnabled(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdok);
+  buttons->addWidget(cmdset);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+
+  connect(cmdok, &QPushButton::clicked, this, &QDialog::close);
+  connect(cmdset, &QPushButton::clicked, this, &profilefrm::cmdset_Click);
+}
+
+void profilefrm::KeyReturn(const QString& KeyName, const QString& KeyValue, const QString& profileUser,
+                           const QString& myName, qint16 answeringIndex) {
+  if (KeyName == kSex) {
+    txtgender->setPlainText(KeyValue);
+  } else if (KeyName == kLocation) {
+    txtloc->setPlainText(KeyValue);
+  } else if (KeyName == kDescription) {
+    txtdesc->setPlainText(KeyValue);
+    txtuser->setPlainText(profileUser);
+    AccountName = profileUser;
+    show();
+    if (myName.compare(profileUser, Qt::CaseInsensitive) == 0) {
+      // Only the account's own connection may write it: Set goes through the bot that answered.
+      cmdset->setEnabled(true);
+      txtgender->setReadOnly(false);
+      txtloc->setReadOnly(false);
+      txtdesc->setReadOnly(false);
+      BotID = answeringIndex;
+    }
+  }
+}
+
+bool profilefrm::editable() const { return cmdset->isEnabled(); }
+QString profilefrm::gender() const { return txtgender->toPlainText(); }
+QString profilefrm::location() const { return txtloc->toPlainText(); }
+QString profilefrm::description() const { return txtdesc->toPlainText(); }
+
+void profilefrm::cmdset_Click() {
+  emit WriteKey(BotID, AccountName, kSex, gender());
+  emit WriteKey(BotID, AccountName, kLocation, location());
+  emit WriteKey(BotID, AccountName, kDescription, description());
+  close();
+}
+
+}  // namespace dravel
