@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QMap>
+
+#include <optional>
+
+namespace cli {
+
+// The fixed BNLS bot login every bot of the chat client uses.
+inline const QByteArray kDefaultBNLSBotID = "r1mhokwwu";
+inline const QByteArray kDefaultBNLSBotPassword = "wq3nxe8v";
+
+// A connection setting that an option sets.
+enum class Setting {
+  Server, BNLSServer, Username, Password, NewPassword, Product, CDKey, LODKey,
+  HomeChannel, Realm, Character, UseRealm, BNLSBotID, BNLSBotPassword
+};
+
+struct SimulateRequest {
+  QByteArray type;
+  QByteArray message;
+  QByteArray username;
+};
+
+// What the command line asks for. Only the settings given on it are in
+// `settings`, so they can take precedence over a settings file's section.
+struct CliOptions {
+  bool help = false;
+  bool debug = false;
+  bool stay = false;  // keep the connection after standard input ends
+  QMap<Setting, QByteArray> settings;
+  QByteArray configFile;
+  std::optional<int> bot;
+  std::optional<SimulateRequest> simulate;
+};
+
+struct ParsedOptions {
+  CliOptions options;
+  QByteArray error;  // empty when the command line is valid
+};
+
+// Reads the arguments after the program name, byte-exact ("--name value" or
+// "--name=value"). An unknown option, a missing value or a bad bot number is
+// an error that names the culprit.
+ParsedOptions parseOptions(const QByteArrayList& args);
+
+}  // namespace cli

@@ -1,0 +1,97 @@
+#include "console_host.h"
+
+#include "event_printer.h"
+#include "exit_codes.h"
+#include "input_line.h"
+
+#include <cstdio>
+
+namespace cli {
+
+ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent)
+    : QObject(parent), m_settings(settings), m_options(options), m_input(options.inputFd) {
+  printEvents(m_component, m_options.debug, [this](const QByteArray& name, const QVariantList& args) {
+    onEvent(name, args);
+  });
+  connect(&m_input, &StdinReader::lineRead, this, &ConsoleHost::onLine);
+  connect(&m_input, &StdinReader::finished, this, &ConsoleHost::onInputEnded);
+  // The component closes its Battle.net connection without an event when the
+  // realm refuses the character; without this check the host would wait forever.
+  m_watchdog.setInterval(1000);
+  connect(&m_watchdog, &QTimer::timeout, this, &ConsoleHost::checkConnection);
+}
+
+void ConsoleHost::start() {
+  applyTo(m_component, m_settings);
+  m_component.Disconnect();
+  m_component.Connect();
+  m_watchdog.start();
+}
+
+void ConsoleHost::onEvent(const QByteArray& name, const QVariantList& args) {
+  const LogonWatch::State before = m_watch.state();
+  m_watch.onEvent(name, args);
+  const LogonWatch::State now = m_watch.state();
+  if (now == before) return;
+  switch (now) {
+    case LogonWatch::State::LoggedOn:
+      // After the component's own reaction to the logon (it joins the home channel).
+      QTimer::singleShot(0, this, &ConsoleHost::sendWaitingLines);
+      break;
+    case LogonWatch::State::Failed:
+      std::fprintf(stderr, "quorvane-cli: the logon failed: %s\n", quorvane::escapeBytes(m_watch.reason()).constData());
+      finish(kExitLogonFailed);
+      break;
+    case LogonWatch::State::Lost:
+      std::fprintf(stderr, "quorvane-cli: the connection ended: %s\n",
+                   quorvane::escapeBytes(m_watch.reason()).constData());
+      finish(kExitConnectionLost);
+      break;
+    case LogonWatch::State::LoggingOn:
+      break;
+  }
+}
+
+void ConsoleHost::onLine(const QByteArray& line) {
+  if (m_finishing) return;
+  if (m_watch.state() != LogonWatch::State::LoggedOn || !m_waiting.isEmpty()) {
+    m_waiting.append(line);
+    return;
+  }
+  const QByteArray note = runInputCommand(m_component, parseInputLine(line));
+  if (!note.isEmpty()) std::fprintf(stderr, "quorvane-cli: %s\n", note.constData());
+}
+
+void ConsoleHost::onInputEnded() {
+  m_inputEnded = true;
+  if (m_options.stay) return;
+  if (m_watch.state() == LogonWatch::State::LoggedOn && m_waiting.isEmpty()) finish(kExitOk);
+}
+
+void ConsoleHost::sendWaitingLines() {
+  const QByteArrayList lines = std::exchange(m_waiting, {});
+  for (const QByteArray& line : lines) onLine(line);
+  if (m_inputEnded && !m_options.stay) finish(kExitOk);
+}
+
+void ConsoleHost::checkConnection() {
+  if (!m_watch.bnetConnected() || m_component.Connected()) return;
+  m_watch.onClosedQuietly();
+  const bool failed = m_watch.state() == LogonWatch::State::Failed;
+  std::fprintf(stderr, "quorvane-cli: %s\n", m_watch.reason().constData());
+  finish(failed ? kExitLogonFailed : kExitConnectionLost);
+}
+
+void ConsoleHost::finish(int exitCode) {
+  if (m_finishing) return;
+  m_finishing = true;
+  m_watchdog.stop();
+  m_input.stop();
+  // Out of the component's own event delivery before closing its sockets.
+  QTimer::singleShot(0, this, [this, exitCode] {
+    m_component.Disconnect();
+    emit finished(exitCode);
+  });
+}
+
+}  // namespace cli

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "connection_settings.h"
+#include "logon_watch.h"
+#include "stdin_reader.h"
+
+#include <quorvane/quorvane.h>
+
+#include <QByteArrayList>
+#include <QObject>
+#include <QTimer>
+
+namespace cli {
+
+// One connection run from the console: connects, prints every event, sends the
+// lines of standard input once logged on (lines typed earlier wait for it),
+// and finishes when input ends, when the logon fails, or when the connection
+// is lost after logging on.
+class ConsoleHost : public QObject {
+  Q_OBJECT
+public:
+  struct Options {
+    bool debug = false;
+    bool stay = false;  // input ending does not end the connection
+    int inputFd = 0;
+  };
+
+  ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent = nullptr);
+
+  void start();
+
+signals:
+  void finished(int exitCode);
+
+private:
+  void onEvent(const QByteArray& name, const QVariantList& args);
+  void onLine(const QByteArray& line);
+  void onInputEnded();
+  void sendWaitingLines();
+  void checkConnection();
+  void finish(int exitCode);
+
+  Quorvane m_component;
+  ConnectionSettings m_settings;
+  Options m_options;
+  LogonWatch m_watch;
+  StdinReader m_input;
+  QByteArrayList m_waiting;  // lines typed before the logon finished
+  bool m_inputEnded = false;
+  bool m_finishing = false;
+  QTimer m_watchdog;
+};
+
+}  // namespace cli

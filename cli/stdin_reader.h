@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSocketNotifier>
+
+namespace cli {
+
+// Reads lines from a file descriptor (standard input) as they arrive, without
+// blocking the event loop. Line ends ("\n" or "\r\n") are cut off; a last line
+// without one still counts.
+class StdinReader : public QObject {
+  Q_OBJECT
+public:
+  explicit StdinReader(int fd = 0, QObject* parent = nullptr);
+  void stop();
+
+signals:
+  void lineRead(const QByteArray& line);
+  void finished();
+
+private:
+  void onReadable();
+  void end();
+
+  int m_fd;
+  QSocketNotifier m_notifier;
+  QByteArray m_pending;
+  bool m_ended = false;
+};
+
+}  // namespace cli
