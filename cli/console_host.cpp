@@ -39,12 +39,12 @@ void ConsoleHost::onEvent(const QByteArray& name, const QVariantList& args) {
       QTimer::singleShot(0, this, &ConsoleHost::sendWaitingLines);
       break;
     case LogonWatch::State::Failed:
-      std::fprintf(stderr, "quorvane-cli: the logon failed: %s\n", quorvane::escapeBytes(m_watch.reason()).constData());
+      std::fprintf(stderr, "quorvane-cli: the logon failed: %s\n", m_watch.reason().constData());
       finish(kExitLogonFailed);
       break;
     case LogonWatch::State::Lost:
       std::fprintf(stderr, "quorvane-cli: the connection ended: %s\n",
-                   quorvane::escapeBytes(m_watch.reason()).constData());
+                   m_watch.reason().constData());
       finish(kExitConnectionLost);
       break;
     case LogonWatch::State::LoggingOn:

@@ -1,12 +1,51 @@
-#include <quorvane/quorvane.h>
+#include "bot_config.h"
+#include "cli_options.h"
+#include "console_host.h"
+#include "exit_codes.h"
+#include "simulation.h"
+#include "usage.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 
+namespace {
+
+int usageError(const QByteArray& why) {
+  std::fprintf(stderr, "quorvane-cli: %s\nTry quorvane-cli --help\n", why.constData());
+  return cli::kExitUsage;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Arguments are taken as the bytes given: names and passwords go to the server unchanged.
+  QByteArrayList args;
+  for (int i = 1; i < argc; ++i) args.append(QByteArray(argv[i]));
   QCoreApplication app(argc, argv);
-  std::printf("quorvane-cli: a console host of the Quorvane connection component.\n"
-              "Usage: quorvane-cli --help\n");
-  return 0;
+
+  const cli::ParsedOptions parsed = cli::parseOptions(args);
+  if (!parsed.error.isEmpty()) return usageError(parsed.error);
+  const cli::CliOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(cli::usageText().constData(), stdout);
+    return cli::kExitOk;
+  }
+  if (options.simulate) return cli::runSimulation(*options.simulate, options.debug);
+
+  cli::ConnectionSettings base;
+  if (!options.configFile.isEmpty()) {
+    const cli::BotConfig config = cli::readBotConfig(QString::fromLocal8Bit(options.configFile), options.bot.value_or(1));
+    if (!config.error.isEmpty()) return usageError(config.error);
+    base = config.settings;
+  }
+  const cli::ConnectionSettings settings = cli::withOverrides(base, options.settings);
+  if (const QByteArray missing = cli::missingForLogon(settings); !missing.isEmpty()) {
+    return usageError("missing settings: " + missing);
+  }
+
+  cli::ConsoleHost host(settings, {options.debug, options.stay, 0});
+  QObject::connect(&host, &cli::ConsoleHost::finished, &app, &QCoreApplication::exit);
+  host.start();
+  return app.exec();
 }

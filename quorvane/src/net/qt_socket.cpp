@@ -22,6 +22,8 @@ bool QtSocket::connectTo(const QByteArray& host, quint16 port) {
 
 void QtSocket::close() {
   const QSignalBlocker quiet(&m_socket);
+  // What was sent before the close still goes out (a last chat line, say).
+  if (m_socket.state() == QAbstractSocket::ConnectedState) m_socket.flush();
   m_socket.abort();
 }
 

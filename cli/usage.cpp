@@ -1,0 +1,77 @@
+#include "usage.h"
+
+#include "cli_options.h"
+
+namespace cli {
+
+QByteArray usageText() {
+  return R"(Usage: quorvane-cli [OPTIONS]
+       quorvane-cli --config FILE [--bot N] [OPTIONS]
+       quorvane-cli --simulate TYPE MESSAGE [USERNAME]
+
+Logs on to a Battle.net chat server and prints every event of the connection
+on standard output, one line each: the event's name, then its arguments in
+order, separated by tabs. Integers are written in decimal, Booleans as True or
+False, texts as they are except that bytes outside printable ASCII, tab and
+backslash are written as \xHH.
+
+Each line read from standard input is sent to the server (chat text or a slash
+command such as /join CHANNEL). Lines read before the logon has finished are
+sent once it has. The console's own command:
+  /profile NAME             ask for NAME's sex, location and description
+                            (answered by KeyReturn events)
+When standard input ends, the connection is closed and the program exits.
+
+Connection settings:
+  --server HOST[:PORT]      chat server (port 6112 by default)
+  --user NAME               account name
+  --password PASSWORD       account password
+  --new-password PASSWORD   change the account's password to this on logon
+  --product CODE            product code as the settings file holds it:
+                            RATS (Starcraft), PXES (Brood War), NB2W (Warcraft
+                            II), 3RAW (Warcraft III), VD2D (Diablo II), PX2D
+                            (Lord of Destruction)
+  --cdkey KEY               CD-key
+  --lodkey KEY              Lord of Destruction CD-key
+  --channel CHANNEL         home channel, joined after logon
+  --realm REALM             Diablo II realm
+  --character NAME          Diablo II realm character
+  --use-realm               log on as the realm character
+  --bnls HOST[:PORT]        BNLS server (port 9367 by default)
+  --bnls-bot-id ID          BNLS bot ID (default: the chat client's own)
+  --bnls-bot-password PW    BNLS bot password (default: the chat client's own)
+
+  --config FILE             take the settings from section N of the chat
+                            client's Config.ini; options given as well take
+                            precedence over the file
+  --bot N                   the bot whose section is read (default 1)
+
+Other options:
+  --debug                   also print the Debugger events (hex dumps of every
+                            message received)
+  --stay                    keep the connection when standard input ends (for
+                            running a bot with no input); end it with Ctrl-C
+  --simulate TYPE MESSAGE [USERNAME]
+                            make no connection: raise one chat event as if the
+                            server had sent it (flags and ping 0), print the
+                            events raised and exit. TYPE is one of talk,
+                            user, join, leave, whisperfrom, channel, flags,
+                            whisperto, info, error, emote (any other gives
+                            SomethingUnknown); for user and join, MESSAGE is a
+                            statstring and is printed as its
+                            description. Example:
+                              quorvane-cli --simulate join "RATS 0 0 12 0 0 0 0 0 0" bob
+  -h, --help                show this text
+
+Options take their value as the next argument or after "=" (--user=NAME).
+
+Exit status:
+  0  standard input ended (or --help, --simulate)
+  1  the connection failed before logging on (a socket error, a closed
+     connection, a failed version or CD-key check, a refused logon)
+  2  bad command line, unreadable settings file or missing settings
+  3  the server ended the connection after logging on
+)";
+}
+
+}  // namespace cli

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace cli {
+
+// The text --help prints.
+QByteArray usageText();
+
+}  // namespace cli

@@ -1,0 +1,133 @@
+#include "input_line.h"
+#include "kit/printers.h"
+#include "kit/wait.h"
+#include "logon_watch.h"
+#include "stdin_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <unistd.h>
+
+using namespace cli;
+
+namespace {
+
+TEST(InputLine, ProfileIsLocalEverythingElseIsSent) {
+  const std::pair<QByteArray, InputCommand> cases[] = {
+      {"hello", {InputCommand::Send, "hello"}},
+      {"/join Op Bob", {InputCommand::Send, "/join Op Bob"}},
+      {"/profile bob", {InputCommand::Profile, "bob"}},
+      {"/PROFILE  bob ", {InputCommand::Profile, "bob"}},
+      {"/profile", {InputCommand::ProfileUsage, ""}},
+      {"/profile   ", {InputCommand::ProfileUsage, ""}},
+      {"/profile bob alice", {InputCommand::ProfileUsage, ""}},
+      {"/profiles bob", {InputCommand::Send, "/profiles bob"}},
+      {" /profile bob", {InputCommand::Send, " /profile bob"}},
+      {"", {}},
+  };
+  for (const auto& [line, command] : cases) EXPECT_EQ(parseInputLine(line), command) << line.toStdString();
+}
+
+using State = LogonWatch::State;
+
+struct Event {
+  QByteArray name;
+  QVariantList args;
+};
+
+TEST(LogonWatch, OutcomeOfAnEventSequence) {
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+    State state;
+    QByteArray reason;
+  };
+  const Event bnet{"BnetConnected", {}};
+  const Event logon{"LoggedOnAs", {QByteArray("bob"), QByteArray("bob"), QByteArray("RATS")}};
+  const Case cases[] = {
+      {"plain logon", {{"BNLSConnecting", {}}, {"BNLSAuthEvent", {true}}, bnet, {"VersionCheck", {0}},
+                       {"LogonEvent", {3}}, {"LogonEvent", {4}}, {"LogonEvent", {2}}, {"BNLSDataError", {3}}, logon},
+       State::LoggedOn, ""},
+      {"still going", {bnet, {"LogonEvent", {2}}, {"PasswordChange", {true}}}, State::LoggingOn, ""},
+      {"BNLS refused", {{"BNLSError", {qint16(10061), QByteArray("refused")}}}, State::Failed, "BNLSError\t10061\trefused"},
+      {"BNLS gone", {{"BNLSDisconnected", {}}}, State::Failed, "BNLSDisconnected"},
+      {"authorization", {{"BNLSAuthEvent", {false}}}, State::Failed, "BNLSAuthEvent\tFalse"},
+      {"Battle.net refused", {{"BnetError", {qint16(10061), QByteArray("x")}}}, State::Failed, "BnetError\t10061\tx"},
+      {"Battle.net gone", {bnet, {"BnetDisconnected", {}}}, State::Failed, "BnetDisconnected"},
+      {"version", {bnet, {"VersionCheck", {2}}}, State::Failed, "VersionCheck\t2"},
+      {"CD-key hash", {{"BNLSDataError", {1}}}, State::Failed, "BNLSDataError\t1"},
+      {"version hash", {{"BNLSDataError", {2}}}, State::Failed, "BNLSDataError\t2"},
+      {"bad password", {{"LogonEvent", {1}}}, State::Failed, "LogonEvent\t1"},
+      {"no account", {{"LogonEvent", {3}}, {"LogonEvent", {4}}, {"LogonEvent", {0}}}, State::Failed, "LogonEvent\t0"},
+      {"password change", {{"PasswordChange", {false}}}, State::Failed, "PasswordChange\tFalse"},
+      {"realm", {{"RealmError", {qint16(1), QByteArray("r")}}}, State::Failed, "RealmError\t1\tr"},
+      {"lost after logon", {logon, {"BnetDisconnected", {}}}, State::Lost, "BnetDisconnected"},
+      {"socket error after logon", {logon, {"BnetError", {qint16(10054), QByteArray("reset")}}}, State::Lost,
+       "BnetError\t10054\treset"},
+      {"BNLS and realm after logon do not matter",
+       {logon, {"BNLSDisconnected", {}}, {"RealmDisconnected", {}}, {"LogonEvent", {1}}}, State::LoggedOn, ""},
+      {"first ending counts", {{"VersionCheck", {1}}, {"BnetDisconnected", {}}, logon}, State::Failed, "VersionCheck\t1"},
+  };
+  for (const Case& c : cases) {
+    LogonWatch watch;
+    for (const Event& e : c.events) watch.onEvent(e.name, e.args);
+    EXPECT_EQ(watch.state(), c.state) << c.what;
+    EXPECT_EQ(watch.reason(), c.reason) << c.what;
+  }
+}
+
+TEST(LogonWatch, QuietCloseEndsTheConnection) {
+  LogonWatch before;
+  before.onEvent("BnetConnected", {});
+  EXPECT_TRUE(before.bnetConnected());
+  before.onClosedQuietly();
+  EXPECT_EQ(before.state(), State::Failed);
+  LogonWatch after;
+  after.onEvent("LoggedOnAs", {});
+  after.onClosedQuietly();
+  EXPECT_EQ(after.state(), State::Lost);
+}
+
+struct Pipe {
+  int fds[2] = {-1, -1};
+  Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+  ~Pipe() {
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+  }
+  void write(const QByteArray& b) { ASSERT_EQ(::write(fds[1], b.constData(), b.size()), b.size()); }
+  void closeWriter() {
+    ::close(fds[1]);
+    fds[1] = -1;
+  }
+};
+
+TEST(StdinReader, LinesAsTheyArriveThenTheEnd) {
+  Pipe pipe;
+  StdinReader reader(pipe.fds[0]);
+  QByteArrayList lines;
+  bool ended = false;
+  QObject::connect(&reader, &StdinReader::lineRead, [&](const QByteArray& l) { lines.append(l); });
+  QObject::connect(&reader, &StdinReader::finished, [&] { ended = true; });
+
+  pipe.write("one\r\ntw");
+  ASSERT_TRUE(waitUntil([&] { return lines.size() == 1; }));
+  pipe.write(QByteArray("o\n\nthr\0ee\xFF\nlast\r", 16));
+  pipe.closeWriter();
+  ASSERT_TRUE(waitUntil([&] { return ended; }));
+  EXPECT_EQ(lines, (QByteArrayList{"one", "two", "", QByteArray("thr\0ee\xFF", 7), "last"}));
+}
+
+TEST(StdinReader, ClosedInputEndsAtOnce) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  StdinReader reader(fds[0]);
+  QSignalSpy ended(&reader, &StdinReader::finished);
+  ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+}
+
+}  // namespace
