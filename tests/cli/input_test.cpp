@@ -1,8 +1,13 @@
 #include "input_line.h"
+#include "kit/conversation.h"
+#include "kit/fake_socket.h"
 #include "kit/printers.h"
 #include "kit/wait.h"
 #include "logon_watch.h"
 #include "stdin_reader.h"
+#include "wire/byte_functions.h"
+
+#include <quorvane/quorvane.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,24 @@ TEST(InputLine, ProfileIsLocalEverythingElseIsSent) {
       {"", {}},
   };
   for (const auto& [line, command] : cases) EXPECT_EQ(parseInputLine(line), command) << line.toStdString();
+}
+
+TEST(InputLine, LinesReachTheServer) {
+  kit::FakeNet net;
+  Quorvane q(net.factory());
+  net.bnet().raiseConnected();
+  net.bnet().takeWritten();  // the logon's opening
+  EXPECT_EQ(runInputCommand(q, parseInputLine("/me waves")), "");
+  EXPECT_EQ(net.bnet().takeWritten(), kit::bnetFrame(0x0E, kit::nt("/me waves")));
+  EXPECT_EQ(runInputCommand(q, parseInputLine("/profile Some_One")), "");
+  const QByteArray sent = net.bnet().takeWritten();
+  const qint32 requestId = quorvane::dwordAt(sent, 12);
+  EXPECT_EQ(sent, kit::bnetFrame(0x26, kit::dw(1) + kit::dw(3) + kit::dw(requestId) + kit::nt("Some_One") +
+                                           kit::nt("profile\\sex") + kit::nt("profile\\location") +
+                                           kit::nt("profile\\description")));
+  EXPECT_EQ(runInputCommand(q, parseInputLine("/profile")), "usage: /profile NAME");
+  EXPECT_EQ(runInputCommand(q, parseInputLine("")), "");
+  EXPECT_TRUE(net.bnet().written.isEmpty());
 }
 
 using State = LogonWatch::State;
