@@ -25,6 +25,7 @@ QString oneLine(const QString& text) {
 QLineEdit* lineEdit(const char* name, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QLatin1String(name));
+  edit->setMinimumWidth(110);
   return edit;
 }
 
@@ -67,6 +68,10 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   setWindowTitle(QStringLiteral("Options"));
 
   auto* fields = new QGridLayout;
+  fields->setColumnMinimumWidth(1, 110);
+  fields->setColumnMinimumWidth(3, 110);
+  fields->setColumnStretch(1, 1);
+  fields->setColumnStretch(3, 1);
   const auto row = [&](int r, const char* label, QLineEdit* edit) {
     fields->addWidget(new QLabel(QLatin1String(label), this), r, 0);
     fields->addWidget(edit, r, 1, 1, 3);

@@ -19,6 +19,10 @@ QPlainTextEdit* box(const char* name, int lines, QWidget* parent) {
   auto* edit = new QPlainTextEdit(parent);
   edit->setObjectName(QLatin1String(name));
   edit->setReadOnly(true);
+  edit->setMinimumWidth(260);
+  if (lines == 1) {
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
   const int line = edit->fontMetrics().lineSpacing();
   edit->setFixedHeight(line * lines + 2 * edit->frameWidth() + 8);
   return edit;
