@@ -248,17 +248,25 @@ QList<Step> fullLogon(const Account& a) {
   return steps;
 }
 
-void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bnet, ScriptedPeer* realm) {
+void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bnet, ScriptedPeer* realm,
+                 int bnlsPieceSize) {
   for (const Step& step : steps) {
     ScriptedPeer* peer = step.sock == Sock::BNLS ? &bnls : step.sock == Sock::Bnet ? &bnet : realm;
     if (!peer) continue;
     switch (step.kind) {
       case Step::Writes: peer->expect(step.bytes); break;
-      case Step::Feed: peer->send(step.bytes); break;
+      case Step::Feed: peer->send(step.bytes, peer == &bnls ? bnlsPieceSize : 0); break;
       case Step::PeerClose: peer->closeConnection(); break;
       default: break;
     }
   }
+}
+
+QByteArrayList eventsOf(const QList<Step>& steps) {
+  QByteArrayList out;
+  for (const Step& step : steps)
+    if (step.kind == Step::Event) out.append(step.bytes);
+  return out;
 }
 
 }  // namespace kit::logon

@@ -9,6 +9,7 @@
 #include "kit/conversation.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 
 class Quorvane;
@@ -89,9 +90,12 @@ QList<Step> realmLogon(const Account& a);           // 0x34 .. the realm charact
 QList<Step> fullLogon(const Account& a);
 
 // Loads the steps into scripted peers: what the component writes becomes an
-// expectation, what a server feeds becomes a send; events and connects are
-// left to the test.
-void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bnet, ScriptedPeer* realm = nullptr);
+// expectation, what a server feeds becomes a send (BNLS replies in pieces of
+// `bnlsPieceSize` bytes when it is not 0); events and connects are left out.
+void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bnet, ScriptedPeer* realm = nullptr,
+                 int bnlsPieceSize = 0);
+// The event lines the steps expect, in order.
+QByteArrayList eventsOf(const QList<Step>& steps);
 
 }  // namespace logon
 }  // namespace kit
