@@ -307,18 +307,17 @@ TEST_F(LogonPath, UnlistedPacketsOnTheWayAreTracedOnly) {
   Account a;
   start(a);
   trace.take();
-  QList<Step> steps = fullLogon(a);
-  const QByteArray email = bnetFrame(0x59, "");
-  const auto at = [&](const char* note) {
-    for (qsizetype i = 0; i < steps.size(); ++i)
-      if (steps[i].note == note) return i;
-    return qsizetype(-1);
-  };
-  const qsizetype afterConnect = at("protocol byte and 0x50") + 2;
-  steps.insert(afterConnect, writes(Sock::Bnet, bnetFrame(0x25, dw(0xCAFEF00D)), "ping echo"));
-  steps.insert(afterConnect, feed(Sock::Bnet, bnetFrame(0x25, dw(0xCAFEF00D)), "ping"));
-  steps.insert(at("0x3A") + 1, feed(Sock::Bnet, email, "e-mail request"));
-  steps.insert(at("0x3A") + 1, feed(Sock::BNLS, bnlsFrame(0x05, dw(1)), "unknown BNLS reply"));
+  const QList<Step> full = fullLogon(a);
+  const QList<Step> connected = through(full, "protocol byte and 0x50");
+  const QList<Step> loggingOn = through(full, "0x3A");
+  const QList<Step> steps =
+      connected +
+      QList<Step>{feed(Sock::Bnet, bnetFrame(0x25, dw(0xCAFEF00D)), "ping"),
+                  writes(Sock::Bnet, bnetFrame(0x25, dw(0xCAFEF00D)), "ping echo")} +
+      loggingOn.mid(connected.size()) +
+      QList<Step>{feed(Sock::BNLS, bnlsFrame(0x05, dw(1)), "unknown BNLS reply"),
+                  feed(Sock::Bnet, bnetFrame(0x59, ""), "e-mail request")} +
+      full.mid(loggingOn.size());
   EXPECT_TRUE(play(net, events, steps));
   EXPECT_TRUE(trace.named("Debugger").contains("Debugger\tIn:  FF 59 04 00"));
   EXPECT_TRUE(trace.named("Debugger").contains("Debugger\tBNLS In:  07 00 05 01 00 00 00\\x0D\\x0AHType=1/spass=False/cb=0"));
@@ -361,13 +360,7 @@ TEST_P(RealmCharacter, RefusalSendsNothingMore) {
   a.product = "PX2D";
   a.useRealm = true;
   start(a);
-  QList<Step> steps = fullLogon(a);
-  for (qsizetype i = 0; i < steps.size(); ++i)
-    if (steps[i].note == "realm 0x07") {
-      steps = steps.mid(0, i + 1);
-      break;
-    }
-  ASSERT_TRUE(play(net, events, steps));
+  ASSERT_TRUE(play(net, events, through(fullLogon(a), "realm 0x07")));
   net.log.clear();
   EXPECT_TRUE(play(net, events, {feed(Sock::Realm, realmFrame(0x07, dw(GetParam().result)))}));
   EXPECT_EQ(net.log, GetParam().closes);
@@ -390,13 +383,7 @@ TEST_P(RealmRefusal, ConnectsNowhere) {
   a.product = "PX2D";
   a.useRealm = true;
   start(a);
-  QList<Step> steps = fullLogon(a);
-  for (qsizetype i = 0; i < steps.size(); ++i)
-    if (steps[i].note == "0x3E") {
-      steps = steps.mid(0, i + 1);
-      break;
-    }
-  steps += feed(Sock::Bnet, GetParam().reply);
+  const QList<Step> steps = through(fullLogon(a), "0x3E") + QList<Step>{feed(Sock::Bnet, GetParam().reply)};
   EXPECT_TRUE(play(net, events, steps));
   EXPECT_EQ(net.realm().connects, 0);
   EXPECT_TRUE(q.session().logon.realmAccount.isEmpty());

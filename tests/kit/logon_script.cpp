@@ -262,6 +262,15 @@ void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bne
   }
 }
 
+QList<Step> through(const QList<Step>& steps, const QString& note) {
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    if (steps[i].note != note) continue;
+    while (i + 1 < steps.size() && steps[i + 1].kind == Step::Event) ++i;
+    return steps.mid(0, i + 1);
+  }
+  return steps;
+}
+
 QByteArrayList eventsOf(const QList<Step>& steps) {
   QByteArrayList out;
   for (const Step& step : steps)

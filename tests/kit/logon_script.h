@@ -94,6 +94,8 @@ QList<Step> fullLogon(const Account& a);
 // `bnlsPieceSize` bytes when it is not 0); events and connects are left out.
 void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bnet, ScriptedPeer* realm = nullptr,
                  int bnlsPieceSize = 0);
+// The steps up to the one with `note`, and the events it raises right after.
+QList<Step> through(const QList<Step>& steps, const QString& note);
 // The event lines the steps expect, in order.
 QByteArrayList eventsOf(const QList<Step>& steps);
 

@@ -29,14 +29,7 @@ struct Realm : ::testing::Test {
   }
   // The logon up to the realm's answer to `upTo` (a step note).
   void logOnUpTo(const QString& upTo) {
-    QList<Step> steps = fullLogon(a);
-    for (qsizetype i = 0; i < steps.size(); ++i)
-      if (steps[i].note == upTo) {
-        while (i + 1 < steps.size() && steps[i + 1].kind == Step::Event) ++i;  // and the events it raises
-        steps = steps.mid(0, i + 1);
-        break;
-      }
-    ASSERT_TRUE(play(net, events, steps));
+    ASSERT_TRUE(play(net, events, through(fullLogon(a), upTo)));
     events.take();
     net.realm().takeWritten();
     net.bnet().takeWritten();
