@@ -1,10 +1,12 @@
+#include "client/mainfrm.h"
+#include "config/config_location.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Dravel"));
-  window.show();
+  auto* window = new dravel::Mainfrm(dravel::ConfigFilePath());
+  window->setAttribute(Qt::WA_DeleteOnClose);  // the bots' components go with the window
+  window->show();
   return app.exec();
 }

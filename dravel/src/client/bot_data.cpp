@@ -1,0 +1,91 @@
+#include "client/bot_data.h"
+
+#include "client/chat_view.h"
+#include "client/image_list.h"
+
+#include <QListWidget>
+#include <QTextEdit>
+
+namespace dravel {
+
+namespace {
+bool listedAtTop(qint32 flags) { return (flags & 0x03) != 0; }
+}  // namespace
+
+QString BotData::keyOf(const QString& name) {
+  QString key = name;
+  key.remove(u'*');
+  return key.toCaseFolded();
+}
+
+void BotData::AddUser(const ChannelUser& Userdata) {
+  const QString key = keyOf(Userdata.name);
+  if (sequenceOf.contains(key)) return;
+  sequenceOf.insert(key, nextSequence);
+  order.emplace(nextSequence++, Userdata);
+}
+
+void BotData::RemoveUser(const QString& name) {
+  const auto found = sequenceOf.constFind(keyOf(name));
+  if (found == sequenceOf.cend()) return;
+  order.erase(*found);
+  sequenceOf.erase(found);
+}
+
+void BotData::ChangeFlags(qint32 Flags, const QString& username, qint16 icon) {
+  const auto found = sequenceOf.find(keyOf(username));
+  if (found == sequenceOf.end()) return;
+  auto node = order.extract(*found);
+  node.key() = nextSequence;
+  node.mapped().flags = Flags;
+  node.mapped().icon = icon;
+  *found = nextSequence++;
+  order.insert(std::move(node));
+}
+
+qint32 BotData::UserCount() const { return qint32(order.size()); }
+
+void BotData::ClearUserList() {
+  order.clear();
+  sequenceOf.clear();
+}
+
+ChannelUser BotData::getuserd(const QString& username) const {
+  const auto found = sequenceOf.constFind(username.toCaseFolded());
+  if (found == sequenceOf.cend()) return {};
+  return order.at(*found);
+}
+
+QList<ChannelUser> BotData::users() const {
+  QList<ChannelUser> all;
+  all.reserve(qsizetype(order.size()));
+  for (const auto& [sequence, user] : order) all.append(user);
+  return all;
+}
+
+void BotData::FillUserList(QListWidget& lstusers, const ImageList& ImgLst) const {
+  lstusers.clear();
+  for (const auto& [sequence, user] : order) {
+    auto* item = new QListWidgetItem(ImgLst.icon(user.icon), user.name);
+    if (listedAtTop(user.flags))
+      lstusers.insertItem(0, item);
+    else
+      lstusers.addItem(item);
+  }
+  lstusers.update();
+}
+
+void BotData::addbuffer(const ChatLine& saElements) {
+  if (chat.size() >= kHistoryLimit) chat.remove(0, 2);
+  chat.append(saElements);
+}
+
+void BotData::FillChat(QTextEdit& RTBc) const {
+  RTBc.clear();
+  for (const ChatLine& entry : chat) {
+    if (entry.isEmpty() || entry.size() > 4) continue;
+    chat_view::addChat(RTBc, entry);
+  }
+}
+
+}  // namespace dravel

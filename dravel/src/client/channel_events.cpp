@@ -1,0 +1,178 @@
+// Channel, user and chat-line events. Every event changes its bot's data and
+// history; only the viewed bot's events touch lstusers, txtchan and RTBc.
+
+#include "client/colours.h"
+#include "client/event_presenter.h"
+#include "client/mainfrm.h"
+#include "config/bot_settings.h"
+#include "config/text_decoding.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+
+namespace dravel {
+
+using namespace colours;
+
+namespace {
+
+bool listedAtTop(qint32 flags) { return (flags & 0x03) != 0; }
+
+// The list entry showing `name`, compared as the user store compares names.
+int listedRow(const QListWidget& list, const QString& name) {
+  for (int row = 0; row < list.count(); ++row)
+    if (list.item(row)->text().compare(name, Qt::CaseInsensitive) == 0) return row;
+  return -1;
+}
+
+void showSelected(QListWidget& list) {
+  if (QListWidgetItem* selected = list.currentItem()) list.scrollToItem(selected);
+  list.update();
+}
+
+QString channelLabel(qint32 flags) {
+  if (flags & 0x08) return QStringLiteral("Joined Silent Channel: ");
+  if (flags & 0x02) return QStringLiteral("Joined Moderated Channel: ");
+  if (flags & 0x04) return QStringLiteral("Joined Product Specific Channel: ");
+  if (flags & 0x01) return QStringLiteral("Joined Public Channel: ");
+  return QStringLiteral("Joined Private Channel: ");
+}
+
+bool onDiablo(const QByteArray& Product) { return Product == "D2XP" || Product == "D2VD"; }
+
+}  // namespace
+
+void EventPresenter::JoinedChannel(int Index, const QByteArray& ChannelName, qint32 flags) {
+  const qint16 n = botOf(Index);
+  const QString name = decodeText(ChannelName);
+  BotData& bot = w.Bots[n];
+  bot.ClearUserList();
+  bot.channel = name;
+  const ChatLine joined{{SteelBlue, channelLabel(flags)}, {Peach, name + QLatin1String(kLineEnd)}};
+  recordInHistory(n, joined);
+  if (!w.isViewed(n)) return;
+  w.txtchan->setText(bot.channel);
+  w.lstusers->clear();
+  w.AddTimestamp();
+  w.AddChat(joined);
+}
+
+void EventPresenter::addListedUser(const QString& name, qint16 icon, qint32 flags) {
+  auto* entry = new QListWidgetItem(w.ImgLst.icon(icon), name);
+  if (listedAtTop(flags))
+    w.lstusers->insertItem(0, entry);
+  else
+    w.lstusers->addItem(entry);
+  showSelected(*w.lstusers);
+}
+
+void EventPresenter::userArrives(int Index, const QString& name, qint32 flags, const QByteArray& Product,
+                                 const QString& product, qint32 Ping, const QString& notice) {
+  const qint16 n = botOf(Index);
+  const qint16 icon = ProductIcon(Product, flags);
+  w.Bots[n].AddUser({name, icon, flags, Ping, product});
+  const bool notices = w.Settings[n].EnterLeaveNotices;
+  const ChatLine line = wholeLine(GrassGreen, notice);
+  if (notices) recordInHistory(n, line);
+  if (!w.isViewed(n)) return;
+  addListedUser(name, icon, flags);
+  w.showChannelWithCount();
+  if (notices) {
+    w.AddTimestamp();
+    w.AddChat(line);
+  }
+}
+
+void EventPresenter::UserInChannel(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message,
+                                   qint32 Ping, const QByteArray& Product) {
+  const qint16 n = botOf(Index);
+  const QString name = onDiablo(Product) ? userName(n, Username) : decodeText(Username);
+  const QString description = decodeText(Message);
+  userArrives(Index, name, flags, Product, description, Ping,
+              name + QStringLiteral(" is in the channel using ") + description);
+}
+
+void EventPresenter::UserJoins(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message,
+                               qint32 Ping, const QByteArray& Product) {
+  const QString name = userName(botOf(Index), Username);
+  userArrives(Index, name, flags, Product, QString(), Ping,
+              name + QStringLiteral(" has joined the channel using ") + decodeText(Message));
+}
+
+void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
+  const qint16 n = botOf(Index);
+  const QString name = userName(n, Username);
+  w.Bots[n].RemoveUser(name);
+  const bool notices = w.Settings[n].EnterLeaveNotices;
+  const ChatLine line = wholeLine(GrassGreen, name + QStringLiteral(" has left the channel."));
+  if (notices) recordInHistory(n, line);
+  if (!w.isViewed(n)) return;
+  if (const int row = listedRow(*w.lstusers, name); row >= 0) delete w.lstusers->takeItem(row);
+  showSelected(*w.lstusers);
+  w.showChannelWithCount();
+  if (notices) {
+    w.AddTimestamp();
+    w.AddChat(line);
+  }
+}
+
+void EventPresenter::FlagsUpdate(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message) {
+  const qint16 n = botOf(Index);
+  const QString name = userName(n, Username);
+  QByteArray product = Message.left(4);
+  std::reverse(product.begin(), product.end());
+  const qint16 icon = ProductIcon(product, flags);
+  if (w.isViewed(n)) {
+    // A name the list does not show stays unlisted: the list holds the channel's users only.
+    if (const int row = listedRow(*w.lstusers, name); row >= 0) {
+      if (flags & 0x02) {
+        delete w.lstusers->takeItem(row);
+        w.lstusers->insertItem(0, new QListWidgetItem(w.ImgLst.icon(icon), name));
+        showSelected(*w.lstusers);
+      } else {
+        w.lstusers->item(row)->setIcon(w.ImgLst.icon(icon));
+      }
+    }
+  }
+  w.Bots[n].ChangeFlags(flags, name, icon);
+}
+
+void EventPresenter::UserTalk(int Index, const QByteArray& Username, const QByteArray& Message) {
+  const qint16 n = botOf(Index);
+  record(n, {{Teal, userName(n, Username)}, {White, QStringLiteral(": ") + decodeText(Message) + QLatin1String(kLineEnd)}});
+}
+
+void EventPresenter::UserEmote(int Index, const QByteArray& Username, const QByteArray& Message) {
+  const qint16 n = botOf(Index);
+  record(n, {{Peach, QStringLiteral("*")},
+             {DeepBlue, userName(n, Username) + QLatin1Char(' ') + decodeText(Message)},
+             {Peach, QStringLiteral("*\r\n")}});
+}
+
+void EventPresenter::WhisperFromUser(int Index, const QByteArray& Username, const QByteArray& Message) {
+  const qint16 n = botOf(Index);
+  record(n, {{Salmon, QStringLiteral("From: ") + userName(n, Username) + QStringLiteral(": ")},
+             {White, decodeText(Message) + QLatin1String(kLineEnd)}});
+}
+
+void EventPresenter::WhisperToUser(int Index, const QByteArray& Username, const QByteArray& Message) {
+  const qint16 n = botOf(Index);
+  record(n, {{Salmon, QStringLiteral("To: ") + userName(n, Username) + QStringLiteral(": ")},
+             {White, decodeText(Message) + QLatin1String(kLineEnd)}});
+}
+
+void EventPresenter::ServerInfo(int Index, const QByteArray& Message) {
+  record(botOf(Index), wholeLine(Ochre, decodeText(Message)));
+}
+
+void EventPresenter::ServerError(int Index, const QByteArray& Message) {
+  record(botOf(Index), wholeLine(Red, decodeText(Message)));
+}
+
+void EventPresenter::SomethingUnknown(int Index, const QByteArray& UnknownString) {
+  record(botOf(Index), wholeLine(White, decodeText(UnknownString)));
+}
+
+}  // namespace dravel

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace dravel {
+
+// Shows the component's error texts ("Invalid Version") as a modal message
+// box with the critical icon, returning when the user has dismissed it.
+void installErrorBox();
+
+}  // namespace dravel

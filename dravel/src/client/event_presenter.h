@@ -1,0 +1,76 @@
+#pragma once
+
+#include "client/chat_line.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Quorvane;
+
+namespace dravel {
+
+class Mainfrm;
+
+// Turns every component's events into changes of its bot's data and history
+// and, for the viewed bot, of the window. Each handler gets the index of the
+// component that raised the event; bot n is served by component n-1.
+class EventPresenter {
+public:
+  explicit EventPresenter(Mainfrm& window);
+
+  // Routes the events of component `index` to the handlers below.
+  void attach(Quorvane& component, int index);
+
+  // Connection and log-on.
+  void BNLSConnecting(int Index);
+  void BNLSConnected(int Index);
+  void BNLSDisconnected(int Index);
+  void BNLSError(int Index, qint16 ErrorNumber, const QByteArray& Description);
+  void BNLSAuthEvent(int Index, bool Success);
+  void BnetConnecting(int Index);
+  void BnetConnected(int Index);
+  void BnetDisconnected(int Index);
+  void BnetError(int Index, qint16 ErrorNumber, const QByteArray& Description);
+  void PasswordChange(int Index, bool Success);
+  void LogonEvent(int Index, qint32 Message);
+  void VersionCheck(int Index, qint32 Message);
+  void LoggedOnAs(int Index, const QByteArray& Username, const QByteArray& Statstring);
+
+  // Channel and users.
+  void JoinedChannel(int Index, const QByteArray& ChannelName, qint32 flags);
+  void UserInChannel(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                     const QByteArray& Product);
+  void UserJoins(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                 const QByteArray& Product);
+  void UserLeaves(int Index, const QByteArray& Username);
+  void FlagsUpdate(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message);
+
+  // Chat lines.
+  void UserTalk(int Index, const QByteArray& Username, const QByteArray& Message);
+  void UserEmote(int Index, const QByteArray& Username, const QByteArray& Message);
+  void WhisperFromUser(int Index, const QByteArray& Username, const QByteArray& Message);
+  void WhisperToUser(int Index, const QByteArray& Username, const QByteArray& Message);
+  void ServerInfo(int Index, const QByteArray& Message);
+  void ServerError(int Index, const QByteArray& Message);
+  void SomethingUnknown(int Index, const QByteArray& UnknownString);
+
+  // A bot logged on with Diablo II lists character*account as *account.
+  static QString DiabloName(const QString& botProduct, const QString& name);
+
+private:
+  // Records the timestamp entry and the line in the bot's history and, for
+  // the viewed bot, writes both into the chat view.
+  void record(qint16 bot, const ChatLine& line);
+  void recordInHistory(qint16 bot, const ChatLine& line);
+  void show(qint16 bot, const ChatLine& line);
+  static qint16 botOf(int Index) { return qint16(Index + 1); }
+  void addListedUser(const QString& name, qint16 icon, qint32 flags);
+  void userArrives(int Index, const QString& name, qint32 flags, const QByteArray& Product, const QString& product,
+                   qint32 Ping, const QString& notice);
+  QString userName(qint16 bot, const QByteArray& Username) const;
+  void connectionLost(qint16 bot, const ChatLine& line);
+
+  Mainfrm& w;
+};
+
+}  // namespace dravel

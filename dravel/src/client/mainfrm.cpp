@@ -1,0 +1,283 @@
+#include "client/mainfrm.h"
+
+#include "client/chat_view.h"
+#include "client/colours.h"
+#include "client/error_box.h"
+#include "client/event_presenter.h"
+#include "client/label_button.h"
+
+#include <quorvane/quorvane.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPalette>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace dravel {
+
+namespace {
+
+const QByteArray kBNLSBotID = "r1mhokwwu";
+const QByteArray kBNLSBotPassword = "wq3nxe8v";
+const QColor kLightGrey(224, 224, 224);
+
+QFont controlFont() { return QFont(QStringLiteral("Tahoma"), 9); }
+
+}  // namespace
+
+Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* parent)
+    : QWidget(parent),
+      makeComponent(factory ? std::move(factory) : [](QObject* owner) { return new Quorvane(owner); }),
+      clock(&QTime::currentTime),
+      presenter(std::make_unique<EventPresenter>(*this)) {
+  setObjectName(QStringLiteral("Mainfrm"));
+  setWindowTitle(QStringLiteral("Dravel"));
+  createControls();
+  createMenu();
+  installErrorBox();
+  loadWindow(iniFileName);
+  resize(twips(9510), twips(6585));
+}
+
+Mainfrm::~Mainfrm() {
+  // Components go first, so none raises an event into a half-destroyed window.
+  qDeleteAll(conn);
+  conn.clear();
+}
+
+void Mainfrm::createControls() {
+  QPalette colours = palette();
+  for (auto role : {QPalette::Window, QPalette::Base}) colours.setColor(role, Qt::black);
+  for (auto role : {QPalette::WindowText, QPalette::Text}) colours.setColor(role, kLightGrey);
+  setPalette(colours);
+  setAutoFillBackground(true);
+
+  lblc = new LabelButton(QStringLiteral("Connect"), QStringLiteral("lblc"), this);
+  lbld = new LabelButton(QStringLiteral("Disconnect"), QStringLiteral("lbld"), this);
+  lblo = new LabelButton(QStringLiteral("Options"), QStringLiteral("lblo"), this);
+  lblnb = new LabelButton(QStringLiteral("New Bot"), QStringLiteral("lblnb"), this);
+  lblcb = new LabelButton(QStringLiteral("Change Bot"), QStringLiteral("lblcb"), this);
+  connect(lblc, &LabelButton::clicked, this, &Mainfrm::lblc_Click);
+  connect(lbld, &LabelButton::clicked, this, &Mainfrm::lbld_Click);
+  connect(lblo, &LabelButton::clicked, this, &Mainfrm::lblo_Click);
+  connect(lblnb, &LabelButton::clicked, this, &Mainfrm::lblnb_Click);
+  connect(lblcb, &LabelButton::clicked, this, &Mainfrm::lblcb_Click);
+  const int buttonLefts[] = {240, 1320, 2400, 3480, 4680};
+  LabelButton* buttons[] = {lblc, lbld, lblo, lblnb, lblcb};
+  for (int i = 0; i < 5; ++i) buttons[i]->move(twips(buttonLefts[i]), twips(120));
+
+  RTBc = new QTextEdit(this);
+  RTBc->setObjectName(QStringLiteral("RTBc"));
+  RTBc->setReadOnly(true);
+  RTBc->setAcceptRichText(false);
+  RTBc->setUndoRedoEnabled(false);
+  RTBc->setFont(controlFont());
+
+  txtchan = new QLineEdit(this);
+  txtchan->setObjectName(QStringLiteral("txtchan"));
+  txtchan->setReadOnly(true);
+  txtchan->setFont(controlFont());
+  txtchan->resize(twips(2775), twips(285));
+
+  lstusers = new QListWidget(this);
+  lstusers->setObjectName(QStringLiteral("lstusers"));
+  lstusers->setIconSize(ImageList::kSize);
+  lstusers->setFont(controlFont());
+  lstusers->resize(twips(2775), lstusers->height());
+
+  txtsend = new QLineEdit(this);
+  txtsend->setObjectName(QStringLiteral("txtsend"));
+  txtsend->setFont(controlFont());
+  txtsend->resize(txtsend->width(), twips(285));
+}
+
+void Mainfrm::createMenu() {
+  mnupop = new QMenu(this);
+  mnupop->setObjectName(QStringLiteral("mnupop"));
+  mnucb1.append(nullptr);
+}
+
+void Mainfrm::addMenuItem(qint16 bot) {
+  QAction* item = mnupop->addAction(QString::number(bot));
+  item->setObjectName(QStringLiteral("mnucb1"));
+  connect(item, &QAction::triggered, this, [this, bot] { mnucb1_Click(bot); });
+  mnucb1.append(item);
+}
+
+void Mainfrm::addComponent() {
+  const int index = int(conn.size());
+  Quorvane* component = makeComponent(this);
+  conn.append(component);
+  presenter->attach(*component, index);
+}
+
+void Mainfrm::loadWindow(const QString& iniFileName) {
+  CurrentBot = 1;
+  BotCount = 1;
+  Bots.resize(2);
+  Settings.resize(2);
+  antiIdle.resize(2);
+  addComponent();
+  addMenuItem(1);
+  Ini.FileName = iniFileName;
+  Settings[1] = LoadBotSettings(Ini, 1);
+  SaveBotSettings(Ini, 1, Settings[1]);
+}
+
+void Mainfrm::AddChat(const ChatLine& pairs) { chat_view::addChat(*RTBc, pairs); }
+
+ChatLine Mainfrm::TimestampEntry() const {
+  return {{colours::White, QStringLiteral("[%1] ").arg(clock().toString(QStringLiteral("HH:mm:ss")))}};
+}
+
+void Mainfrm::AddTimestamp() {
+  if (CurrentBot < 1 || CurrentBot >= Settings.size() || !Settings[CurrentBot].DisplayTimestamp) return;
+  chat_view::appendRuns(*RTBc, TimestampEntry());
+}
+
+void Mainfrm::setClock(std::function<QTime()> c) { clock = std::move(c); }
+
+void Mainfrm::startAntiIdle(qint16 bot) {
+  QTimer*& timer = antiIdle[bot];
+  if (!timer) {
+    timer = new QTimer(this);
+    timer->setInterval(kAntiIdleInterval);
+    connect(timer, &QTimer::timeout, this, [this, bot] { AntiIdleTick(bot); });
+  }
+  timer->start();
+}
+
+void Mainfrm::stopAntiIdle(qint16 bot) {
+  if (bot >= 1 && bot < antiIdle.size() && antiIdle[bot]) antiIdle[bot]->stop();
+}
+
+bool Mainfrm::antiIdleRunning(qint16 bot) const {
+  return bot >= 1 && bot < antiIdle.size() && antiIdle[bot] && antiIdle[bot]->isActive();
+}
+
+void Mainfrm::AntiIdleTick(qint16 bot) {
+  if (Bots[bot].connected && !Settings[bot].AntiIdle.isEmpty()) {
+    conn[bot - 1]->Send(Settings[bot].AntiIdle.toUtf8());
+    return;
+  }
+  stopAntiIdle(bot);
+}
+
+void Mainfrm::showChannelWithCount() {
+  txtchan->setText(Bots[CurrentBot].channel + QStringLiteral(" (") + QString::number(lstusers->count()) +
+                   QLatin1Char(')'));
+}
+
+void Mainfrm::lblc_Click() {
+  if (CurrentBot < 1) return;
+  const qint16 n = CurrentBot;
+  Quorvane& c = *conn[n - 1];
+  c.setBNLSBotID(kBNLSBotID);
+  c.setBNLSBotPassword(kBNLSBotPassword);
+  Settings[n] = LoadBotSettings(Ini, n);
+  QCoreApplication::processEvents();
+  const BotSettings& s = Settings[n];
+  c.setCDKey(s.CDKey.toUtf8());
+  c.setLODKey(s.LoDCDKey.toUtf8());
+  c.setProduct(s.Product.toUtf8());
+  c.setHomeChannel(s.HomeChannel.toUtf8());
+  c.setPassword(s.Password.toUtf8());
+  c.setUsername(s.Username.toUtf8());
+  c.setCharacter(s.RealmChar.toUtf8());
+  c.setRealm(s.Realm.toUtf8());
+  c.setUseRealm(s.ConnectToRealm);
+  c.setServer(s.Server.toUtf8());
+  if (!s.BNLSServer.isEmpty()) c.setBNLSServer(s.BNLSServer.toUtf8());
+  c.Disconnect();
+  c.Connect();
+}
+
+void Mainfrm::lbld_Click() {
+  if (CurrentBot < 1) return;
+  const qint16 n = CurrentBot;
+  conn[n - 1]->Disconnect();
+  Bots[n].channel = QStringLiteral("Disconnected");
+  Bots[n].ClearUserList();
+  stopAntiIdle(n);
+  lstusers->clear();
+  txtchan->setText(QStringLiteral("Disconnected"));
+  AddTimestamp();
+  AddChat({{colours::White, QStringLiteral("Disconnected bot %1\r\n").arg(n)}});
+}
+
+void Mainfrm::lblo_Click() {
+  if (CurrentBot < 1) return;
+  openOptionsDialog(CurrentBot);
+}
+
+void Mainfrm::lblnb_Click() {
+  if (BotCount == std::numeric_limits<qint16>::max()) return;
+  Bots.resize(BotCount + 2);
+  Settings.resize(BotCount + 2);
+  antiIdle.resize(BotCount + 2);
+  addComponent();
+  ++BotCount;
+  const qint16 n = BotCount;
+  Bots[n].channel = QStringLiteral("Disconnected");
+  AddTimestamp();
+  AddChat({{colours::White, QStringLiteral("Loaded a new bot.\r\n")}});
+  addMenuItem(n);
+  Settings[n] = LoadBotSettings(Ini, n);
+  SaveBotSettings(Ini, n, Settings[n]);
+}
+
+void Mainfrm::lblcb_Click() {
+  if (BotCount == 0) return;
+  mnupop->popup(QCursor::pos());
+}
+
+void Mainfrm::mnucb1_Click(qint16 bot) {
+  if (bot == CurrentBot || bot < 1 || bot > BotCount) return;
+  CurrentBot = bot;
+  Bots[bot].FillUserList(*lstusers, ImgLst);
+  Bots[bot].FillChat(*RTBc);
+  showChannelWithCount();
+  AddTimestamp();
+  AddChat({{colours::Green, QStringLiteral("Now viewing bot %1\r\n").arg(bot)}});
+}
+
+int Mainfrm::twips(int value) const { return value * logicalDpiX() / 1440; }
+
+void Mainfrm::layoutControls() {
+  if (isMinimized()) return;
+  const QRect s = rect();
+  const int inputHeight = txtsend->height();
+  const int inputTop = s.height() - inputHeight - twips(60);
+  txtsend->setGeometry(s.left() + twips(60), inputTop, std::max(0, s.width() - twips(120)), inputHeight);
+  const int listWidth = lstusers->width();
+  const int listLeft = s.width() - listWidth - twips(60);
+  const int chanHeight = txtchan->height();
+  txtchan->setGeometry(listLeft, s.top() + twips(550), listWidth, chanHeight);
+  lstusers->setGeometry(listLeft, s.top() + twips(650) + chanHeight, listWidth,
+                        std::max(0, inputTop - twips(760) - chanHeight));
+  RTBc->setGeometry(s.left() + twips(60), s.top() + twips(550), std::max(0, listLeft - twips(120)),
+                    std::max(0, inputTop - twips(670)));
+  chat_view::scrollToEnd(*RTBc);
+}
+
+void Mainfrm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutControls();
+}
+
+void Mainfrm::closeEvent(QCloseEvent* event) {
+  for (qint16 bot = 1; bot <= BotCount; ++bot) stopAntiIdle(bot);
+  closeOptionsDialog();
+  QWidget::closeEvent(event);
+}
+
+}  // namespace dravel

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "client/bot_data.h"
+#include "client/chat_line.h"
+#include "client/image_list.h"
+#include "config/bot_settings.h"
+#include "config/ini_file.h"
+
+#include <QList>
+#include <QTime>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTextEdit;
+class QTimer;
+class Quorvane;
+
+namespace dravel {
+
+class EventPresenter;
+class LabelButton;
+
+// The main window: the bots, the viewed bot's chat, channel and users, and the
+// buttons along the top. Bot n (from 1) is served by conn[n-1]; every other
+// per-bot list is indexed by n and its element 0 belongs to no bot.
+class Mainfrm : public QWidget {
+  Q_OBJECT
+public:
+  // Makes the component of a new bot; tests give components with fake sockets.
+  using ComponentFactory = std::function<Quorvane*(QObject* parent)>;
+
+  explicit Mainfrm(const QString& iniFileName, ComponentFactory makeComponent = {}, QWidget* parent = nullptr);
+  ~Mainfrm() override;
+
+  // Client state.
+  qint16 CurrentBot = 0;
+  qint16 BotCount = 0;
+  INIFile Ini;
+  QList<BotData> Bots;
+  QList<BotSettings> Settings;
+  QList<Quorvane*> conn;
+  ImageList ImgLst;
+
+  // Controls, named as their object names.
+  LabelButton* lblc = nullptr;
+  LabelButton* lbld = nullptr;
+  LabelButton* lblo = nullptr;
+  LabelButton* lblnb = nullptr;
+  LabelButton* lblcb = nullptr;
+  QTextEdit* RTBc = nullptr;
+  QLineEdit* txtchan = nullptr;
+  QListWidget* lstusers = nullptr;
+  QLineEdit* txtsend = nullptr;
+  QMenu* mnupop = nullptr;
+  QList<QAction*> mnucb1;  // item n selects bot n; element 0 is unused
+
+  // Writes runs at the end of the chat view, then trims it.
+  void AddChat(const ChatLine& pairs);
+  // Writes the time at the end of the chat view when the viewed bot shows timestamps.
+  void AddTimestamp();
+  // The time of day as a history entry: white "[hh:mm:ss] ".
+  ChatLine TimestampEntry() const;
+  // The clock behind every timestamp; tests set a fixed one.
+  void setClock(std::function<QTime()> clock);
+
+  // Anti-idle: every 150 seconds while the bot is logged on with a text to send.
+  static constexpr int kAntiIdleInterval = 150000;
+  void AntiIdleTick(qint16 bot);
+  void startAntiIdle(qint16 bot);
+  void stopAntiIdle(qint16 bot);
+  bool antiIdleRunning(qint16 bot) const;
+
+  bool isViewed(qint16 bot) const { return bot == CurrentBot; }
+  // txtchan shows the viewed bot's channel and the number of listed users.
+  void showChannelWithCount();
+
+  // The user's actions.
+  void lblc_Click();
+  void lbld_Click();
+  void lblo_Click();
+  void lblnb_Click();
+  void lblcb_Click();
+  void mnucb1_Click(qint16 bot);
+
+  // The options dialog, when the client has one: opened for a bot, closed with the window.
+  void openOptionsDialog(qint16 BotID);
+  void closeOptionsDialog();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void createControls();
+  void createMenu();
+  void addMenuItem(qint16 bot);
+  void addComponent();
+  void loadWindow(const QString& iniFileName);
+  void layoutControls();
+  int twips(int value) const;
+
+  ComponentFactory makeComponent;
+  std::function<QTime()> clock;
+  QList<QTimer*> antiIdle;  // element n is bot n's timer
+  std::unique_ptr<EventPresenter> presenter;
+};
+
+}  // namespace dravel
