@@ -1,5 +1,11 @@
 #include "kit/conversation.h"
 
+#include "kit/fuzz_script.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
 namespace kit {
 
 namespace {
@@ -28,6 +34,31 @@ QByteArray frameWithLengthAt(int lengthOffset, const QByteArray& header, const Q
   f[lengthOffset] = static_cast<char>(len & 0xFF);
   f[lengthOffset + 1] = static_cast<char>(len >> 8);
   return f;
+}
+
+// With QUORVANE_FUZZ_SEEDS set to a folder, every conversation played is also
+// written there in the component fuzzer's encoding, as a seed input.
+void writeFuzzSeed(FakeNet& net, const QList<Step>& steps) {
+  const QByteArray folder = qgetenv("QUORVANE_FUZZ_SEEDS");
+  if (folder.isEmpty()) return;
+  using namespace kit::fuzz;
+  quint8 setup = 0;
+  const QByteArray sent = net.bnet().written;
+  if (sent.startsWith(QByteArray("\x01\xFF\x50", 3)))
+    for (quint8 i = 0; i < 8; ++i)
+      if (sent.mid(13, 4) == kProducts[i]) setup = i;
+  if (net.realm().connects > 0) setup |= kUseRealm;
+  QByteArray script(1, static_cast<char>(setup));
+  for (const Step& step : steps) {
+    const auto sock = static_cast<quint8>(step.sock);
+    if (step.kind == Step::Connected) appendRecord(script, static_cast<Op>(ConnectedBNLS + sock));
+    if (step.kind == Step::Feed) appendRecord(script, static_cast<Op>(FeedBNLS + sock), step.bytes);
+    if (step.kind == Step::PeerClose) appendRecord(script, static_cast<Op>(CloseBNLS + sock));
+  }
+  QDir().mkpath(QString::fromLocal8Bit(folder));
+  QFile file(QString::fromLocal8Bit(folder) + "/" +
+             QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha1).toHex()));
+  if (file.open(QIODevice::WriteOnly)) file.write(script);
 }
 
 }  // namespace
@@ -70,6 +101,11 @@ Step event(const QByteArray& line, QString note) { return {Step::Event, Sock::Bn
 Step closed(Sock s, QString note) { return {Step::Closed, s, {}, std::move(note)}; }
 
 ::testing::AssertionResult play(FakeNet& net, EventRecorder& events, const QList<Step>& steps) {
+  struct SeedOnReturn {
+    FakeNet& net;
+    const QList<Step>& steps;
+    ~SeedOnReturn() { writeFuzzSeed(net, steps); }
+  } seed{net, steps};
   qsizetype eventAt = events.lines.size();
   qsizetype logAt = net.log.size();
   qsizetype readAt[3] = {net.bnls().written.size(), net.bnet().written.size(), net.realm().written.size()};
