@@ -1,0 +1,30 @@
+// Many Connect, logon, Disconnect cycles on one component against the simulated
+// servers: every cycle logs on, and LeakSanitizer (at exit) sees nothing left over.
+
+#include "kit/event_recorder.h"
+#include "kit/sim_server.h"
+#include "kit/wait.h"
+
+#include <quorvane/quorvane.h>
+
+#include <gtest/gtest.h>
+
+TEST(ConnectCycles, ThousandLogonsOnOneComponent) {
+  kit::SimServer server;
+  Quorvane q;
+  q.setBNLSServer("127.0.0.1:" + QByteArray::number(server.bnlsPort()));
+  q.setServer("127.0.0.1:" + QByteArray::number(server.bnetPort()));
+  q.setProduct("RATS");
+  q.setUsername("cycler");
+  q.setPassword("secret");
+  q.setCDKey("1234567890123");
+  q.setHomeChannel("Cycles");
+  int loggedOn = 0;
+  QObject::connect(&q, &Quorvane::JoinedChannel, [&] { ++loggedOn; });
+  for (int cycle = 1; cycle <= 1000; ++cycle) {
+    q.Disconnect();
+    q.Connect();
+    ASSERT_TRUE(kit::waitUntil([&] { return loggedOn == cycle; })) << "cycle " << cycle;
+  }
+  q.Disconnect();
+}

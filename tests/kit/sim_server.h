@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace kit {
+
+// A simulated BNLS server and Battle.net chat server on 127.0.0.1 (ports chosen
+// by the system) that log on any number of bots the plain way (version check,
+// one CD-key, password logon, enter chat, join) by answering each request by
+// its ID, not byte-exactly. Once a bot has joined its channel the server lists
+// a few users and can stream chat events to every bot in chat. For load and
+// soak runs; byte-exact conversations use ScriptedPeer.
+class SimServer : public QObject {
+  Q_OBJECT
+public:
+  explicit SimServer(QObject* parent = nullptr);
+
+  quint16 bnlsPort() const { return m_bnls.serverPort(); }
+  quint16 bnetPort() const { return m_bnet.serverPort(); }
+
+  // Sends `perTick` talk events to every bot in chat every `intervalMs`.
+  void startStream(int intervalMs, int perTick);
+  void stopStream();
+
+  int botsInChat() const;
+  quint64 eventsSent() const { return m_eventsSent; }
+
+private:
+  struct Client {
+    QPointer<QTcpSocket> socket;
+    QByteArray in;
+    bool bnet = false;
+    bool inChat = false;
+    QByteArray name;
+  };
+  void accept(QTcpServer& server, bool bnet);
+  void onData(Client& c);
+  void answerBNLS(Client& c, const QByteArray& message);
+  void answerBnet(Client& c, const QByteArray& frame);
+  void tick();
+
+  QTcpServer m_bnls;
+  QTcpServer m_bnet;
+  QList<Client*> m_clients;
+  QTimer m_stream;
+  int m_perTick = 0;
+  quint64 m_eventsSent = 0;
+};
+
+// The chat-event packet (0x0F) a server sends.
+QByteArray chatEvent(quint32 id, quint32 flags, quint32 ping, const QByteArray& user, const QByteArray& text);
+
+}  // namespace kit
