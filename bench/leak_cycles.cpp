@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   auto cycle = [&](int n) {
     q.Disconnect();
     q.Connect();
-    if (!kit::waitUntil([&] { return joined == n; }, 10000)) {
+    if (!waitUntil([&] { return joined == n; }, 10000)) {
       std::fprintf(stderr, "cycle %d did not log on\n", n);
       std::exit(1);
     }

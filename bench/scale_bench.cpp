@@ -61,15 +61,15 @@ Row measure(int n, bool window) {
   const long rssBefore = bench::residentKiB();
   auto host = bench::makeBotHost(window);
   host->connectBots(n, bnls, bnet);
-  if (!kit::waitUntil([&] { return host->botsInChannel() >= n; }, 60000))
+  if (!waitUntil([&] { return host->botsInChannel() >= n; }, 60000))
     std::fprintf(stderr, "only %d of %d bots reached their channel\n", host->botsInChannel(), n);
-  kit::waitUntil([&] { return host->chatEvents() > quint64(n) * 2; }, 5000);  // the stream has begun
+  waitUntil([&] { return host->chatEvents() > quint64(n) * 2; }, 5000);  // the stream has begun
 
   bench::LoopLag lag;
   const quint64 eventsBefore = host->chatEvents();
   const double cpuBefore = bench::cpuSeconds();
   lag.start();
-  kit::waitUntil([] { return false; }, kStreamMs);
+  waitUntil([] { return false; }, kStreamMs);
   lag.stop();
   const double cpu = bench::cpuSeconds() - cpuBefore;
   const quint64 events = host->chatEvents() - eventsBefore;

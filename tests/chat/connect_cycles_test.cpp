@@ -24,7 +24,7 @@ TEST(ConnectCycles, ThousandLogonsOnOneComponent) {
   for (int cycle = 1; cycle <= 1000; ++cycle) {
     q.Disconnect();
     q.Connect();
-    ASSERT_TRUE(kit::waitUntil([&] { return loggedOn == cycle; })) << "cycle " << cycle;
+    ASSERT_TRUE(waitUntil([&] { return loggedOn == cycle; })) << "cycle " << cycle;
   }
   q.Disconnect();
 }

@@ -33,10 +33,13 @@ SimServer::SimServer(QObject* parent) : QObject(parent) {
   connect(&m_stream, &QTimer::timeout, this, &SimServer::tick);
 }
 
+SimServer::~SimServer() { qDeleteAll(m_clients); }
+
 void SimServer::accept(QTcpServer& server, bool bnet) {
   while (QTcpSocket* s = server.nextPendingConnection()) {
     auto* c = new Client{s, {}, bnet, false, {}};
     s->setParent(this);
+    s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_clients.append(c);
     connect(s, &QTcpSocket::readyRead, this, [this, c] { onData(*c); });
     connect(s, &QTcpSocket::disconnected, this, [this, c, s] {

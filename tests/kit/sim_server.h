@@ -20,6 +20,7 @@ class SimServer : public QObject {
   Q_OBJECT
 public:
   explicit SimServer(QObject* parent = nullptr);
+  ~SimServer() override;
 
   quint16 bnlsPort() const { return m_bnls.serverPort(); }
   quint16 bnetPort() const { return m_bnet.serverPort(); }

@@ -5,7 +5,11 @@
 namespace quorvane {
 
 QtSocket::QtSocket(QObject* parent) : Socket(parent) {
-  connect(&m_socket, &QTcpSocket::connected, this, &Socket::connected);
+  connect(&m_socket, &QTcpSocket::connected, this, [this] {
+    // Logon packets are small and often sent back to back; do not hold them for an ACK.
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    emit connected();
+  });
   connect(&m_socket, &QTcpSocket::readyRead, this, &Socket::dataArrived);
   connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
     if (!m_failed) emit closedByPeer();
