@@ -15,6 +15,8 @@ public:
   virtual quint64 chatEvents() const = 0;
 };
 
-std::unique_ptr<BotHost> makeBotHost(bool window);
+std::unique_ptr<BotHost> makeComponentHost();
+// The client's main window with its bots, on the offscreen platform.
+std::unique_ptr<BotHost> makeWindowHost();
 
 }  // namespace bench

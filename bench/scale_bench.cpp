@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QSocketNotifier>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -23,20 +26,30 @@ namespace {
 
 constexpr int kTickMs = 20;       // each bot gets one event every 20 ms: 50 events/s
 constexpr int kStreamMs = 4000;   // measured streaming time per N
+constexpr int kIdleMs = 2000;     // measured quiet time per N, the baseline
 
+// The server answers "in chat" once every bot has joined, and starts the stream
+// when it reads a line on its standard input.
 int serve(int bots, int tickMs, int perTick) {
   kit::SimServer server;
   std::printf("%u %u\n", server.bnlsPort(), server.bnetPort());
   std::fflush(stdout);
-  bool streaming = false;
+  bool told = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!streaming && server.botsInChat() >= bots) {
-      server.startStream(tickMs, perTick);
-      streaming = true;
+    if (!told && server.botsInChat() >= bots) {
+      std::printf("in chat\n");
+      std::fflush(stdout);
+      told = true;
     }
   });
   poll.start(5);
+  QSocketNotifier input(0, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char line[64];
+    if (::read(0, line, sizeof line) <= 0) return qApp->quit();
+    server.startStream(tickMs, perTick);
+  });
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { server.stopStream(); });
   QTimer::singleShot(600000, qApp, &QCoreApplication::quit);  // stops by itself
   return qApp->exec();
@@ -45,10 +58,26 @@ int serve(int bots, int tickMs, int perTick) {
 struct Row {
   int bots;
   double kibPerBot;
-  double cpuMsPer1000;
+  double idleCpuMsPerSecond;  // the baseline: bots in their channels, no chat
+  double cpuMsPer1000;        // beyond the baseline
+  double idleLagMs;
   double worstLagMs;
   quint64 events;
 };
+
+struct Phase {
+  double cpu;
+  double worstLagMs;
+};
+
+Phase measurePhase(int ms) {
+  bench::LoopLag lag;
+  const double cpuBefore = bench::cpuSeconds();
+  lag.start();
+  runEventLoopFor(ms);
+  lag.stop();
+  return {bench::cpuSeconds() - cpuBefore, lag.worstMs()};
+}
 
 Row measure(int n, bool window) {
   QProcess server;
@@ -59,27 +88,34 @@ Row measure(int n, bool window) {
   const QByteArray bnls = "127.0.0.1:" + ports.value(0), bnet = "127.0.0.1:" + ports.value(1);
 
   const long rssBefore = bench::residentKiB();
-  auto host = bench::makeBotHost(window);
+  auto host = window ? bench::makeWindowHost() : bench::makeComponentHost();
   host->connectBots(n, bnls, bnet);
-  if (!waitUntil([&] { return host->botsInChannel() >= n; }, 60000))
+  if (!waitUntil([&] { return host->botsInChannel() >= n && server.canReadLine(); }, 60000))
     std::fprintf(stderr, "only %d of %d bots reached their channel\n", host->botsInChannel(), n);
-  waitUntil([&] { return host->chatEvents() > quint64(n) * 2; }, 5000);  // the stream has begun
+  server.readLine();
+  runEventLoopFor(200);  // the channel listings settle
 
-  bench::LoopLag lag;
+  const Phase idle = measurePhase(kIdleMs);
+  server.write("stream\n");
+  waitUntil([&] { return host->chatEvents() > quint64(n) * 8; }, 5000);  // the stream has begun
   const quint64 eventsBefore = host->chatEvents();
-  const double cpuBefore = bench::cpuSeconds();
-  lag.start();
-  waitUntil([] { return false; }, kStreamMs);
-  lag.stop();
-  const double cpu = bench::cpuSeconds() - cpuBefore;
+  const Phase busy = measurePhase(kStreamMs);
   const quint64 events = host->chatEvents() - eventsBefore;
   const long rssAfter = bench::residentKiB();
 
   host.reset();
+  server.closeWriteChannel();
   server.kill();
   server.waitForFinished();
-  return {n, double(rssAfter - rssBefore) / n, events ? cpu * 1000.0 * 1000.0 / double(events) : 0.0,
-          lag.worstMs(), events};
+  const double idleCpuPerMs = idle.cpu / kIdleMs;
+  const double streamCpu = busy.cpu - idleCpuPerMs * kStreamMs;
+  return {n,
+          double(rssAfter - rssBefore) / n,
+          idleCpuPerMs * 1000.0 * 1000.0,
+          events ? streamCpu * 1000.0 * 1000.0 / double(events) : 0.0,
+          idle.worstLagMs,
+          busy.worstLagMs,
+          events};
 }
 
 }  // namespace
@@ -90,16 +126,17 @@ int main(int argc, char** argv) {
     return serve(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
   }
   const bool window = argc >= 2 && QByteArray(argv[1]) == "--window";
-  if (window) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  std::printf("%s: %d ms of streaming per row, 50 chat events per bot per second\n",
-              window ? "client window (offscreen)" : "components only", kStreamMs);
-  std::printf("%6s %14s %22s %18s %10s\n", "bots", "KiB per bot", "CPU ms per 1000 events", "worst loop lag ms",
-              "events");
+  std::printf("%s: per row %d ms quiet (the baseline), then %d ms of 50 chat events per bot per second;\n"
+              "CPU per 1000 events is beyond the quiet baseline\n",
+              window ? "client window (offscreen)" : "components only", kIdleMs, kStreamMs);
+  std::printf("%6s %12s %16s %16s %14s %14s %9s\n", "bots", "KiB per bot", "idle CPU ms/s", "CPU ms/1000 ev",
+              "idle lag ms", "worst lag ms", "events");
   for (int n : {1, 10, 100, 200}) {
     const Row r = measure(n, window);
-    std::printf("%6d %14.1f %22.2f %18.2f %10llu\n", r.bots, r.kibPerBot, r.cpuMsPer1000, r.worstLagMs,
-                static_cast<unsigned long long>(r.events));
+    std::printf("%6d %12.1f %16.2f %16.2f %14.2f %14.2f %9llu\n", r.bots, r.kibPerBot, r.idleCpuMsPerSecond,
+                r.cpuMsPer1000, r.idleLagMs, r.worstLagMs, static_cast<unsigned long long>(r.events));
     std::fflush(stdout);
   }
   return 0;

@@ -20,7 +20,6 @@ const QByteArray Quorvane::DefaultBNLSServer = "jbls.davnit.net";
 
 namespace {
 
-constexpr quint16 kBnetPort = 6112;
 constexpr quint16 kBNLSPort = 9367;
 
 // Reads what the socket received and hands each whole frame to the handler.
