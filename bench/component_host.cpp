@@ -2,6 +2,8 @@
 
 #include "bot_host.h"
 
+#include "kit/sim_server.h"
+
 #include <quorvane/quorvane.h>
 
 #include <vector>
@@ -15,13 +17,7 @@ public:
   void connectBots(int n, const QByteArray& bnls, const QByteArray& bnet) override {
     for (int i = 0; i < n; ++i) {
       auto q = std::make_unique<Quorvane>();
-      q->setBNLSServer(bnls);
-      q->setServer(bnet);
-      q->setProduct("RATS");
-      q->setUsername("bot" + QByteArray::number(i));
-      q->setPassword("secret");
-      q->setCDKey("1234567890123");
-      q->setHomeChannel("Load");
+      kit::logOnToSimServer(*q, bnls, bnet, "bot" + QByteArray::number(i), "Load");
       QObject::connect(q.get(), &Quorvane::JoinedChannel, [this] { ++m_inChannel; });
       QObject::connect(q.get(), &Quorvane::UserTalk, [this] { ++m_events; });
       QObject::connect(q.get(), &Quorvane::UserInChannel, [this] { ++m_events; });

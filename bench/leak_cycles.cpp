@@ -16,13 +16,7 @@ int main(int argc, char** argv) {
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
   kit::SimServer server;
   Quorvane q;
-  q.setBNLSServer("127.0.0.1:" + QByteArray::number(server.bnlsPort()));
-  q.setServer("127.0.0.1:" + QByteArray::number(server.bnetPort()));
-  q.setProduct("RATS");
-  q.setUsername("cycler");
-  q.setPassword("secret");
-  q.setCDKey("1234567890123");
-  q.setHomeChannel("Cycles");
+  kit::logOnToSimServer(q, server, "cycler", "Cycles");
   int joined = 0;
   QObject::connect(&q, &Quorvane::JoinedChannel, [&] { ++joined; });
   auto cycle = [&](int n) {

@@ -12,13 +12,7 @@
 TEST(ConnectCycles, ThousandLogonsOnOneComponent) {
   kit::SimServer server;
   Quorvane q;
-  q.setBNLSServer("127.0.0.1:" + QByteArray::number(server.bnlsPort()));
-  q.setServer("127.0.0.1:" + QByteArray::number(server.bnetPort()));
-  q.setProduct("RATS");
-  q.setUsername("cycler");
-  q.setPassword("secret");
-  q.setCDKey("1234567890123");
-  q.setHomeChannel("Cycles");
+  kit::logOnToSimServer(q, server, "cycler", "Cycles");
   int loggedOn = 0;
   QObject::connect(&q, &Quorvane::JoinedChannel, [&] { ++loggedOn; });
   for (int cycle = 1; cycle <= 1000; ++cycle) {

@@ -2,6 +2,8 @@
 
 #include "kit/conversation.h"
 
+#include <quorvane/quorvane.h>
+
 namespace kit {
 
 namespace {
@@ -18,6 +20,22 @@ quint16 wordIn(const QByteArray& b, qsizetype at) {
 }
 
 }  // namespace
+
+void logOnToSimServer(Quorvane& q, const QByteArray& bnls, const QByteArray& bnet, const QByteArray& user,
+                      const QByteArray& channel) {
+  q.setBNLSServer(bnls);
+  q.setServer(bnet);
+  q.setProduct("RATS");
+  q.setUsername(user);
+  q.setPassword("secret");
+  q.setCDKey("1234567890123");
+  q.setHomeChannel(channel);
+}
+
+void logOnToSimServer(Quorvane& q, const SimServer& server, const QByteArray& user, const QByteArray& channel) {
+  logOnToSimServer(q, "127.0.0.1:" + QByteArray::number(server.bnlsPort()),
+                   "127.0.0.1:" + QByteArray::number(server.bnetPort()), user, channel);
+}
 
 QByteArray chatEvent(quint32 id, quint32 flags, quint32 ping, const QByteArray& user, const QByteArray& text) {
   return bnetFrame(0x0F, dw(id) + dw(flags) + dw(ping) + dw(0) + dw(0) + dw(0) + nt(user) + nt(text));

@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+class Quorvane;
+
 namespace kit {
 
 // A simulated BNLS server and Battle.net chat server on 127.0.0.1 (ports chosen
@@ -53,6 +55,12 @@ private:
   int m_perTick = 0;
   quint64 m_eventsSent = 0;
 };
+
+// Points a component at the simulated servers as a Starcraft bot named `user`
+// whose home channel is `channel`.
+void logOnToSimServer(Quorvane& q, const QByteArray& bnls, const QByteArray& bnet, const QByteArray& user,
+                      const QByteArray& channel);
+void logOnToSimServer(Quorvane& q, const SimServer& server, const QByteArray& user, const QByteArray& channel);
 
 // The chat-event packet (0x0F) a server sends.
 QByteArray chatEvent(quint32 id, quint32 flags, quint32 ping, const QByteArray& user, const QByteArray& text);

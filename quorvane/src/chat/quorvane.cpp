@@ -43,6 +43,23 @@ void pump(Quorvane* q, Socket& socket, Reassembler& in, Handler handle, Invalid 
   }
 }
 
+// One connection's notifications: whole frames to the handler; a close by the
+// peer, or a stream that cannot be valid, raises `disconnected`; an error
+// raises `failed` and closes the socket.
+template <typename OnConnected, typename Handler>
+void wireStream(Quorvane* q, Socket& socket, Reassembler& in, OnConnected onConnected, Handler handle,
+                void (Quorvane::*disconnected)(), void (Quorvane::*failed)(qint16, const QByteArray&)) {
+  QObject::connect(&socket, &Socket::connected, q, onConnected);
+  QObject::connect(&socket, &Socket::dataArrived, q, [q, &socket, &in, handle, disconnected] {
+    pump(q, socket, in, handle, [q, disconnected] { emit(q->*disconnected)(); });
+  });
+  QObject::connect(&socket, &Socket::closedByPeer, q, [q, disconnected] { emit(q->*disconnected)(); });
+  QObject::connect(&socket, &Socket::error, q, [q, &socket, failed](qint16 number, const QByteArray& text) {
+    emit(q->*failed)(number, text);
+    socket.close();
+  });
+}
+
 }  // namespace
 
 Quorvane::Quorvane(QObject* parent) : Quorvane(defaultSocketFactory(), parent) {}
@@ -56,45 +73,24 @@ Quorvane::Quorvane(SocketFactory factory, QObject* parent)
 Quorvane::~Quorvane() = default;
 
 void Quorvane::wireSockets() {
-  Socket& bnet = *d->wsBnet;
-  connect(&bnet, &Socket::connected, this, [this] {
-    d->wsBnet->send(QByteArray(1, '\x01'));
-    sendLogonInformation(*d);
-    emit BnetConnected();
-  });
-  connect(&bnet, &Socket::dataArrived, this, [this] {
-    pump(this, *d->wsBnet, d->bnetIn, [this](const QByteArray& f) { handleBnetPacket(*this, *d, f); },
-         [this] { emit BnetDisconnected(); });
-  });
-  connect(&bnet, &Socket::closedByPeer, this, [this] { emit BnetDisconnected(); });
-  connect(&bnet, &Socket::error, this, [this](qint16 number, const QByteArray& text) {
-    emit BnetError(number, text);
-    d->wsBnet->close();
-  });
-
-  Socket& bnls = *d->wsBNLS;
-  connect(&bnls, &Socket::connected, this, [this] { onBNLSConnected(*this, *d); });
-  connect(&bnls, &Socket::dataArrived, this, [this] {
-    pump(this, *d->wsBNLS, d->bnlsIn, [this](const QByteArray& m) { handleBNLSMessage(*this, *d, m); },
-         [this] { emit BNLSDisconnected(); });
-  });
-  connect(&bnls, &Socket::closedByPeer, this, [this] { emit BNLSDisconnected(); });
-  connect(&bnls, &Socket::error, this, [this](qint16 number, const QByteArray& text) {
-    emit BNLSError(number, text);
-    d->wsBNLS->close();
-  });
-
-  Socket& realm = *d->wsRealm;
-  connect(&realm, &Socket::connected, this, [this] { onRealmConnected(*this, *d); });
-  connect(&realm, &Socket::dataArrived, this, [this] {
-    pump(this, *d->wsRealm, d->realmIn, [this](const QByteArray& m) { handleRealmMessage(*this, *d, m); },
-         [this] { emit RealmDisconnected(); });
-  });
-  connect(&realm, &Socket::closedByPeer, this, [this] { emit RealmDisconnected(); });
-  connect(&realm, &Socket::error, this, [this](qint16 number, const QByteArray& text) {
-    emit RealmError(number, text);
-    d->wsRealm->close();
-  });
+  Session& s = *d;
+  wireStream(
+      this, *s.wsBnet, s.bnetIn,
+      [this] {
+        d->wsBnet->send(QByteArray(1, '\x01'));
+        sendLogonInformation(*d);
+        emit BnetConnected();
+      },
+      [this](const QByteArray& frame) { handleBnetPacket(*this, *d, frame); }, &Quorvane::BnetDisconnected,
+      &Quorvane::BnetError);
+  wireStream(
+      this, *s.wsBNLS, s.bnlsIn, [this] { onBNLSConnected(*this, *d); },
+      [this](const QByteArray& message) { handleBNLSMessage(*this, *d, message); }, &Quorvane::BNLSDisconnected,
+      &Quorvane::BNLSError);
+  wireStream(
+      this, *s.wsRealm, s.realmIn, [this] { onRealmConnected(*this, *d); },
+      [this](const QByteArray& message) { handleRealmMessage(*this, *d, message); }, &Quorvane::RealmDisconnected,
+      &Quorvane::RealmError);
 }
 
 #define QUORVANE_PROPERTY(Type, Name)                      \
