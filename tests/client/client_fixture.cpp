@@ -73,11 +73,12 @@ QByteArray ClientTest::readIni() const {
   return file.readAll();
 }
 
-void ClientTest::open() {
-  w = std::make_unique<dravel::Mainfrm>(iniPath(), [this](QObject* parent) {
+void ClientTest::open(bool realSockets) {
+  dravel::Mainfrm::ComponentFactory fakes = [this](QObject* parent) {
     nets.emplace_back();
     return new Quorvane(nets.back().factory(), parent);
-  });
+  };
+  w = std::make_unique<dravel::Mainfrm>(iniPath(), realSockets ? nullptr : fakes);
   w->setClock([] { return kNow; });
   // A modal box would wait for a click that never comes: report it instead.
   quorvane::setMessageBoxHook([](const QString& text, const QString& title) {

@@ -57,8 +57,9 @@ struct ClientTest : ::testing::Test {
   QString iniPath() const { return dir.filePath(QStringLiteral("Config.ini")); }
   void writeIni(const QByteArray& text);
   QByteArray readIni() const;
-  // Opens the window (start-up loads and saves section "1").
-  void open();
+  // Opens the window (start-up loads and saves section "1") on fake sockets,
+  // or with realSockets on the component's own TCP sockets.
+  void open(bool realSockets = false);
   Quorvane& conn(int bot) { return *w->conn[bot - 1]; }
   ChatLine view() const { return viewRuns(*w->RTBc); }
 };

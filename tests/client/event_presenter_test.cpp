@@ -27,6 +27,10 @@ struct Presentation : ClientTest {
     kit::FakeNet& net = nets[bot - 1];
     return net.bnls().closes + net.bnet().closes + net.realm().closes;
   }
+  // A chat event as if the bot's server had sent it.
+  void simulate(int bot, QByteArray type, QByteArray message, const QByteArray& name = {}, qint32 flags = 0) {
+    conn(bot).SimulateEvent(0, type, message, name, flags, 0);
+  }
   void logOn(int bot, const QByteArray& statstring) { emit conn(bot).LoggedOnAs("me", "me", statstring); }
   void join(int bot, const QByteArray& channel) { emit conn(bot).JoinedChannel(channel, 0, false); }
   void user(int bot, const QByteArray& name, qint32 flags = 0, const QByteArray& product = "STAR") {
@@ -197,20 +201,23 @@ TEST_F(Presentation, UsersAreListedAtTheTopOrTheEndAndCounted) {
 
 TEST_F(Presentation, EnterLeaveNoticesShowArrivalsAndDepartures) {
   w->Settings[1].EnterLeaveNotices = true;
-  join(1, "Lobby");
+  simulate(1, "channel", "Lobby");
   w->RTBc->clear();
-  user(1, "Bob");
-  emit conn(1).UserJoins("Ann", 0, "Starcraft, 3 wins", 0, "STAR", false);
-  emit conn(1).UserLeaves("Bob", 0, false);
-  emit conn(1).UserLeaves("Ghost", 0, false);
-  const ChatLine in{{GrassGreen, "Bob is in the channel using a STAR user\r\n"}};
-  const ChatLine joins{{GrassGreen, "Ann has joined the channel using Starcraft, 3 wins\r\n"}};
+  simulate(1, "user", "RATS 0 0 5 0 0 0 0 0 0", "Bob");
+  simulate(1, "join", "PXES 1520 0 12 0 0 0 0 0 0", "Ann");
+  simulate(1, "leave", "", "Bob");
+  simulate(1, "leave", "", "Ghost");
+  const ChatLine in{{GrassGreen, "Bob is in the channel using Starcraft (5 wins).\r\n"}};
+  const ChatLine joins{{GrassGreen,
+                        "Ann has joined the channel using Starcraft: Brood War (12 wins, with a rating of 1520 on the "
+                        "ladder).\r\n"}};
   const ChatLine left{{GrassGreen, "Bob has left the channel.\r\n"}};
   const ChatLine ghost{{GrassGreen, "Ghost has left the channel.\r\n"}};
   EXPECT_EQ(view(), merged({in, joins, left, ghost}));
   EXPECT_EQ(w->Bots[1].history().mid(2),
             (QList<ChatLine>{kStampEntry, in, kStampEntry, joins, kStampEntry, left, kStampEntry, ghost}));
-  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"Ann", 4}}));
+  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"Ann", 1}}));
+  EXPECT_EQ(w->txtchan->text(), "Lobby (1)");
 }
 
 TEST_F(Presentation, FlagsUpdateChangesTheIconOrMovesTheEntryToTheTop) {
@@ -317,12 +324,12 @@ TEST_F(Presentation, AnUnviewedBotChangesNothingVisibleUntilViewed) {
   w->setClock([&minute] { return QTime(9, minute, 0); });
 
   minute = 1;
-  emit conn(2).JoinedChannel("Away", 0x01, false);
+  simulate(2, "channel", "Away", {}, 0x01);
   minute = 2;
-  user(2, "Zed");
-  user(2, "Mod", 0x02);
-  emit conn(2).UserTalk("Zed", 0, "anyone?", 0, false);
-  emit conn(2).FlagsUpdate("Zed", 0x20, "RATS", 0, false);
+  simulate(2, "user", "RATS 0 0 5 0 0 0 0 0 0", "Zed");
+  simulate(2, "user", "3RAW 1O3W 7", "Mod", 0x02);
+  simulate(2, "talk", "anyone?", "Zed");
+  simulate(2, "flags", "RATS", "Zed", 0x20);
   EXPECT_TRUE(w->RTBc->toPlainText().isEmpty());
   EXPECT_EQ(w->lstusers->count(), 0);
   EXPECT_TRUE(w->txtchan->text().isEmpty());
