@@ -32,13 +32,8 @@ void EventPresenter::BNLSError(int Index, qint16 ErrorNumber, const QByteArray& 
 }
 
 void EventPresenter::BNLSAuthEvent(int Index, bool Success) {
-  const qint16 n = botOf(Index);
-  if (Success) {
-    record(n, wholeLine(SageGreen, QStringLiteral("BNLS Authorization passed successfully!")));
-    return;
-  }
-  record(n, wholeLine(Red, QStringLiteral("BNLS Authorization failed!")));
-  w.conn[Index]->Disconnect();
+  recordOutcome(Index, Success, wholeLine(SageGreen, QStringLiteral("BNLS Authorization passed successfully!")),
+                wholeLine(Red, QStringLiteral("BNLS Authorization failed!")));
 }
 
 void EventPresenter::BnetConnecting(int Index) {
@@ -52,13 +47,13 @@ void EventPresenter::BnetConnected(int Index) {
 }
 
 void EventPresenter::PasswordChange(int Index, bool Success) {
-  const qint16 n = botOf(Index);
-  if (Success) {
-    record(n, wholeLine(BrightGreen, QStringLiteral("Password changed successfully!")));
-    return;
-  }
-  record(n, wholeLine(Red, QStringLiteral("Password change failed.")));
-  w.conn[Index]->Disconnect();
+  recordOutcome(Index, Success, wholeLine(BrightGreen, QStringLiteral("Password changed successfully!")),
+                wholeLine(Red, QStringLiteral("Password change failed.")));
+}
+
+void EventPresenter::recordOutcome(int Index, bool Success, const ChatLine& passed, const ChatLine& failed) {
+  record(botOf(Index), Success ? passed : failed);
+  if (!Success) w.conn[Index]->Disconnect();
 }
 
 void EventPresenter::LogonEvent(int Index, qint32 Message) {

@@ -62,6 +62,8 @@ private:
   // the viewed bot, writes both into the chat view.
   void record(qint16 bot, const ChatLine& line);
   void recordInHistory(qint16 bot, const ChatLine& line);
+  // A step that passed or failed; a failure disconnects the bot's component.
+  void recordOutcome(int Index, bool Success, const ChatLine& passed, const ChatLine& failed);
   void show(qint16 bot, const ChatLine& line);
   static qint16 botOf(int Index) { return qint16(Index + 1); }
   void addListedUser(const QString& name, qint16 icon, qint32 flags);
