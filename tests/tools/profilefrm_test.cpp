@@ -35,7 +35,7 @@ void answer(profilefrm* dlg, const QString& profileUser, const QString& myName, 
   dlg->KeyReturn(QStringLiteral("System\\Account Created"), QStringLiteral("x"), profileUser, myName, index);
   dlg->KeyReturn(kLocation, QStringLiteral("Here"), profileUser, myName, index);
   EXPECT_FALSE(dlg->isVisible());
-  dlg->KeyReturn(kDescription, QStringLiteral("line one\nline two"), profileUser, myName, index);
+  dlg->KeyReturn(kDescription, QStringLiteral("line one\r\nline two"), profileUser, myName, index);
 }
 
 TEST(ProfileDialog, AnotherAccountsProfileIsReadOnly) {
@@ -86,7 +86,7 @@ TEST(ProfileDialog, OwnAccountInAnotherCaseIsEditableAndSetWritesThreeKeysInOrde
   ASSERT_EQ(writes.count(), 3);
   const QString expected[][2] = {{kSex, QStringLiteral("yes")},
                                  {kLocation, QStringLiteral("Here")},
-                                 {kDescription, QStringLiteral("line one\nline two!\nthree")}};
+                                 {kDescription, QStringLiteral("line one\r\nline two!\r\nthree")}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(writes[i][0].value<qint16>(), 2);
     EXPECT_EQ(writes[i][1].toString(), QStringLiteral("MYBOT"));

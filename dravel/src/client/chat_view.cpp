@@ -1,5 +1,7 @@
 #include "client/chat_view.h"
 
+#include "tools/chat_links.h"
+
 #include <QColor>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -39,10 +41,22 @@ QString forDocument(const QString& text) {
 void appendRuns(QTextEdit& view, const ChatLine& runs) {
   QTextCursor cursor(view.document());
   cursor.movePosition(QTextCursor::End);
-  QTextCharFormat format;
   for (const ChatRun& run : runs) {
+    const QString text = forDocument(run.text);
+    QTextCharFormat format;
     format.setForeground(toQColor(run.colour));
-    cursor.insertText(forDocument(run.text), format);
+    // Web addresses become links; the text itself is inserted as plain text all the same.
+    qsizetype done = 0;
+    for (const LinkSpan& link : findLinks(text)) {
+      cursor.insertText(text.mid(done, link.start - done), format);
+      QTextCharFormat linkFormat = format;
+      linkFormat.setAnchor(true);
+      linkFormat.setAnchorHref(text.mid(link.start, link.length));
+      linkFormat.setFontUnderline(true);
+      cursor.insertText(text.mid(link.start, link.length), linkFormat);
+      done = link.start + link.length;
+    }
+    cursor.insertText(text.mid(done), format);
   }
   view.setTextCursor(cursor);
 }

@@ -61,6 +61,9 @@ void EventPresenter::attach(Quorvane& c, int i) {
   QObject::connect(&c, &Quorvane::ServerError, &w, [this, i](const QByteArray& text, bool) { ServerError(i, text); });
   QObject::connect(&c, &Quorvane::SomethingUnknown, &w,
                    [this, i](const QByteArray& text, bool) { SomethingUnknown(i, text); });
+  QObject::connect(&c, &Quorvane::KeyReturn, &w, [this, i](const QByteArray& name, const QByteArray& value) {
+    w.KeyReturn(i, decodeText(name), decodeText(value));
+  });
 }
 
 QString EventPresenter::DiabloName(const QString& botProduct, const QString& name) {

@@ -81,6 +81,8 @@ void Mainfrm::createControls() {
   RTBc->setAcceptRichText(false);
   RTBc->setUndoRedoEnabled(false);
   RTBc->setFont(controlFont());
+  RTBc->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+  RTBc->viewport()->installEventFilter(this);
 
   txtchan = new QLineEdit(this);
   txtchan->setObjectName(QStringLiteral("txtchan"));
@@ -98,6 +100,7 @@ void Mainfrm::createControls() {
   txtsend->setObjectName(QStringLiteral("txtsend"));
   txtsend->setFont(controlFont());
   txtsend->resize(txtsend->width(), twips(285));
+  txtsend->installEventFilter(this);
 }
 
 void Mainfrm::createMenu() {

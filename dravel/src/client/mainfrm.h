@@ -5,8 +5,12 @@
 #include "client/image_list.h"
 #include "config/bot_settings.h"
 #include "config/ini_file.h"
+#include "tools/input_history.h"
+#include "tools/name_completion.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTime>
 #include <QWidget>
 
@@ -19,12 +23,15 @@ class QListWidget;
 class QMenu;
 class QTextEdit;
 class QTimer;
+class QUrl;
 class Quorvane;
 
 namespace dravel {
 
 class EventPresenter;
 class LabelButton;
+class optionsfrm;
+class profilefrm;
 
 // The main window: the bots, the viewed bot's chat, channel and users, and the
 // buttons along the top. Bot n (from 1) is served by conn[n-1]; every other
@@ -88,11 +95,25 @@ public:
   void lblcb_Click();
   void mnucb1_Click(qint16 bot);
 
-  // The options dialog, when the client has one: opened for a bot, closed with the window.
+  // The single options dialog: opened for a bot, brought to the front while
+  // open, closed with the window.
   void openOptionsDialog(qint16 BotID);
   void closeOptionsDialog();
+  optionsfrm* optionsDialog() const;
+
+  // The input line: Enter sends the line (or runs a local command), Up and
+  // Down walk the bot's sent lines, Tab completes a user name.
+  void txtsend_Enter();
+  bool RunLocalCommand(const QString& text);
+  // The last profile command's account and the dialog its answers fill.
+  QString ProfileUser;
+  QPointer<profilefrm> ProfileForm;
+  void KeyReturn(int Index, const QString& KeyName, const QString& KeyValue);
+  // Opens a web address clicked in the chat view; tests replace the browser.
+  void setLinkOpener(std::function<void(const QUrl&)> opener);
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -109,6 +130,13 @@ private:
   std::function<QTime()> clock;
   QList<QTimer*> antiIdle;  // element n is bot n's timer
   std::unique_ptr<EventPresenter> presenter;
+  QPointer<optionsfrm> optionsForm;
+  QHash<qint16, InputHistory> inputHistory;  // by bot
+  NameCompletion completion;
+  std::function<void(const QUrl&)> openLink;
+  void requestProfile(const QString& account);
+  bool txtsend_KeyPress(int key);
+  bool RTBc_Mouse(QEvent* event);
 };
 
 }  // namespace dravel

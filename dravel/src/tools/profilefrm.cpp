@@ -28,6 +28,16 @@ QPlainTextEdit* box(const char* name, int lines, QWidget* parent) {
   return edit;
 }
 
+// Profiles keep CR LF line breaks; the boxes show them as plain breaks.
+QString forBox(const QString& value) {
+  QString text = value;
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+QString fromBox(const QPlainTextEdit* box) {
+  return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 }  // namespace
 
 profilefrm::profilefrm(QWidget* parent)
@@ -70,11 +80,11 @@ profilefrm::profilefrm(QWidget* parent)
 void profilefrm::KeyReturn(const QString& KeyName, const QString& KeyValue, const QString& profileUser,
                            const QString& myName, qint16 answeringIndex) {
   if (KeyName == kSex) {
-    txtgender->setPlainText(KeyValue);
+    txtgender->setPlainText(forBox(KeyValue));
   } else if (KeyName == kLocation) {
-    txtloc->setPlainText(KeyValue);
+    txtloc->setPlainText(forBox(KeyValue));
   } else if (KeyName == kDescription) {
-    txtdesc->setPlainText(KeyValue);
+    txtdesc->setPlainText(forBox(KeyValue));
     txtuser->setPlainText(profileUser);
     AccountName = profileUser;
     show();
@@ -90,9 +100,9 @@ void profilefrm::KeyReturn(const QString& KeyName, const QString& KeyValue, cons
 }
 
 bool profilefrm::editable() const { return cmdset->isEnabled(); }
-QString profilefrm::gender() const { return txtgender->toPlainText(); }
-QString profilefrm::location() const { return txtloc->toPlainText(); }
-QString profilefrm::description() const { return txtdesc->toPlainText(); }
+QString profilefrm::gender() const { return fromBox(txtgender); }
+QString profilefrm::location() const { return fromBox(txtloc); }
+QString profilefrm::description() const { return fromBox(txtdesc); }
 
 void profilefrm::cmdset_Click() {
   emit WriteKey(BotID, AccountName, kSex, gender());

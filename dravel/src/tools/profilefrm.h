@@ -30,6 +30,7 @@ public:
                  qint16 answeringIndex);
 
   bool editable() const;
+  // The boxes' texts, line breaks as CR LF.
   QString gender() const;
   QString location() const;
   QString description() const;
