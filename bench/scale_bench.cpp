@@ -32,6 +32,7 @@ constexpr int kIdleMs = 2000;     // measured quiet time per N, the baseline
 // when it reads a line on its standard input.
 int serve(int bots, int tickMs, int perTick) {
   kit::SimServer server;
+  if (const int users = qEnvironmentVariableIntValue("SIM_CHANNEL_USERS")) server.setChannelUsers(users);
   std::printf("%u %u\n", server.bnlsPort(), server.bnetPort());
   std::fflush(stdout);
   bool told = false;

@@ -134,8 +134,12 @@ void SimServer::answerBnet(Client& c, const QByteArray& f) {
         const QByteArray channel = f.mid(10, f.size() - 11);
         QByteArray burst = chatEvent(7, 0, 0, c.name, channel);
         burst += chatEvent(1, 0, 20, c.name, "RATS 0 0 0 0 0 0 0 0 RATS");
-        for (int i = 0; i < 5; ++i)
-          burst += chatEvent(1, i == 0 ? 2 : 0, 100 + i, "user" + QByteArray::number(i), "PXES 1 2 3 0 0 0 0 0 PXES");
+        static const char* const statstrings[] = {"PXES 1 2 3 0 0 0 0 0 PXES", "RATS 0 0 0 0 0 0 0 0 RATS",
+                                                  "NB2W 0 0 0 0 0 0 0 0 NB2W", "3RAW 1R3W 0 WARCRAFT",
+                                                  "VD2D",                       "PX2D",
+                                                  "TAHC",                       "RHSS 0 0 0 0 0 0 0 0 RHSS"};
+        for (int i = 0; i < m_channelUsers; ++i)
+          burst += chatEvent(1, i == 0 ? 2 : 0, 100 + i, "user" + QByteArray::number(i), statstrings[i % 8]);
         c.socket->write(burst);
         c.inChat = true;
       }

@@ -31,6 +31,9 @@ public:
   void startStream(int intervalMs, int perTick);
   void stopStream();
 
+  // How many other users a joining bot finds in its channel (5 unless set).
+  void setChannelUsers(int n) { m_channelUsers = n; }
+
   int botsInChat() const;
   quint64 eventsSent() const { return m_eventsSent; }
 
@@ -53,6 +56,7 @@ private:
   QList<Client*> m_clients;
   QTimer m_stream;
   int m_perTick = 0;
+  int m_channelUsers = 5;
   quint64 m_eventsSent = 0;
 };
 
