@@ -38,6 +38,20 @@ TEST_F(Loopback, ConnectSendsExactBytesAndReassemblesSplitFrames) {
   EXPECT_FALSE(q.Connected());
 }
 
+TEST(LoopbackTeardown, DestroyingAConnectedComponentRaisesNothing) {
+  ScriptedPeer peer;
+  peer.expect(hex("01"));
+  auto q = std::make_unique<Quorvane>();
+  q->setProduct("RATS");
+  q->session().wsBnet->connectTo("127.0.0.1", peer.port());
+  ASSERT_TRUE(waitUntil([&] { return q->Connected(); }));
+  QByteArrayList raised;
+  QObject::connect(q.get(), &Quorvane::BnetDisconnected, [&] { raised.append("BnetDisconnected"); });
+  q.reset();
+  EXPECT_TRUE(raised.isEmpty());
+  EXPECT_TRUE(waitUntil([&] { return peer.clientGone(); }));
+}
+
 TEST_F(Loopback, RefusedConnectionRaisesBnetError) {
   QTcpServer closed;
   ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));

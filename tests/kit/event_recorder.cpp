@@ -3,11 +3,12 @@
 namespace kit {
 
 EventRecorder::EventRecorder(Quorvane& component, bool includeDebugger)
-    : m_tap(&component,
-            [this](const QByteArray& name, const QVariantList& args) {
-              lines.append(quorvane::formatEvent(name, args));
-            },
-            includeDebugger) {}
+    : m_tap(new quorvane::EventTap(
+          &component,
+          [this](const QByteArray& name, const QVariantList& args) { lines.append(quorvane::formatEvent(name, args)); },
+          includeDebugger)) {}
+
+EventRecorder::~EventRecorder() { delete m_tap; }
 
 QByteArrayList EventRecorder::named(const QByteArray& name) const {
   QByteArrayList out;

@@ -3,6 +3,7 @@
 #include <quorvane/event_tap.h>
 
 #include <QByteArrayList>
+#include <QPointer>
 
 namespace kit {
 
@@ -11,6 +12,9 @@ namespace kit {
 class EventRecorder {
 public:
   explicit EventRecorder(Quorvane& component, bool includeDebugger = false);
+  ~EventRecorder();
+  EventRecorder(const EventRecorder&) = delete;
+  EventRecorder& operator=(const EventRecorder&) = delete;
 
   QByteArrayList lines;
   // Lines whose event name is `name`.
@@ -18,7 +22,8 @@ public:
   QByteArrayList take();
 
 private:
-  quorvane::EventTap m_tap;
+  // Owned by the component, so either may go first.
+  QPointer<quorvane::EventTap> m_tap;
 };
 
 }  // namespace kit

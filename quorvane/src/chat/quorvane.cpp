@@ -70,7 +70,10 @@ Quorvane::Quorvane(SocketFactory factory, QObject* parent)
   wireSockets();
 }
 
-Quorvane::~Quorvane() = default;
+Quorvane::~Quorvane() {
+  // A component going away raises nothing: its sockets close without a word.
+  for (Socket* socket : {d->wsBnet.get(), d->wsBNLS.get(), d->wsRealm.get()}) socket->disconnect(this);
+}
 
 void Quorvane::wireSockets() {
   Session& s = *d;

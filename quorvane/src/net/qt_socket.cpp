@@ -17,6 +17,8 @@ QtSocket::QtSocket(QObject* parent) : Socket(parent) {
   connect(&m_socket, &QTcpSocket::errorOccurred, this, &QtSocket::onError);
 }
 
+QtSocket::~QtSocket() { close(); }
+
 bool QtSocket::connectTo(const QByteArray& host, quint16 port) {
   if (m_socket.state() != QAbstractSocket::UnconnectedState) return false;
   m_failed = false;

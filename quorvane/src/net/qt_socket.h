@@ -13,6 +13,8 @@ class QtSocket : public Socket {
   Q_OBJECT
 public:
   explicit QtSocket(QObject* parent = nullptr);
+  // Closes quietly: Qt's socket would otherwise report a disconnection while it is destroyed.
+  ~QtSocket() override;
 
   bool connectTo(const QByteArray& host, quint16 port) override;
   void close() override;
