@@ -15,8 +15,6 @@ using namespace kit::fuzz;
 
 namespace {
 
-QByteArrayList splitAtZero(const QByteArray& bytes) { return bytes.split('\0'); }
-
 void run(const QByteArray& script) {
   kit::FakeNet net;
   Quorvane q(net.factory());
@@ -65,17 +63,17 @@ void run(const QByteArray& script) {
       case HostDisconnect: q.Disconnect(); break;
       case HostSend: q.Send(bytes); break;
       case HostRequestKey: {
-        QByteArrayList parts = splitAtZero(bytes);
+        QByteArrayList parts = bytes.split('\0');
         q.RequestKey(parts.takeFirst(), parts);
         break;
       }
       case HostWriteKey: {
-        QByteArrayList parts = splitAtZero(bytes);
+        QByteArrayList parts = bytes.split('\0');
         q.WriteKey(parts.takeFirst(), parts);
         break;
       }
       case HostSimulate: {
-        const QByteArrayList parts = splitAtZero(bytes);
+        const QByteArrayList parts = bytes.split('\0');
         QByteArray type = parts.value(0);
         QByteArray message = parts.value(1);
         q.SimulateEvent(1, type, message, parts.value(2), static_cast<qint32>(parts.size()), 0);

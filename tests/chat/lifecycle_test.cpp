@@ -1,4 +1,5 @@
 #include "kit/conversation.h"
+#include "kit/logon_script.h"
 #include "kit/printers.h"
 
 #include <quorvane/quorvane.h>
@@ -9,8 +10,7 @@ using namespace kit;
 
 namespace {
 
-const QByteArray kRats50 = bnetFrame(0x50, dw(0) + "68XI" + "RATS" + dw(0xC5) + dw(0) + dw(0) + dw(0x480) +
-                                               dw(0x1033) + dw(0x1033) + nt("USA") + nt("United States"));
+const QByteArray kRats50 = logon::logonInformation(logon::Account{});  // product "RATS"
 
 struct Component : ::testing::Test {
   FakeNet net;

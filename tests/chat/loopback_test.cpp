@@ -2,6 +2,7 @@
 
 #include "chat/session.h"
 #include "kit/conversation.h"
+#include "kit/logon_script.h"
 #include "kit/printers.h"
 #include "kit/scripted_peer.h"
 #include "kit/wait.h"
@@ -16,8 +17,7 @@ using namespace kit;
 
 namespace {
 
-const QByteArray kRats50 = bnetFrame(0x50, dw(0) + "68XI" + "RATS" + dw(0xC5) + dw(0) + dw(0) + dw(0x480) +
-                                               dw(0x1033) + dw(0x1033) + nt("USA") + nt("United States"));
+const QByteArray kRats50 = logon::logonInformation(logon::Account{});  // product "RATS"
 
 struct Loopback : ::testing::Test {
   Quorvane q;

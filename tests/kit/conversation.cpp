@@ -142,7 +142,7 @@ Step closed(Sock s, QString note) { return {Step::Closed, s, {}, std::move(note)
       }
       case Step::Closed: {
         const QString want = QString::fromLatin1(nameOf(step.sock)) + " close";
-        while (logAt < net.log.size() && !net.log[logAt].endsWith(" close") && net.log[logAt] != want) ++logAt;
+        while (logAt < net.log.size() && !net.log[logAt].endsWith(" close")) ++logAt;  // skip connects
         if (logAt >= net.log.size() || net.log[logAt] != want)
           return ::testing::AssertionFailure() << where() << "expected " << want.toStdString() << "; log: "
                                                << net.log.mid(logAt).join(", ").toStdString();

@@ -34,10 +34,6 @@ inline void appendRecord(QByteArray& script, Op op, const QByteArray& bytes = {}
   script.append(bytes.left(n));
 }
 
-}  // namespace kit::fuzz
-
-namespace kit::fuzz {
-
 // Products selected by the low three bits of the setup byte: the six the logon
 // knows, one it does not, and none.
 inline const char* const kProducts[8] = {"RATS", "PXES", "NB2W", "VD2D", "PX2D", "3RAW", "RTSJ", ""};

@@ -37,10 +37,6 @@ void logOnToSimServer(Quorvane& q, const SimServer& server, const QByteArray& us
                    "127.0.0.1:" + QByteArray::number(server.bnetPort()), user, channel);
 }
 
-QByteArray chatEvent(quint32 id, quint32 flags, quint32 ping, const QByteArray& user, const QByteArray& text) {
-  return bnetFrame(0x0F, dw(id) + dw(flags) + dw(ping) + dw(0) + dw(0) + dw(0) + nt(user) + nt(text));
-}
-
 SimServer::SimServer(QObject* parent) : QObject(parent) {
   m_bnls.listen(QHostAddress::LocalHost, 0);
   m_bnet.listen(QHostAddress::LocalHost, 0);
@@ -132,14 +128,14 @@ void SimServer::answerBnet(Client& c, const QByteArray& f) {
     case 0x0E:
       if (f.mid(4).startsWith("/join ")) {
         const QByteArray channel = f.mid(10, f.size() - 11);
-        QByteArray burst = chatEvent(7, 0, 0, c.name, channel);
-        burst += chatEvent(1, 0, 20, c.name, "RATS 0 0 0 0 0 0 0 0 RATS");
+        QByteArray burst = chatEventFrame(7, 0, 0, c.name, channel);
+        burst += chatEventFrame(1, 0, 20, c.name, "RATS 0 0 0 0 0 0 0 0 RATS");
         static const char* const statstrings[] = {"PXES 1 2 3 0 0 0 0 0 PXES", "RATS 0 0 0 0 0 0 0 0 RATS",
                                                   "NB2W 0 0 0 0 0 0 0 0 NB2W", "3RAW 1R3W 0 WARCRAFT",
                                                   "VD2D",                       "PX2D",
                                                   "TAHC",                       "RHSS 0 0 0 0 0 0 0 0 RHSS"};
         for (int i = 0; i < m_channelUsers; ++i)
-          burst += chatEvent(1, i == 0 ? 2 : 0, 100 + i, "user" + QByteArray::number(i), statstrings[i % 8]);
+          burst += chatEventFrame(1, i == 0 ? 2 : 0, 100 + i, "user" + QByteArray::number(i), statstrings[i % 8]);
         c.socket->write(burst);
         c.inChat = true;
       }
@@ -167,7 +163,7 @@ void SimServer::tick() {
     if (!c->inChat || !c->socket) continue;
     QByteArray burst;
     for (int i = 0; i < m_perTick; ++i)
-      burst += chatEvent(5, 0, 100, "user" + QByteArray::number(i % 5), "hello there, line " + QByteArray::number(m_eventsSent + i));
+      burst += chatEventFrame(5, 0, 100, "user" + QByteArray::number(i % 5), "hello there, line " + QByteArray::number(m_eventsSent + i));
     c->socket->write(burst);
   }
   m_eventsSent += static_cast<quint64>(m_perTick) * static_cast<quint64>(botsInChat());

@@ -66,7 +66,4 @@ void logOnToSimServer(Quorvane& q, const QByteArray& bnls, const QByteArray& bne
                       const QByteArray& channel);
 void logOnToSimServer(Quorvane& q, const SimServer& server, const QByteArray& user, const QByteArray& channel);
 
-// The chat-event packet (0x0F) a server sends.
-QByteArray chatEvent(quint32 id, quint32 flags, quint32 ping, const QByteArray& user, const QByteArray& text);
-
 }  // namespace kit
