@@ -4,8 +4,8 @@
 #include "bot_host.h"
 
 #include "client/mainfrm.h"
-#include "config/bot_settings.h"
-#include "config/ini_file.h"
+#include "settings/bot_settings.h"
+#include "settings/ini_file.h"
 
 #include <quorvane/quorvane.h>
 

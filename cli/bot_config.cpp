@@ -1,7 +1,7 @@
 #include "bot_config.h"
 
-#include "config/bot_settings.h"
-#include "config/ini_file.h"
+#include "settings/bot_settings.h"
+#include "settings/ini_file.h"
 
 #include <QFile>
 #include <QFileInfo>

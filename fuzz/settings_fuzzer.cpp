@@ -1,8 +1,8 @@
 // A settings file of any content: every bot's settings read from it, then one
 // bot's settings written back and read again, which must give the same values.
 
-#include "config/bot_settings.h"
-#include "config/ini_file.h"
+#include "settings/bot_settings.h"
+#include "settings/ini_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "client/mainfrm.h"
-#include "config/config_location.h"
+#include "settings/config_location.h"
 
 #include <QApplication>
 

@@ -4,8 +4,8 @@
 #include "client/colours.h"
 #include "client/event_presenter.h"
 #include "client/mainfrm.h"
-#include "config/bot_settings.h"
-#include "config/text_decoding.h"
+#include "settings/bot_settings.h"
+#include "settings/text_decoding.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #include "client/event_presenter.h"
 
 #include "client/mainfrm.h"
-#include "config/text_decoding.h"
+#include "settings/text_decoding.h"
 
 #include <quorvane/quorvane.h>
 

@@ -3,8 +3,8 @@
 #include "client/bot_data.h"
 #include "client/chat_line.h"
 #include "client/image_list.h"
-#include "config/bot_settings.h"
-#include "config/ini_file.h"
+#include "settings/bot_settings.h"
+#include "settings/ini_file.h"
 #include "tools/input_history.h"
 #include "tools/name_completion.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config/bot_settings.h"
-#include "config/ini_file.h"
+#include "settings/bot_settings.h"
+#include "settings/ini_file.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "config/ini_file.h"
+#include "settings/ini_file.h"
 
-#include "config/text_decoding.h"
+#include "settings/text_decoding.h"
 
 #include <QFile>
 #include <QSaveFile>

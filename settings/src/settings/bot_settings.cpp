@@ -1,6 +1,6 @@
-#include "config/bot_settings.h"
+#include "settings/bot_settings.h"
 
-#include "config/ini_file.h"
+#include "settings/ini_file.h"
 
 #include <algorithm>
 #include <cmath>

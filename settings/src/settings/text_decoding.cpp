@@ -1,4 +1,4 @@
-#include "config/text_decoding.h"
+#include "settings/text_decoding.h"
 
 #include <QStringDecoder>
 

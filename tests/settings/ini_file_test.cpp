@@ -1,6 +1,6 @@
-#include "config/ini_file.h"
+#include "settings/ini_file.h"
 #include "kit/printers.h"
-#include "temp_ini.h"
+#include "kit/temp_ini.h"
 
 #include <gtest/gtest.h>
 

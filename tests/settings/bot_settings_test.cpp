@@ -1,7 +1,7 @@
-#include "config/bot_settings.h"
-#include "config/ini_file.h"
+#include "settings/bot_settings.h"
+#include "settings/ini_file.h"
 #include "kit/printers.h"
-#include "temp_ini.h"
+#include "kit/temp_ini.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "config/config_location.h"
+#include "settings/config_location.h"
 
 #include <QCoreApplication>
 #include <QDir>
