@@ -1,7 +1,7 @@
 // The BNLS side of the logon: the trace text, replies cut and merged by TCP,
 // the named-archive version check, and replies that fail or are cut short.
 
-#include "chat/session.h"
+#include "component/quorvane_private.h"
 #include "kit/conversation.h"
 #include "kit/logon_script.h"
 #include "kit/printers.h"
@@ -107,7 +107,7 @@ TEST_P(Archive, VersionCheckNamesTheArchiveAndItsTime) {
   net.bnet().feed(bnetFrame(0x50, dw(0) + dw(a.serverToken) + dw(7) + a.archiveTime + nt(a.archive) + nt(a.formula) +
                                        GetParam().afterFormula));
   EXPECT_EQ(net.bnls().takeWritten(), versionCheckRequest(a));
-  EXPECT_EQ(q.session().logon.serverToken, static_cast<qint32>(a.serverToken));
+  EXPECT_EQ(quorvane::sessionOf(q).logon.serverToken, static_cast<qint32>(a.serverToken));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Archive,
@@ -171,7 +171,7 @@ class CutReply : public BNLS, public ::testing::WithParamInterface<CutCase> {};
 TEST_P(CutReply, SendsNothingOn) {
   Account a;
   connectBoth(a);
-  q.session().logon.hashMode = 1;
+  quorvane::sessionOf(q).logon.hashMode = 1;
   const QByteArray& full = GetParam().reply;
   for (qsizetype n = 3; n < GetParam().shortestUsable; ++n) {
     QByteArray cut = full.left(n);

@@ -1,6 +1,6 @@
 // Chat events: packet 0x0F from the server, and the same events simulated by the host.
 
-#include "chat/session.h"
+#include "component/quorvane_private.h"
 #include "kit/conversation.h"
 #include "kit/printers.h"
 
@@ -186,10 +186,10 @@ TEST(SimulateEvent, OmittedUserFlagsAndPingAreEmptyAndZero) {
 }
 
 TEST_F(ChatEvents, EventsOfAReplacedParserNoLongerArrive) {
-  const std::shared_ptr<quorvane::bnetchat> old = q.session().chatbot;
+  const std::shared_ptr<quorvane::bnetchat> old = quorvane::sessionOf(q).chatbot;
   q.Disconnect();
   q.Connect();
-  ASSERT_NE(q.session().chatbot, old);
+  ASSERT_NE(quorvane::sessionOf(q).chatbot, old);
   events.lines.clear();
   old->DispatchMessage(chatEventFrame(5, 0, 0, "Old", "stale"));
   net.bnet().raiseConnected();

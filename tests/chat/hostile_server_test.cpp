@@ -1,7 +1,7 @@
 // Servers that send what no server should: the component ends the connection
 // where the data cannot be valid, tells the host, and works for the next Connect.
 
-#include "chat/session.h"
+#include "component/quorvane_private.h"
 #include "kit/conversation.h"
 #include "kit/printers.h"
 #include "kit/scripted_peer.h"
@@ -24,7 +24,7 @@ struct Hostile : ::testing::Test {
     q.setProduct("RATS");
     q.setBNLSBotID("bot");
   }
-  void connectBnet(const ScriptedPeer& peer) { q.session().wsBnet->connectTo("127.0.0.1", peer.port()); }
+  void connectBnet(const ScriptedPeer& peer) { quorvane::sessionOf(q).wsBnet->connectTo("127.0.0.1", peer.port()); }
   bool disconnected() const { return !events.named("BnetDisconnected").isEmpty(); }
 
   // After whatever happened, a new Connect reaches a fresh BNLS server as usual.

@@ -1,5 +1,5 @@
-#include "chat/logon_packets.h"
-#include "chat/session.h"
+#include "logon/logon_replies.h"
+#include "component/quorvane_private.h"
 #include "kit/conversation.h"
 #include "kit/printers.h"
 
@@ -14,7 +14,7 @@ namespace {
 struct Builders : ::testing::Test {
   FakeNet net;
   Quorvane q{net.factory()};
-  quorvane::Session& s = q.session();
+  quorvane::Session& s = quorvane::sessionOf(q);
   Builders() {
     q.setProduct("RATS");
     net.bnet().raiseConnected();

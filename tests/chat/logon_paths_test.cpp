@@ -1,7 +1,7 @@
 // Every logon path as a scripted conversation through the fake sockets, byte
 // for byte in both directions.
 
-#include "chat/session.h"
+#include "component/quorvane_private.h"
 #include "kit/conversation.h"
 #include "kit/logon_script.h"
 #include "kit/printers.h"
@@ -249,7 +249,7 @@ TEST_F(LogonPath, Warcraft3SecondMissingAccountAndFailedCreationSendNothing) {
   Account a;
   a.product = "3RAW";
   start(a);
-  q.session().logon.creationAttempted = true;
+  quorvane::sessionOf(q).logon.creationAttempted = true;
   QList<Step> steps = upToAccountLogon(a) + warcraft3Logon(a).mid(0, 3);
   steps += feed(Sock::Bnet, statusReply(0x53, 1));
   EXPECT_TRUE(play(net, events, steps + QList<Step>{feed(Sock::Bnet, statusReply(0x52, 7))}));
@@ -386,7 +386,7 @@ TEST_P(RealmRefusal, ConnectsNowhere) {
   const QList<Step> steps = through(fullLogon(a), "0x3E") + QList<Step>{feed(Sock::Bnet, GetParam().reply)};
   EXPECT_TRUE(play(net, events, steps));
   EXPECT_EQ(net.realm().connects, 0);
-  EXPECT_TRUE(q.session().logon.realmAccount.isEmpty());
+  EXPECT_TRUE(quorvane::sessionOf(q).logon.realmAccount.isEmpty());
 }
 
 Account zeroAddress() {

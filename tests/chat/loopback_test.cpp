@@ -1,6 +1,6 @@
 // The Qt socket path end to end, against scripted peers on 127.0.0.1.
 
-#include "chat/session.h"
+#include "component/quorvane_private.h"
 #include "kit/conversation.h"
 #include "kit/logon_script.h"
 #include "kit/printers.h"
@@ -23,7 +23,7 @@ struct Loopback : ::testing::Test {
   Quorvane q;
   EventRecorder events{q, true};
   Loopback() { q.setProduct("RATS"); }
-  void connectBnet(const ScriptedPeer& peer) { q.session().wsBnet->connectTo("127.0.0.1", peer.port()); }
+  void connectBnet(const ScriptedPeer& peer) { quorvane::sessionOf(q).wsBnet->connectTo("127.0.0.1", peer.port()); }
 };
 
 TEST_F(Loopback, ConnectSendsExactBytesAndReassemblesSplitFrames) {
@@ -43,7 +43,7 @@ TEST(LoopbackTeardown, DestroyingAConnectedComponentRaisesNothing) {
   peer.expect(hex("01"));
   auto q = std::make_unique<Quorvane>();
   q->setProduct("RATS");
-  q->session().wsBnet->connectTo("127.0.0.1", peer.port());
+  quorvane::sessionOf(*q).wsBnet->connectTo("127.0.0.1", peer.port());
   ASSERT_TRUE(waitUntil([&] { return q->Connected(); }));
   QByteArrayList raised;
   QObject::connect(q.get(), &Quorvane::BnetDisconnected, [&] { raised.append("BnetDisconnected"); });
@@ -57,7 +57,7 @@ TEST_F(Loopback, RefusedConnectionRaisesBnetError) {
   ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
   const quint16 port = closed.serverPort();
   closed.close();  // nothing listens there now
-  q.session().wsBnet->connectTo("127.0.0.1", port);
+  quorvane::sessionOf(q).wsBnet->connectTo("127.0.0.1", port);
   ASSERT_TRUE(waitUntil([&] { return !events.lines.isEmpty(); }));
   ASSERT_EQ(events.lines.size(), 1);
   EXPECT_TRUE(events.lines[0].startsWith("BnetError\t10061\t")) << events.lines[0].toStdString();

@@ -1,6 +1,6 @@
 // Profile keys: reading (packet 0x26 and its reply) and writing (packet 0x27).
 
-#include "chat/tick_count.h"
+#include "wire/tick_count.h"
 #include "wire/byte_functions.h"
 #include "kit/conversation.h"
 #include "kit/printers.h"

@@ -5,7 +5,6 @@
 #include "kit/wait.h"
 #include "logon_watch.h"
 #include "stdin_reader.h"
-#include "wire/byte_functions.h"
 
 #include <quorvane/quorvane.h>
 
@@ -44,7 +43,7 @@ TEST(InputLine, LinesReachTheServer) {
   EXPECT_EQ(net.bnet().takeWritten(), kit::bnetFrame(0x0E, kit::nt("/me waves")));
   EXPECT_EQ(runInputCommand(q, parseInputLine("/profile Some_One")), "");
   const QByteArray sent = net.bnet().takeWritten();
-  const qint32 requestId = quorvane::dwordAt(sent, 12);
+  const qint32 requestId = q.GetDWORD(sent.mid(12, 4));
   EXPECT_EQ(sent, kit::bnetFrame(0x26, kit::dw(1) + kit::dw(3) + kit::dw(requestId) + kit::nt("Some_One") +
                                            kit::nt("profile\\sex") + kit::nt("profile\\location") +
                                            kit::nt("profile\\description")));

@@ -1,7 +1,6 @@
 #include "kit/logon_script.h"
 
 #include "kit/scripted_peer.h"
-#include "wire/crc32.h"
 
 #include <quorvane/quorvane.h>
 
@@ -42,6 +41,16 @@ quint32 versionByte(const QByteArray& product) {
 QByteArray realmValue1() { return dw(kRealmCookie) + dw(0) + QByteArray(8, 'c'); }
 QByteArray realmValue2() { return QByteArray(48, 'v'); }
 
+// The standard CRC-32, bit by bit: an oracle of its own for the component's table-driven one.
+qint32 crc32(const QByteArray& data) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (char c : data) {
+    crc ^= static_cast<quint8>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return static_cast<qint32>(~crc);
+}
+
 }  // namespace
 
 void apply(Quorvane& q, const Account& a) {
@@ -66,8 +75,7 @@ QByteArray hashOf(char tag) { return QByteArray(20, tag); }
 QByteArray keyBlock(char tag) { return QByteArray(36, tag); }
 
 qint32 checksum(const Account& a) {
-  quorvane::CRC32 crc;
-  return crc.CRC32String(a.botPassword + QByteArray::number(a.serverCode, 16).toUpper().rightJustified(8, '0'));
+  return crc32(a.botPassword + QByteArray::number(a.serverCode, 16).toUpper().rightJustified(8, '0'));
 }
 
 QByteArray authorizeRequest(const Account& a) { return bnlsFrame(0x0E, nt(a.botId)); }

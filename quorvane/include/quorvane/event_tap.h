@@ -5,6 +5,7 @@
 // it to log or record a component's events without 35 connections of their own.
 
 #include <quorvane/quorvane.h>
+#include <quorvane/quorvane_export.h>
 
 #include <QByteArray>
 #include <QObject>
@@ -14,7 +15,7 @@
 
 namespace quorvane {
 
-class EventTap : public QObject {
+class QUORVANE_EXPORT EventTap : public QObject {
   Q_OBJECT
 public:
   using Callback = std::function<void(const QByteArray& name, const QVariantList& args)>;
@@ -33,9 +34,9 @@ private:
 // One line for an event: the name, then each argument after a tab. Integers
 // in decimal, Booleans as True or False, byte strings with every byte outside
 // printable ASCII, tab and backslash written as \xHH.
-QByteArray formatEvent(const QByteArray& name, const QVariantList& args);
+QUORVANE_EXPORT QByteArray formatEvent(const QByteArray& name, const QVariantList& args);
 
 // A byte string escaped as formatEvent writes it.
-QByteArray escapeBytes(const QByteArray& bytes);
+QUORVANE_EXPORT QByteArray escapeBytes(const QByteArray& bytes);
 
 }  // namespace quorvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <quorvane/quorvane_export.h>
+
 #include <QString>
 
 #include <functional>
@@ -11,7 +13,7 @@ namespace quorvane {
 // Without a hook the text goes to standard error and the component goes on.
 using MessageBoxHook = std::function<void(const QString& text, const QString& title)>;
 
-void setMessageBoxHook(MessageBoxHook hook);
-void showMessageBox(const QString& text, const QString& title);
+QUORVANE_EXPORT void setMessageBoxHook(MessageBoxHook hook);
+QUORVANE_EXPORT void showMessageBox(const QString& text, const QString& title);
 
 }  // namespace quorvane

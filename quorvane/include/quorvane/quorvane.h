@@ -6,6 +6,7 @@
 // Every string is a byte string: nothing is translated between code pages.
 
 #include <quorvane/message_box.h>
+#include <quorvane/quorvane_export.h>
 #include <quorvane/socket.h>
 
 #include <QByteArray>
@@ -14,11 +15,9 @@
 
 #include <memory>
 
-namespace quorvane {
-struct Session;
-}
+class QuorvanePrivate;
 
-class Quorvane : public QObject {
+class QUORVANE_EXPORT Quorvane : public QObject {
   Q_OBJECT
   Q_PROPERTY(QByteArray Server READ Server WRITE setServer)
   Q_PROPERTY(QByteArray Username READ Username WRITE setUsername)
@@ -102,8 +101,6 @@ public:
   void SimulateEvent(qint16 PassedControl, QByteArray& EventType, QByteArray& Message,
                      const QByteArray& Username = {}, qint32 flags = 0, qint32 Ping = 0);
 
-  // For the component's own protocol handlers.
-  quorvane::Session& session() { return *d; }
   // Whether a host listens to Debugger, so hex dumps are built only when needed.
   bool debuggerListened() const;
 
@@ -151,7 +148,6 @@ signals:
   void LoggedOnAs(const QByteArray& Username, const QByteArray& Basename, const QByteArray& Statstring);
 
 private:
-  void wireSockets();
-
-  std::unique_ptr<quorvane::Session> d;
+  friend class QuorvanePrivate;
+  std::unique_ptr<QuorvanePrivate> d;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <quorvane/quorvane_export.h>
+
 #include <QByteArray>
 #include <QObject>
 
@@ -15,7 +17,7 @@ enum class SocketRole { BNLS, Bnet, Realm };
 
 // An asynchronous TCP client socket as the component sees it. Closing it
 // locally raises no notification; only the peer's close raises closedByPeer.
-class Socket : public QObject {
+class QUORVANE_EXPORT Socket : public QObject {
   Q_OBJECT
 public:
   using QObject::QObject;
@@ -38,6 +40,6 @@ signals:
 using SocketFactory = std::function<std::unique_ptr<Socket>(SocketRole)>;
 
 // The factory the component uses unless it is given another: sockets on Qt's TCP socket.
-SocketFactory defaultSocketFactory();
+QUORVANE_EXPORT SocketFactory defaultSocketFactory();
 
 }  // namespace quorvane

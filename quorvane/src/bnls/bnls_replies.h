@@ -2,25 +2,48 @@
 
 #include <QByteArray>
 
-class Quorvane;
+#include <optional>
 
 namespace quorvane {
 
-struct Session;
+// Readers of the BNLS replies, each given one whole message (header included).
+// None reads past the message; a reply cut short reads as a failure.
 
-// Handlers of the BNLS replies, each given one whole message (header included).
+// 0x0E: the server code the authorization proof answers. Nothing when missing.
+std::optional<qint32> readAuthorizeServerCode(const QByteArray& message);
 
-// Authorization: 0x0E server code, 0x0F granted, 0x0D NLS revision.
-void handleAuthorizeReply(Quorvane& q, Session& s, const QByteArray& message);
-void handleAuthorizeProofReply(Quorvane& q, Session& s);
-void handleNLSRevisionReply(Quorvane& q, const QByteArray& message);
+// 0x0D: whether the NLS revision was refused (a result of 0).
+bool nlsRevisionRefused(const QByteArray& message);
 
-// Version check (0x1A) and CD-key hashes (0x01, 0x0C): they lead to packet 0x51.
-void handleVersionCheckReply(Quorvane& q, Session& s, const QByteArray& message);
-void handleKeyHashReply(Quorvane& q, Session& s, const QByteArray& message);
-void handleKeyHashesReply(Quorvane& q, Session& s, const QByteArray& message);
+// 0x1A: the version check.
+struct VersionCheckResult {
+  enum Kind { Passed, Failed, NotOurs } kind = Failed;
+  qint32 exeVersion = 0;
+  qint32 exeChecksum = 0;
+  QByteArray exeInfo;
+};
+VersionCheckResult readVersionCheckReply(const QByteArray& message);
 
-// Warcraft III account values (0x02, 0x03, 0x04), passed on to Battle.net.
-void handleWarcraft3Reply(Session& s, const QByteArray& message);
+// 0x01 (one key) and 0x0C (two keys sharing one client token).
+struct KeyHashes {
+  qint32 clientToken = 0;
+  QByteArray block1;
+  QByteArray block2;
+};
+std::optional<KeyHashes> readKeyHashReply(const QByteArray& message);
+std::optional<KeyHashes> readKeyHashesReply(const QByteArray& message);
+
+// 0x0B: the 20-byte hash. Nothing when the reply holds no whole hash.
+std::optional<QByteArray> readHashReply(const QByteArray& message);
+
+// 0x02, 0x03, 0x04: the Warcraft III logon values BNLS computed, and the
+// Battle.net packet they go to (0x53, 0x54, 0x52), whose account name follows
+// them where it has one. Nothing for a reply shorter than its values.
+struct Warcraft3Values {
+  quint8 packet = 0;
+  QByteArray values;
+  bool withUsername = false;
+};
+std::optional<Warcraft3Values> readWarcraft3Reply(const QByteArray& message);
 
 }  // namespace quorvane

@@ -1,0 +1,21 @@
+#include "chat/statstring_fields.h"
+
+#include "statstring/describe_statstring.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+QByteArray productOfStatstring(const QByteArray& statstring) {
+  QByteArray product = statstring.left(4);
+  std::reverse(product.begin(), product.end());
+  return product;
+}
+
+QByteArray describedStatstring(const QByteArray& statstring) {
+  QByteArray description;
+  DescribeStatstring(statstring, description);
+  return description;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+
+class QuorvanePrivate;
+
+namespace quorvane {
+
+// Handles one whole Battle.net frame received from the chat server. Returns
+// whether the component still exists.
+bool handleBnetPacket(QuorvanePrivate& d, const QByteArray& frame);
+
+}  // namespace quorvane

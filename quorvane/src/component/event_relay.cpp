@@ -1,0 +1,9 @@
+#include "component/event_relay.h"
+
+namespace quorvane {
+
+EventRelay::~EventRelay() {
+  for (Guard* g = m_innermost; g; g = g->m_outer) g->m_relay = nullptr;
+}
+
+}  // namespace quorvane

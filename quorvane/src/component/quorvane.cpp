@@ -1,0 +1,127 @@
+#include <quorvane/quorvane.h>
+
+#include "bnet/chat_packets.h"
+#include "chat/profile_keys.h"
+#include "component/chat_relay.h"
+#include "component/quorvane_private.h"
+#include "component/socket_wiring.h"
+#include "logon/bnls_reply_handlers.h"
+#include "net/server_address.h"
+#include "wire/byte_functions.h"
+#include "wire/product_codes.h"
+
+#include <QMetaMethod>
+
+using namespace quorvane;
+
+const QByteArray Quorvane::DefaultBNLSServer = "jbls.davnit.net";
+
+namespace {
+constexpr quint16 kBNLSPort = 9367;
+}
+
+Quorvane::Quorvane(QObject* parent) : Quorvane(defaultSocketFactory(), parent) {}
+
+Quorvane::Quorvane(SocketFactory factory, QObject* parent)
+    : QObject(parent), d(std::make_unique<QuorvanePrivate>(*this, factory)) {
+  d->session.settings.BNLSServer = DefaultBNLSServer;
+  wireSockets(*d);
+}
+
+Quorvane::~Quorvane() {
+  // A component going away raises nothing: its sockets close without a word.
+  // Destroyed from inside an event, it may be inside one of its sockets'
+  // notifications, which goes on after the host returns: those sockets are
+  // closed now and released once control is back in the event loop.
+  Session& s = d->session;
+  const bool fromAnEvent = d->relay.raising();
+  for (std::unique_ptr<Socket>* socket : {&s.wsBnet, &s.wsBNLS, &s.wsRealm}) {
+    (*socket)->disconnect(this);
+    if (!fromAnEvent) continue;
+    (*socket)->close();
+    socket->release()->deleteLater();
+  }
+}
+
+#define QUORVANE_PROPERTY(Type, Name)                              \
+  Type Quorvane::Name() const { return d->session.settings.Name; } \
+  void Quorvane::set##Name(Type value) { d->session.settings.Name = value; }
+#define QUORVANE_TEXT_PROPERTY(Name)                                     \
+  QByteArray Quorvane::Name() const { return d->session.settings.Name; } \
+  void Quorvane::set##Name(const QByteArray& value) { d->session.settings.Name = value; }
+
+QUORVANE_TEXT_PROPERTY(Server)
+QUORVANE_TEXT_PROPERTY(Username)
+QUORVANE_TEXT_PROPERTY(Password)
+QUORVANE_TEXT_PROPERTY(NewPassword)
+QUORVANE_TEXT_PROPERTY(Product)
+QUORVANE_TEXT_PROPERTY(Character)
+QUORVANE_TEXT_PROPERTY(CDKey)
+QUORVANE_TEXT_PROPERTY(LODKey)
+QUORVANE_TEXT_PROPERTY(Realm)
+QUORVANE_TEXT_PROPERTY(BNLSBotID)
+QUORVANE_TEXT_PROPERTY(BNLSBotPassword)
+QUORVANE_TEXT_PROPERTY(HomeChannel)
+QUORVANE_TEXT_PROPERTY(BNLSServer)
+QUORVANE_PROPERTY(bool, UseRealm)
+QUORVANE_PROPERTY(bool, ChangePassword)
+
+#undef QUORVANE_PROPERTY
+#undef QUORVANE_TEXT_PROPERTY
+
+bool Quorvane::Connected() const { return d->session.wsBnet->state() == SocketState::Connected; }
+
+QByteArray Quorvane::makeserver(const QByteArray& data) const { return quorvane::makeserver(data); }
+QByteArray Quorvane::ToHex(const QByteArray& data) const { return quorvane::ToHex(data); }
+qint32 Quorvane::GetDWORD(const QByteArray& data) const { return quorvane::GetDWORD(data); }
+qint32 Quorvane::GetWORD(const QByteArray& data) const { return quorvane::GetWORD(data); }
+qint32 Quorvane::getverbyte() const { return quorvane::getverbyte(d->session.settings.Product); }
+qint32 Quorvane::getbnlsbyte() const { return quorvane::getbnlsbyte(d->session.settings.Product); }
+
+qint32 Quorvane::BNLSChecksum(const QByteArray& Password, qint32 ServerCode) {
+  return quorvane::BNLSChecksum(d->session.crc, Password, ServerCode);
+}
+
+void Quorvane::Connect() {
+  Session& s = d->session;
+  // The old parser may still be dispatching (Connect called from a chat event);
+  // it lives on until then but no longer reaches the host.
+  if (s.chatbot) s.chatbot->disconnect(this);
+  s.chatbot = std::make_shared<bnetchat>();
+  listenToChatbot(*this, d->relay, *s.chatbot);
+  s.bnetIn.clear();
+  s.bnlsIn.clear();
+  const ServerAddress bnls = splitServerAddress(s.settings.BNLSServer, kBNLSPort);
+  if (!s.wsBNLS->connectTo(bnls.host, bnls.port)) return;
+  (void)d->relay.raise(&Quorvane::BNLSConnecting);
+}
+
+void Quorvane::Disconnect() {
+  Session& s = d->session;
+  s.wsBnet->close();
+  s.wsRealm->close();
+  s.wsBNLS->close();
+}
+
+void Quorvane::Send(const QByteArray& Message) { sendChatLine(d->session.buffer, *d->session.wsBnet, Message); }
+
+void Quorvane::RequestKey(const QByteArray& Username, const QList<QByteArray>& saMyArray) {
+  Session& s = d->session;
+  s.pendingKeys = saMyArray;  // replacing any names still waiting
+  sendProfileKeyRequest(s.buffer, *s.wsBnet, Username, saMyArray);
+}
+
+void Quorvane::WriteKey(const QByteArray& Username, const QList<QByteArray>& saMyArray) {
+  sendProfileKeyWrite(d->session.buffer, *d->session.wsBnet, Username, saMyArray);
+}
+
+void Quorvane::SimulateEvent(qint16 PassedControl, QByteArray& EventType, QByteArray& Message,
+                             const QByteArray& Username, qint32 flags, qint32 Ping) {
+  EventType = EventType.toLower();
+  if (!d->relay.raise(&Quorvane::SimulatedEvent, PassedControl, EventType)) return;
+  raiseSimulatedChatEvent(d->relay, EventType, Message, Username, flags, Ping);
+}
+
+bool Quorvane::debuggerListened() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&Quorvane::Debugger));
+}

@@ -1,0 +1,75 @@
+#include "component/socket_wiring.h"
+
+#include "component/bnet_dispatch.h"
+#include "component/quorvane_private.h"
+#include "logon/bnls_conversation.h"
+#include "logon/logon_replies.h"
+#include "logon/realm_conversation.h"
+
+namespace quorvane {
+
+namespace {
+
+// Reads what the socket received and hands each whole frame to the handler,
+// which returns whether the component still exists. A length no frame can have
+// ends the connection: the socket is closed and the host hears `disconnected`,
+// as if the server had closed it.
+template <typename Handler>
+void pump(QuorvanePrivate& d, Socket& socket, Reassembler& in, Handler handle, void (Quorvane::*disconnected)()) {
+  in.append(socket.readAll());
+  QByteArray frame;
+  for (;;) {
+    const Reassembler::Result r = in.next(frame);
+    if (r == Reassembler::Result::NeedMore) return;
+    if (r == Reassembler::Result::Invalid) {
+      socket.close();
+      (void)d.relay.raise(disconnected);
+      return;
+    }
+    if (!handle(frame)) return;  // the host destroyed the component from an event
+  }
+}
+
+// One connection's notifications: whole frames to the handler; a close by the
+// peer, or a stream that cannot be valid, raises `disconnected`; an error
+// raises `failed` and then closes the socket, unless the host destroyed the
+// component meanwhile.
+template <typename OnConnected, typename Handler>
+void wireStream(QuorvanePrivate& d, Socket& socket, Reassembler& in, OnConnected onConnected, Handler handle,
+                void (Quorvane::*disconnected)(), void (Quorvane::*failed)(qint16, const QByteArray&)) {
+  QuorvanePrivate* p = &d;
+  QObject::connect(&socket, &Socket::connected, &d.q, onConnected);
+  QObject::connect(&socket, &Socket::dataArrived, &d.q, [p, &socket, &in, handle, disconnected] {
+    pump(*p, socket, in, handle, disconnected);
+  });
+  QObject::connect(&socket, &Socket::closedByPeer, &d.q, [p, disconnected] { (void)p->relay.raise(disconnected); });
+  QObject::connect(&socket, &Socket::error, &d.q, [p, &socket, failed](qint16 number, const QByteArray& text) {
+    if (p->relay.raise(failed, number, text)) socket.close();
+  });
+}
+
+}  // namespace
+
+void wireSockets(QuorvanePrivate& d) {
+  Session& s = d.session;
+  QuorvanePrivate* p = &d;
+  wireStream(
+      d, *s.wsBnet, s.bnetIn,
+      [p] {
+        p->session.wsBnet->send(QByteArray(1, '\x01'));  // the protocol byte
+        sendLogonInformation(p->session);
+        (void)p->relay.raise(&Quorvane::BnetConnected);
+      },
+      [p](const QByteArray& frame) { return handleBnetPacket(*p, frame); }, &Quorvane::BnetDisconnected,
+      &Quorvane::BnetError);
+  wireStream(
+      d, *s.wsBNLS, s.bnlsIn, [p] { (void)onBNLSConnected(p->session); },
+      [p](const QByteArray& message) { return handleBNLSMessage(p->session, message); },
+      &Quorvane::BNLSDisconnected, &Quorvane::BNLSError);
+  wireStream(
+      d, *s.wsRealm, s.realmIn, [p] { (void)onRealmConnected(p->session); },
+      [p](const QByteArray& message) { return handleRealmMessage(p->session, message); },
+      &Quorvane::RealmDisconnected, &Quorvane::RealmError);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,10 @@
+#pragma once
+
+class QuorvanePrivate;
+
+namespace quorvane {
+
+// Connects the three sockets' notifications to the logon and chat handlers.
+void wireSockets(QuorvanePrivate& d);
+
+}  // namespace quorvane

@@ -1,0 +1,12 @@
+#include "logon/end_logon.h"
+
+#include "session/session.h"
+
+namespace quorvane {
+
+void endLogon(Session& s) {
+  s.wsBNLS->close();
+  s.wsBnet->close();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,32 @@
+#include "logon/realm_request.h"
+
+#include "bnet/realm_logon_packets.h"
+#include "logon/password_hash.h"
+#include "session/session.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr quint16 kRealmPort = 6112;
+const QByteArray kRealmPassword = "mirelstu";
+
+}  // namespace
+
+void requestRealmList(Session& s) { sendRealmListRequest(s.buffer, *s.wsBnet); }
+
+void handleRealmList(Session& s) { startPasswordHash(s, HashLogon, kRealmPassword, false); }
+
+void handleRealmLogonReply(Session& s, const QByteArray& frame) {
+  const std::optional<RealmTicket> t = readRealmLogonReply(frame);
+  if (!t) return;
+  LogonState& l = s.logon;
+  l.realmValue1 = t->value1;
+  l.realmValue2 = t->value2;
+  l.realmAccount = t->account;
+  s.wsRealm->close();
+  s.realmIn.clear();  // nothing of an earlier realm connection belongs to this one
+  s.wsRealm->connectTo(t->address, t->port ? t->port : kRealmPort);
+}
+
+}  // namespace quorvane

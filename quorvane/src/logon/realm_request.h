@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace quorvane {
+
+struct Session;
+
+// 0x34: asks for the realms (the list is not read: the Realm setting names one).
+void requestRealmList(Session& s);
+// The 0x34 reply: hash the realm password; its second step sends 0x3E.
+void handleRealmList(Session& s);
+// The 0x3E reply: keep the realm logon values and connect to the realm server.
+// A refusal ends the realm path here: nothing is kept and nothing connects.
+void handleRealmLogonReply(Session& s, const QByteArray& frame);
+
+}  // namespace quorvane

@@ -1,0 +1,62 @@
+#include "bnls/bnls_requests.h"
+#include "logon/enter_chat.h"
+#include "logon/logon_replies.h"
+#include "logon/warcraft3_requests.h"
+#include "session/session.h"
+#include "wire/byte_functions.h"
+
+namespace quorvane {
+
+void requestLogonChallenge(Session& s) {
+  requestWithAccountAndPassword(s.buffer, *s.wsBNLS, 0x02, s.settings.Username, s.settings.Password);
+}
+
+void requestLogonProof(Session& s, const QByteArray& serverValues) {
+  requestLogonProof(s.buffer, *s.wsBNLS, serverValues);
+}
+
+void requestAccountCreation(Session& s) {
+  requestWithAccountAndPassword(s.buffer, *s.wsBNLS, 0x04, s.settings.Username, s.settings.Password);
+}
+
+// Status, then the 64 bytes of salt and server key that BNLS turns into the proof.
+bool handleWarcraft3Logon(Session& s, const QByteArray& frame) {
+  if (frame.size() < 8) return true;  // no status
+  switch (byteAt(frame, 4)) {
+    case 0:
+      if (frame.size() < 8 + 64) return true;  // the proof would be computed from garbage
+      requestLogonProof(s, frame.mid(8, 64));
+      return true;
+    case 1:
+      if (s.logon.creationAttempted) return true;
+      requestAccountCreation(s);
+      s.logon.creationAttempted = true;
+      return true;
+    default:
+      return s.events.LogonEvent(1);
+  }
+}
+
+bool handleWarcraft3Creation(Session& s, const QByteArray& frame) {
+  if (frame.size() < 8) return true;  // no status
+  if (wordAt(frame, 4) == 0) requestLogonChallenge(s);
+  return true;
+}
+
+// Status 0x0E is a logon as well: the account only lacks an e-mail address.
+bool handleWarcraft3Proof(Session& s, const QByteArray& frame) {
+  if (frame.size() < 8) return true;  // no status
+  switch (wordAt(frame, 4)) {
+    case 0x00:
+    case 0x0E:
+      if (!s.events.LogonEvent(2)) return false;
+      enterChat(s);
+      return true;
+    case 0x02:
+      return s.events.LogonEvent(1);
+    default:
+      return true;
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace quorvane {
+
+struct Session;
+
+// The Warcraft III account values asked of BNLS; its replies go on to Battle.net.
+void requestLogonChallenge(Session& s);                               // 0x02: account and password
+void requestLogonProof(Session& s, const QByteArray& serverValues);   // 0x03: salt and server key
+void requestAccountCreation(Session& s);                              // 0x04: account and password
+
+}  // namespace quorvane

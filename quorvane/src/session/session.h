@@ -1,0 +1,84 @@
+#pragma once
+
+// The component's internal state, shared by its protocol handlers.
+
+#include <quorvane/socket.h>
+
+#include "chat/bnetchat.h"
+#include "session/events.h"
+#include "wire/crc32.h"
+#include "wire/packet_buffer.h"
+#include "wire/reassembler.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+
+namespace quorvane {
+
+// What the host set. Nothing here is validated; the logon reads it when it needs it.
+struct Settings {
+  QByteArray Server;
+  QByteArray Username;
+  QByteArray Password;
+  QByteArray NewPassword;
+  QByteArray Product;
+  QByteArray Character;
+  QByteArray CDKey;
+  QByteArray LODKey;
+  QByteArray Realm;
+  QByteArray BNLSBotID;
+  QByteArray BNLSBotPassword;
+  QByteArray HomeChannel;
+  QByteArray BNLSServer;
+  bool UseRealm = false;
+  bool ChangePassword = false;
+};
+
+// Logon bookkeeping. None of it is reset by Connect or Disconnect.
+struct LogonState {
+  qint32 hashMode = 0;            // 1 logon (account or realm), 2 creation, 3 password change
+  bool passwordLogon = false;     // the mode-1 sequence ends in 0x3A (else 0x3E, the realm)
+  qint32 hashStep = 0;            // BNLS 0x0B replies of the current sequence
+  bool creationAttempted = false; // at most one account creation per component
+  qint32 serverToken = 0;
+  qint32 clientToken = 0;
+  qint32 exeVersion = 0;
+  qint32 exeChecksum = 0;
+  QByteArray exeInfo;
+  QByteArray keyBlock1;
+  QByteArray keyBlock2;
+  QByteArray firstHash;
+  QByteArray oldPasswordHash;
+  // From packet 0x3E, for the realm connection.
+  QByteArray realmValue1;   // 16 bytes
+  QByteArray realmValue2;   // 48 bytes
+  QByteArray realmAccount;
+};
+
+struct Session {
+  Session(const SocketFactory& factory, Events& events)
+      : events(events),
+        wsBnet(factory(SocketRole::Bnet)),
+        wsBNLS(factory(SocketRole::BNLS)),
+        wsRealm(factory(SocketRole::Realm)) {}
+
+  Events& events;
+  Settings settings;
+  std::unique_ptr<Socket> wsBnet;
+  std::unique_ptr<Socket> wsBNLS;
+  std::unique_ptr<Socket> wsRealm;
+  PacketBuffer buffer;
+  Reassembler bnetIn{Reassembler::Bnet};
+  Reassembler realmIn{Reassembler::Realm};
+  Reassembler bnlsIn{Reassembler::BNLS};
+  CRC32 crc;
+  // Replaced on every Connect; shared so a parser replaced while it is
+  // dispatching stays alive until its dispatch returns.
+  std::shared_ptr<bnetchat> chatbot;
+  LogonState logon;
+  QList<QByteArray> pendingKeys;  // profile key names awaiting the 0x26 reply
+};
+
+}  // namespace quorvane
