@@ -12,7 +12,8 @@ namespace quorvane {
 // Chat lines waiting to leave, in order, each when the send rule lets it. The
 // owner drives it with one single-shot timer: after appending, and after each
 // line handed over, it asks `due` and sets the timer for then; when the timer
-// fires it takes the lines that `next` hands over and sends each at once.
+// fires it takes the lines that `next` hands over and sends each at once. A
+// timer that fires early is handed nothing: it is set again from `due`.
 //
 // Lines are counted as they will leave: a long line counts once per piece.
 // A dropped connection keeps the lines (call `newConnection` when the next one
