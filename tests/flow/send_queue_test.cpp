@@ -48,39 +48,48 @@ QList<Departure> drain(SendQueue& queue, qint64 clock) {
 
 QByteArray numbered(int i) { return QByteArray::number(i).rightJustified(3, '0') + Line60.mid(3); }
 
-// 30 pasted lines of 60 characters reach a server that counts as the open-source
-// one does, in order and without a warning, however the server's seconds fall
-// and however the network delays each packet (up to a second, in order).
+// Lines pasted at once reach a server that counts as the open-source one does,
+// in order and without a warning, however the server's seconds fall and
+// however the network delays each packet (up to a second, in order); no
+// 6 seconds carry more than 4 units, no 2 seconds more than 8 lines. Lines of
+// 60 characters are spaced by the credits; a mix of short lines, emotes and
+// full 160-byte lines meets the quota.
 TEST(SendQueue, PastedLinesPassTheServersQuota) {
-  SendQueue queue;
-  queue.recordSent(0, "/join Op mybot");
-  for (int i = 0; i < 30; ++i) queue.append(numbered(i));
-  EXPECT_EQ(queue.waiting(), 30);
-  const QList<Departure> departures = drain(queue, 0);
-  ASSERT_EQ(departures.size(), 30);
-  EXPECT_EQ(queue.waiting(), 0);
-  for (int i = 0; i < 30; ++i) EXPECT_EQ(departures[i].line, numbered(i));
+  const QByteArrayList mix = {"hi", "/me waves", QByteArray(160, 'x'), "ok", "/w bob see you", QByteArray(41, 'y'), "k"};
+  for (const bool mixed : {false, true}) {
+    SendQueue queue;
+    queue.recordSent(0, "/join Op mybot");
+    QByteArrayList pasted;
+    for (int i = 0; i < 30; ++i) pasted.append(mixed ? mix[i % mix.size()] : numbered(i));
+    for (const QByteArray& line : pasted) queue.append(line);
+    EXPECT_EQ(queue.waiting(), 30);
+    const QList<Departure> departures = drain(queue, 0);
+    ASSERT_EQ(departures.size(), 30);
+    EXPECT_EQ(queue.waiting(), 0);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(departures[i].line, pasted[i]) << i;
 
-  for (const Departure& first : departures) {
-    int units = 0;
-    int lines = 0;
-    for (const Departure& d : departures) {
-      if (d.at >= first.at && d.at < first.at + 6000) units += quotaUnits(d.line);
-      if (d.at >= first.at && d.at < first.at + 2000) ++lines;
+    for (const Departure& first : departures) {
+      int units = 0;
+      int lines = 0;
+      for (const Departure& d : departures) {
+        if (d.at >= first.at && d.at < first.at + 6000) units += quotaUnits(d.line);
+        if (d.at >= first.at && d.at < first.at + 2000) ++lines;
+      }
+      EXPECT_LE(units, 4) << "6 seconds from " << first.at;
+      EXPECT_LE(lines, 8) << "2 seconds from " << first.at;
     }
-    EXPECT_LE(units, 4) << "6 seconds from " << first.at;
-    EXPECT_LE(lines, 8) << "2 seconds from " << first.at;
-  }
 
-  for (qint64 phase = 0; phase < 1000; phase += 125) {
-    for (int pattern = 0; pattern < 4; ++pattern) {
-      ServerQuota server;
-      qint64 arrival = phase;
-      server.receive(arrival, "/join Op mybot");
-      for (int i = 0; i < departures.size(); ++i) {
-        const qint64 delay = (i * 7 + pattern * 3) % 4 * 333;  // 0 to 999 ms
-        arrival = std::max(arrival, phase + departures[i].at + delay);
-        EXPECT_FALSE(server.receive(arrival, departures[i].line)) << "line " << i << ", phase " << phase;
+    for (qint64 phase = 0; phase < 1000; phase += 125) {
+      for (int pattern = 0; pattern < 4; ++pattern) {
+        ServerQuota server;
+        qint64 arrival = phase;
+        server.receive(arrival, "/join Op mybot");
+        for (int i = 0; i < departures.size(); ++i) {
+          const qint64 delay = (i * 7 + pattern * 3) % 4 * 333;  // 0 to 999 ms
+          arrival = std::max(arrival, phase + departures[i].at + delay);
+          EXPECT_FALSE(server.receive(arrival, departures[i].line))
+              << (mixed ? "mixed" : "60 characters") << ", line " << i << ", phase " << phase;
+        }
       }
     }
   }
