@@ -146,6 +146,11 @@ signals:
   void SomethingUnknown(const QByteArray& UnknownString, bool SimulatedEvent);
   void SimulatedEvent(qint16 PassedControl, const QByteArray& EventType);
   void LoggedOnAs(const QByteArray& Username, const QByteArray& Basename, const QByteArray& Statstring);
+  // A logon that ended short of chat, raised once, after the event that told
+  // the case. Reason is one of the words of <quorvane/logon_failure.h>.
+  void LogonFailed(const QByteArray& Reason, const QByteArray& Description);
+  // The number of lines waiting in the send queue changed.
+  void SendQueueChanged(qint32 Waiting);
 
 private:
   friend class QuorvanePrivate;

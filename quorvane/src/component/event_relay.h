@@ -57,6 +57,10 @@ public:
   bool LoggedOnAs(const QByteArray& Username, const QByteArray& Basename, const QByteArray& Statstring) override {
     return raise(&Quorvane::LoggedOnAs, Username, Basename, Statstring);
   }
+  bool LogonFailed(const QByteArray& Reason, const QByteArray& Description) override {
+    return raise(&Quorvane::LogonFailed, Reason, Description);
+  }
+  bool SendQueueChanged(qint32 Waiting) override { return raise(&Quorvane::SendQueueChanged, Waiting); }
   bool debuggerListened() const override { return m_q.debuggerListened(); }
 
   // Whether an event is being raised right now (the component is then being

@@ -51,6 +51,8 @@ EventTap::EventTap(Quorvane* component, Callback callback, bool includeDebugger)
   tap(component, &Quorvane::SomethingUnknown);
   tap(component, &Quorvane::SimulatedEvent);
   tap(component, &Quorvane::LoggedOnAs);
+  tap(component, &Quorvane::LogonFailed);
+  tap(component, &Quorvane::SendQueueChanged);
 }
 
 QByteArray escapeBytes(const QByteArray& bytes) {

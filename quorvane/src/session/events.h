@@ -23,6 +23,8 @@ public:
   [[nodiscard]] virtual bool VersionCheck(qint32 Message) = 0;
   [[nodiscard]] virtual bool LoggedOnAs(const QByteArray& Username, const QByteArray& Basename,
                                         const QByteArray& Statstring) = 0;
+  [[nodiscard]] virtual bool LogonFailed(const QByteArray& Reason, const QByteArray& Description) = 0;
+  [[nodiscard]] virtual bool SendQueueChanged(qint32 Waiting) = 0;
 
   // Whether a host listens to Debugger, so hex dumps are built only when needed.
   virtual bool debuggerListened() const = 0;

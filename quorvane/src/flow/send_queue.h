@@ -1,0 +1,50 @@
+#pragma once
+
+#include "flow/send_rule.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+#include <optional>
+
+namespace quorvane {
+
+// Chat lines waiting to leave, in order, each when the send rule lets it. The
+// owner drives it with one single-shot timer: after appending, and after each
+// line handed over, it asks `due` and sets the timer for then; when the timer
+// fires it takes the lines that `next` hands over and sends each at once. A
+// timer that fires early is handed nothing: it is set again from `due`.
+//
+// Lines are counted as they will leave: a long line counts once per piece.
+// A dropped connection keeps the lines (call `newConnection` when the next one
+// starts, since the server has forgotten what was sent); the host's Disconnect
+// clears them.
+class SendQueue {
+public:
+  // Appends a line as the packets it will leave as; returns how many.
+  qsizetype append(const QByteArray& line);
+  qsizetype waiting() const { return m_lines.size(); }
+  bool isEmpty() const { return m_lines.isEmpty(); }
+  // Drops every line waiting; returns how many there were.
+  qsizetype clear();
+
+  // A new connection: the send rule starts afresh; lines waiting stay.
+  void newConnection();
+  // A chat packet sent without the queue, such as the "/join" after logon:
+  // the lines waiting leave after it as after one of their own.
+  void recordSent(qint64 now, const QByteArray& text);
+
+  // When the first line waiting may leave: `now` or later; none when empty.
+  std::optional<qint64> due(qint64 now) const;
+  // The first line waiting, taken off the queue and counted as sent at `now`,
+  // when it may leave at `now`; none otherwise.
+  std::optional<QByteArray> next(qint64 now);
+
+  const SendHistory& history() const { return m_history; }
+
+private:
+  QByteArrayList m_lines;
+  SendHistory m_history;
+};
+
+}  // namespace quorvane
