@@ -153,6 +153,19 @@ TEST(NlsSrp, AccountAndPasswordAreUpperCased) {
             nls::verifier(NlsRevision::Two, "nlsuser", "\xC9T\xC9", salt));
 }
 
+// A whole revision-2 logon as an open-source BNLS server computes it for a fixed
+// a, salt and B: pins the byte order of every value and the layout of both proofs.
+TEST(NlsSrp, ReplayedLogonMatchesAnotherBnlsServer) {
+  const QByteArray salt = QByteArray::fromHex("3f4de10bbf41cf3fca9f8774e5baecfd641d9151f8075654b8942daa1f0bc154");
+  const QByteArray B = QByteArray::fromHex("89117fa8d7f66fb948945d2f698229f5e713131df84b99ba8d9686aabb261918");
+  NlsClient client(NlsRevision::Two, "TestUser", "hunter2", kClientSecret);
+  EXPECT_EQ(client.A().toHex(), "498f541c527a7138a63b9bef2194225634632e3f0868d4b0c46595db90caa574");
+  EXPECT_EQ(client.proof(salt, B).toHex(), "071c191641c71c3c215b52c16664a8a2ec69f2ba");
+  EXPECT_TRUE(client.serverProofMatches(QByteArray::fromHex("a75c795821af1c3092ea6e0b66006ea9aaf2bb0a")));
+  EXPECT_EQ(nls::verifier(NlsRevision::Two, "TestUser", "hunter2", salt).toHex(),
+            "667b0a4ffbbd123f8de44e30347425f81c41a81c4c8a64e844b4d546a1c6560b");
+}
+
 TEST(NlsSrp, CreationPicksAFreshSalt) {
   const QByteArray first = nls::creationValues(NlsRevision::Two, "nlsuser", "wq3nxe8v");
   const QByteArray second = nls::creationValues(NlsRevision::Two, "nlsuser", "wq3nxe8v");

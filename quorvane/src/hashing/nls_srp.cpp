@@ -132,15 +132,14 @@ NlsClient::NlsClient(NlsRevision revision, const QByteArray& account, const QByt
                      const QByteArray& privateValue)
     : m_revision(revision), m_accountHash(sha1(upperAscii(account))), m_userPassHash(userPassHash(account, password)) {
   BigNumberContext ctx;
-  BigNumber a;
-  QByteArray seed = privateValue;
-  do {
-    if (privateValue.isEmpty()) seed = randomBytes(nls::kValueSize);
+  BigNumber a = BigNumber::fromLittleEndian(privateValue);
+  while (privateValue.isEmpty() && a.isZero()) {  // a fresh a, 0 < a < N
+    QByteArray seed = randomBytes(nls::kValueSize);
     const BigNumber raw = BigNumber::fromLittleEndian(seed);
-    BN_nnmod(a.get(), raw.get(), modulus(revision).get(), ctx.get());
     wipe(seed);
-  } while (a.isZero() && privateValue.isEmpty());
-  m_a = a.toLittleEndian(nls::kValueSize);
+    BN_nnmod(a.get(), raw.get(), modulus(revision).get(), ctx.get());
+  }
+  m_a = a.toLittleEndian(std::max(nls::kValueSize, static_cast<int>(privateValue.size())));
   m_A = powerOfGenerator(revision, a, ctx).toLittleEndian(nls::kValueSize);
 }
 
