@@ -9,6 +9,8 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace quorvane {
 
@@ -68,10 +70,12 @@ BigNumber powerOfGenerator(NlsRevision revision, const BigNumber& exponent, BigN
   return result;
 }
 
-QByteArray randomBytes(int size) {
-  QByteArray bytes(size, '\0');
-  QRandomGenerator* random = QRandomGenerator::system();
-  for (char& b : bytes) b = static_cast<char>(random->generate() & 0xFF);
+QByteArray randomBytes() {
+  std::array<quint32, nls::kValueSize / 4> words{};
+  QRandomGenerator::system()->fillRange(words.data(), words.size());
+  QByteArray bytes(nls::kValueSize, '\0');
+  std::memcpy(bytes.data(), words.data(), sizeof words);
+  OPENSSL_cleanse(words.data(), sizeof words);
   return bytes;
 }
 
@@ -120,7 +124,7 @@ QByteArray creationValues(NlsRevision revision, const QByteArray& account, const
 }
 
 QByteArray creationValues(NlsRevision revision, const QByteArray& account, const QByteArray& password) {
-  return creationValues(revision, account, password, randomBytes(kValueSize));
+  return creationValues(revision, account, password, randomBytes());
 }
 
 }  // namespace nls
@@ -134,7 +138,7 @@ NlsClient::NlsClient(NlsRevision revision, const QByteArray& account, const QByt
   BigNumberContext ctx;
   BigNumber a = BigNumber::fromLittleEndian(privateValue);
   while (privateValue.isEmpty() && a.isZero()) {  // a fresh a, 0 < a < N
-    QByteArray seed = randomBytes(nls::kValueSize);
+    QByteArray seed = randomBytes();
     const BigNumber raw = BigNumber::fromLittleEndian(seed);
     wipe(seed);
     BN_nnmod(a.get(), raw.get(), modulus(revision).get(), ctx.get());
