@@ -8,6 +8,7 @@
 #include "hashing/little_endian.h"
 
 #include <array>
+#include <string>
 
 namespace quorvane::keys {
 
@@ -102,8 +103,8 @@ CdKeyDecoding decodeAlphabetic26Key(const QByteArray& key) {
   decoded.keyLength = kLength;
   decoded.product = n[3] >> 10;
   decoded.publicValue = ((n[3] & 0x3FF) << 16) | (n[2] >> 16);
-  decoded.privateValue = QByteArray(1, static_cast<char>(n[2] & 0xFF)) + QByteArray(1, static_cast<char>((n[2] >> 8) & 0xFF)) +
-                         littleEndianDword(n[1]) + littleEndianDword(n[0]);
+  // The low half of the third word, then the second and the first word.
+  decoded.privateValue = littleEndianDword(n[2]).left(2) + littleEndianDword(n[1]) + littleEndianDword(n[0]);
   return {CdKeyError::None, decoded};
 }
 
