@@ -51,7 +51,7 @@ CdKeyDecoding decodeAlphabetic16Key(const QByteArray& key) {
       n -= 0x100;
       expectedCheck |= 1u << pair;
     }
-    // Values from 0x200 up keep only their low byte, as the key's own decoder does.
+    // A pair worth 0x200 or more keeps only its low byte here, as BNLS decodes it.
     digits[2 * pair] = hexDigit(n >> 4);
     digits[2 * pair + 1] = hexDigit(n);
   }
