@@ -32,11 +32,11 @@ constexpr qsizetype kUsernameAt = 28;
 
 void bnetchat::DispatchMessage(const QByteArray& databuf) {
   // A DWORD cut short by the end of the packet reads as 0, not as its partial bytes.
-  const qint32 eventId = MakeLong(databuf.mid(kEventIdAt, 4));
-  const qint32 flags = MakeLong(databuf.mid(kFlagsAt, 4));
-  const qint32 ping = MakeLong(databuf.mid(kPingAt, 4));
-  const QByteArray username = TextBeforeNul(databuf.mid(kUsernameAt));
-  const QByteArray text = TextBeforeNul(databuf.mid(kUsernameAt + username.size() + 1));
+  const qint32 eventId = wholeDwordAt(databuf, kEventIdAt);
+  const qint32 flags = wholeDwordAt(databuf, kFlagsAt);
+  const qint32 ping = wholeDwordAt(databuf, kPingAt);
+  const QByteArray username = stringAt(databuf, kUsernameAt);
+  const QByteArray text = stringAt(databuf, kUsernameAt + username.size() + 1);
 
   switch (eventId) {
     case ShowUser: emit OnUser(username, flags, text, ping); break;

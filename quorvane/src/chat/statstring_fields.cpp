@@ -14,6 +14,7 @@ QByteArray productOfStatstring(const QByteArray& statstring) {
 
 QByteArray describedStatstring(const QByteArray& statstring) {
   QByteArray description;
+  description.reserve(128);  // the longest descriptions, without growing
   DescribeStatstring(statstring, description);
   return description;
 }

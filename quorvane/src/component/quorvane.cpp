@@ -123,5 +123,6 @@ void Quorvane::SimulateEvent(qint16 PassedControl, QByteArray& EventType, QByteA
 }
 
 bool Quorvane::debuggerListened() const {
-  return isSignalConnected(QMetaMethod::fromSignal(&Quorvane::Debugger));
+  static const QMetaMethod debugger = QMetaMethod::fromSignal(&Quorvane::Debugger);
+  return isSignalConnected(debugger);
 }

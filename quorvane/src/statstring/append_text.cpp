@@ -2,6 +2,6 @@
 
 namespace quorvane {
 
-void AppendText(QByteArray& output, const QByteArray& text) { output.append(text); }
+void AppendText(QByteArray& output, QByteArrayView text) { output.append(text); }
 
 }  // namespace quorvane

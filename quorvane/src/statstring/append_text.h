@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace quorvane {
 
 // Appends `text` to `output` as it is.
-void AppendText(QByteArray& output, const QByteArray& text);
+void AppendText(QByteArray& output, QByteArrayView text);
 
 }  // namespace quorvane

@@ -2,7 +2,6 @@
 
 #include "statstring/append_formatted.h"
 #include "statstring/append_text.h"
-#include "wire/byte_functions.h"
 
 #include <array>
 
@@ -17,7 +16,7 @@ const std::array<const char*, 8> classNames = {"amazon",    "sorceress", "necrom
 
 // The text of `s` from `from` up to the next comma (or the end); `next` is set
 // past that comma, or to the end when there is none.
-QByteArray upToComma(const QByteArray& s, qsizetype from, qsizetype& next) {
+QByteArrayView upToComma(QByteArrayView s, qsizetype from, qsizetype& next) {
   if (from >= s.size()) {
     next = s.size();
     return {};
@@ -25,11 +24,14 @@ QByteArray upToComma(const QByteArray& s, qsizetype from, qsizetype& next) {
   const qsizetype comma = s.indexOf(',', from);
   if (comma < 0) {
     next = s.size();
-    return s.mid(from);
+    return s.sliced(from);
   }
   next = comma + 1;
-  return s.mid(from, comma - from);
+  return s.sliced(from, comma - from);
 }
+
+// The byte at `i`, or 0 past the end.
+quint8 byteIn(QByteArrayView v, qsizetype i) { return i >= 0 && i < v.size() ? static_cast<quint8>(v[i]) : 0; }
 
 const char* title(int completed, bool expansion, bool hardcore, bool female) {
   if (completed < 1 || completed > 3) return "";
@@ -52,28 +54,30 @@ const char* title(int completed, bool expansion, bool hardcore, bool female) {
 }  // namespace
 
 QByteArray DescribeDiablo2Character(const QByteArray& statstring) {
-  const QByteArray code = statstring.left(4);
-  QByteArray out = code == "VD2D" ? "Diablo II (" : "Diablo II: Lord of Destruction (";
+  const QByteArrayView code = QByteArrayView(statstring).first(qMin<qsizetype>(4, statstring.size()));
+  QByteArray out;
+  out.reserve(128);
+  out.append(code == "VD2D" ? "Diablo II (" : "Diablo II: Lord of Destruction (");
   if (statstring.size() <= 4) {
     AppendText(out, "Open Character).");
     return out;
   }
 
   qsizetype next = 4;
-  const QByteArray realm = upToComma(statstring, next, next);
-  const QByteArray name = upToComma(statstring, next, next);
-  const QByteArray data = statstring.mid(next);
+  const QByteArrayView realm = upToComma(statstring, next, next);
+  const QByteArrayView name = upToComma(statstring, next, next);
+  const QByteArrayView data = QByteArrayView(statstring).sliced(next);
 
   // A class byte of 0 has no class; bytes past the seven classes are unknown too.
-  const int classIndex = byteAt(data, 13) - 1;
+  const int classIndex = byteIn(data, 13) - 1;
   const int cls = classIndex < 0 || classIndex > 6 ? unknownClass : classIndex;
   const bool female = cls == 0 || cls == 1 || cls == 6;
-  const int level = byteAt(data, 25);
-  const quint8 flags = byteAt(data, 26);
+  const int level = byteIn(data, 25);
+  const quint8 flags = byteIn(data, 26);
   const bool hardcore = flags & 0x04;
   const bool dead = flags & 0x08;
   const bool expansion = code == "PX2D" && (flags & 0x20);
-  const int completed = (byteAt(data, 27) & 0x18) >> 3;
+  const int completed = (byteIn(data, 27) & 0x18) >> 3;
 
   AppendText(out, title(completed, expansion, hardcore, female));
   AppendFormatted(out, "%s, a ", {name});

@@ -4,21 +4,34 @@
 #include "statstring/append_text.h"
 #include "statstring/describe_diablo2_character.h"
 
-#include <QByteArrayList>
+#include <QVarLengthArray>
 
 namespace quorvane {
 
 namespace {
 
-// The blank-separated fields from `offset` on; two blanks give an empty field.
-QByteArrayList fieldsFrom(const QByteArray& statstring, qsizetype offset) {
-  return statstring.mid(offset).split(' ');
+// The blank-separated fields from `offset` on, as views into the statstring;
+// two blanks give an empty field.
+using Fields = QVarLengthArray<QByteArrayView, 16>;
+
+Fields fieldsFrom(const QByteArray& statstring, qsizetype offset) {
+  Fields fields;
+  const QByteArrayView rest = QByteArrayView(statstring).sliced(qMin(offset, statstring.size()));
+  qsizetype start = 0;
+  for (;;) {
+    const qsizetype blank = rest.indexOf(' ', start);
+    if (blank < 0) break;
+    fields.append(rest.sliced(start, blank - start));
+    start = blank + 1;
+  }
+  fields.append(rest.sliced(start));
+  return fields;
 }
 
-QByteArray field(const QByteArrayList& fields, qsizetype i) { return i < fields.size() ? fields[i] : QByteArray(); }
+QByteArrayView field(const Fields& fields, qsizetype i) { return i < fields.size() ? fields[i] : QByteArrayView(); }
 
 // A field read as a decimal number; missing or not a number reads as 0.
-qint64 number(const QByteArrayList& fields, qsizetype i) {
+qint64 number(const Fields& fields, qsizetype i) {
   bool ok = false;
   const qint64 n = field(fields, i).toLongLong(&ok);
   return ok ? n : 0;
@@ -45,7 +58,7 @@ const StarcraftTemplates starcraftFamily[] = {
 constexpr qsizetype gameFieldCount = 9;
 
 void describeStarcraft(const StarcraftTemplates& t, const QByteArray& statstring, QByteArray& output) {
-  const QByteArrayList fields = fieldsFrom(statstring, 5);
+  const Fields fields = fieldsFrom(statstring, 5);
   const QByteArray spawn = number(fields, 3) == 1 ? " (spawn) " : "";
   if (fields.size() != gameFieldCount) {
     AppendFormatted(output, t.bot, {spawn});
@@ -72,13 +85,13 @@ void describeWarcraft3(const QByteArray& statstring, QByteArray& output) {
     AppendText(output, "Warcraft III: Reign of Chaos.");
     return;
   }
-  const QByteArrayList fields = fieldsFrom(statstring, 4);
-  const QByteArray icon = field(fields, 1);
+  const Fields fields = fieldsFrom(statstring, 4);
+  const QByteArrayView icon = field(fields, 1);
   const QByteArray race = icon.size() >= 2 ? raceName(icon[1]) : QByteArray();
   AppendFormatted(output, "Warcraft III: Reign of Chaos (Level: %s, best race: %s).", {field(fields, 2), race});
 }
 
-QByteArray diabloClass(const QByteArray& text) {
+QByteArray diabloClass(QByteArrayView text) {
   if (text == "0") return "warrior";
   if (text == "1") return "rogue";
   if (text == "2") return "sorceror";
@@ -87,7 +100,7 @@ QByteArray diabloClass(const QByteArray& text) {
 
 void describeDiablo(const QByteArray& templ, const QByteArray& botText, const QByteArray& statstring,
                     QByteArray& output) {
-  const QByteArrayList f = fieldsFrom(statstring, 5);
+  const Fields f = fieldsFrom(statstring, 5);
   if (f.size() != gameFieldCount) {
     AppendText(output, botText);
     return;
@@ -98,7 +111,7 @@ void describeDiablo(const QByteArray& templ, const QByteArray& botText, const QB
 }  // namespace
 
 void DescribeStatstring(const QByteArray& statstring, QByteArray& output) {
-  const QByteArray code = statstring.left(4);
+  const QByteArrayView code = QByteArrayView(statstring).first(qMin<qsizetype>(4, statstring.size()));
   if (code == "3RAW") return describeWarcraft3(statstring, output);
   if (code == "RHSS") return AppendText(output, "Starcraft Shareware.");
   for (const StarcraftTemplates& t : starcraftFamily) {

@@ -1,5 +1,7 @@
 #include "wire/byte_functions.h"
 
+#include <cstring>
+
 namespace quorvane {
 
 quint8 byteAt(const QByteArray& packet, qsizetype offset) {
@@ -19,12 +21,18 @@ qint32 wordAt(const QByteArray& packet, qsizetype offset) {
 
 QByteArray stringAt(const QByteArray& packet, qsizetype offset) {
   if (offset < 0 || offset >= packet.size()) return {};
-  return TextBeforeNul(packet.mid(offset));
+  const char* begin = packet.constData() + offset;
+  const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', static_cast<size_t>(packet.size() - offset)));
+  return QByteArray(begin, nul ? nul - begin : packet.size() - offset);
 }
 
 qint32 GetDWORD(const QByteArray& data) { return dwordAt(data, 0); }
 
 qint32 GetWORD(const QByteArray& data) { return wordAt(data, 0); }
+
+qint32 wholeDwordAt(const QByteArray& packet, qsizetype offset) {
+  return offset >= 0 && offset + 4 <= packet.size() ? dwordAt(packet, offset) : 0;
+}
 
 qint32 MakeLong(const QByteArray& x) { return x.size() >= 4 ? dwordAt(x, 0) : 0; }
 

@@ -13,6 +13,8 @@ qint32 MakeLong(const QByteArray& x);
 qint32 dwordAt(const QByteArray& packet, qsizetype offset);
 qint32 wordAt(const QByteArray& packet, qsizetype offset);
 quint8 byteAt(const QByteArray& packet, qsizetype offset);
+// The DWORD at an offset, or 0 when the packet ends before its last byte.
+qint32 wholeDwordAt(const QByteArray& packet, qsizetype offset);
 // Bytes from offset up to the first zero byte (or the end); empty past the end.
 QByteArray stringAt(const QByteArray& packet, qsizetype offset);
 
