@@ -301,6 +301,13 @@ TEST_F(InputLine, TabCompletesNamesFromTheUserList) {
   EXPECT_EQ(QSet<QString>({first, second}), QSet<QString>({QStringLiteral("hi Zed"), QStringLiteral("hi zack")}));
   EXPECT_EQ(w->txtsend->cursorPosition(), second.size());
   EXPECT_TRUE(w->txtsend->hasFocus() || !QApplication::focusWidget()) << "Tab stays in the input line";
+
+  // At the start of the line Tab completes the word there, once.
+  w->txtsend->setText(QStringLiteral("z z"));
+  w->txtsend->setCursorPosition(0);
+  QTest::keyClick(w->txtsend, Qt::Key_Tab);
+  EXPECT_EQ(w->txtsend->text(), QStringLiteral("Zed z"));
+  EXPECT_EQ(w->txtsend->cursorPosition(), 3);
 }
 
 TEST_F(InputLine, WebAddressesInChatAreLinksThatOpenWhenClicked) {
