@@ -143,11 +143,10 @@ void Mainfrm::showUnreadMarks() {
   }
   // The bot menu is closed most of the time: its button carries the mark too.
   lblcb->setText(strongest == Unread::None ? kChangeBot : kChangeBot + QStringLiteral(" \u25CF"));
-  QPalette colours = lblcb->palette();
-  colours.setColor(QPalette::WindowText, strongest == Unread::Attention ? kAttentionMark
-                                         : strongest == Unread::Chat    ? kChatMark
-                                                                        : palette().color(QPalette::WindowText));
-  lblcb->setPalette(colours);
+  lblcb->setStyleSheet(strongest == Unread::None
+                           ? QString()
+                           : QStringLiteral("color: %1;").arg((strongest == Unread::Attention ? kAttentionMark : kChatMark)
+                                                                  .name()));
   lblcb->adjustSize();
 }
 

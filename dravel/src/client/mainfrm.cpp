@@ -77,10 +77,13 @@ void Mainfrm::createControls() {
   colours.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
   setPalette(colours);
   setAutoFillBackground(true);
-  // Edges in the window's own greys, so that the boxes show on the black.
-  setStyleSheet(QStringLiteral("QTextEdit#RTBc, QLineEdit#txtchan, QListWidget#lstusers, QLineEdit#txtsend {"
-                               " border: 1px solid rgb(90, 90, 90); background: black; }"
-                               "QLineEdit#txtsend:focus { border-color: rgb(160, 160, 160); }"));
+  // Edges in the window's own greys, so that the boxes show on the black. Only
+  // the window's own controls: its dialogs keep their looks.
+  setStyleSheet(QStringLiteral(
+      "#Mainfrm > QLabel { color: rgb(224, 224, 224); }"
+      "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend {"
+      " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
+      "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"));
 
   lblc = new LabelButton(QStringLiteral("Connect"), QStringLiteral("lblc"), this);
   lbld = new LabelButton(QStringLiteral("Disconnect"), QStringLiteral("lbld"), this);
