@@ -1,9 +1,8 @@
 // What tells the user about bots beyond the chat view: each bot's chat log, the
-// unread marks of bots not shown, the window title and the hint a bot without
-// a server or an account gives.
+// unread marks of bots not shown, the window title, the hint a bot without a
+// server or an account gives, and the program's icon.
 
 #include "client/chat_log.h"
-#include "client/chat_view.h"
 #include "client/colours.h"
 #include "client/label_button.h"
 #include "client/mainfrm.h"
@@ -11,7 +10,6 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
@@ -40,6 +38,12 @@ const QColor kChatMark(120, 170, 230);
 const QColor kAttentionMark(255, 150, 30);
 
 }  // namespace
+
+QIcon applicationIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/app/dravel-%1.png").arg(size));
+  return icon;
+}
 
 void Mainfrm::keepInHistory(qint16 bot, const ChatLine& entry) {
   Bots[bot].addbuffer(entry);

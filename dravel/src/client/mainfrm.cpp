@@ -35,16 +35,6 @@ QFont controlFont() { return QFont(QStringLiteral("Tahoma"), 9); }
 
 }  // namespace
 
-QIcon applicationIcon() {
-  QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/app/dravel-%1.png").arg(size));
-  return icon;
-}
-
-namespace {
-
-}  // namespace
-
 Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* parent)
     : QWidget(parent),
       makeComponent(factory ? std::move(factory) : [](QObject* owner) { return new Quorvane(owner); }),
