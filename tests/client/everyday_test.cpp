@@ -180,6 +180,16 @@ TEST_F(Everyday, ChatGoesToTheBotsLogFileOfTheDay) {
                                                              "[13:05:09] alice: hi Bob\n"));
   EXPECT_FALSE(QFile::exists(logFile(2, day))) << "bot 2 keeps no log";
 
+  // A new day, a new file.
+  const QDate next = day.addDays(1);
+  w->setChatLogDay([next] { return next; });
+  emit conn(1).UserTalk("Bob", 0, "morning", 0, false);
+  w->flushChatLogs();
+  QFile nextLog(logFile(1, next));
+  ASSERT_TRUE(nextLog.open(QIODevice::ReadOnly));
+  EXPECT_EQ(nextLog.readAll(), QByteArray("[13:05:09] Bob: morning\n"));
+  w->setChatLogDay([day] { return day; });
+
   // What is still buffered is written when the window closes.
   emit conn(1).UserTalk("Bob", 0, "bye", 0, false);
   w->close();
