@@ -2,7 +2,7 @@
 
 #include "bot_host.h"
 
-#include "kit/sim_server.h"
+#include "simulation/sim_server.h"
 
 #include <quorvane/quorvane.h>
 
@@ -17,7 +17,7 @@ public:
   void connectBots(int n, const QByteArray& bnls, const QByteArray& bnet) override {
     for (int i = 0; i < n; ++i) {
       auto q = std::make_unique<Quorvane>();
-      kit::logOnToSimServer(*q, bnls, bnet, "bot" + QByteArray::number(i), "Load");
+      simulation::logOnToSimServer(*q, bnls, bnet, "bot" + QByteArray::number(i), "Load");
       QObject::connect(q.get(), &Quorvane::JoinedChannel, [this] { ++m_inChannel; });
       QObject::connect(q.get(), &Quorvane::UserTalk, [this] { ++m_events; });
       QObject::connect(q.get(), &Quorvane::UserInChannel, [this] { ++m_events; });

@@ -1,7 +1,7 @@
 // 1,000 cycles of Connect, logon, Disconnect on one component against the
 // simulated servers, with resident memory after a warm-up and at the end.
 
-#include "kit/sim_server.h"
+#include "simulation/sim_server.h"
 #include "kit/wait.h"
 #include "process_stats.h"
 
@@ -14,9 +14,9 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
-  kit::SimServer server;
+  simulation::SimServer server;
   Quorvane q;
-  kit::logOnToSimServer(q, server, "cycler", "Cycles");
+  simulation::logOnToSimServer(q, server, "cycler", "Cycles");
   int joined = 0;
   QObject::connect(&q, &Quorvane::JoinedChannel, [&] { ++joined; });
   auto cycle = [&](int n) {

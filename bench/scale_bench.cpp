@@ -8,7 +8,7 @@
 //   scale_bench --serve N MS K  (internal) the server: K events per bot every MS ms
 
 #include "bot_host.h"
-#include "kit/sim_server.h"
+#include "simulation/sim_server.h"
 #include "kit/wait.h"
 #include "loop_lag.h"
 #include "process_stats.h"
@@ -31,7 +31,7 @@ constexpr int kIdleMs = 2000;     // measured quiet time per N, the baseline
 // The server answers "in chat" once every bot has joined, and starts the stream
 // when it reads a line on its standard input.
 int serve(int bots, int tickMs, int perTick) {
-  kit::SimServer server;
+  simulation::SimServer server;
   if (const int users = qEnvironmentVariableIntValue("SIM_CHANNEL_USERS")) server.setChannelUsers(users);
   std::printf("%u %u\n", server.bnlsPort(), server.bnetPort());
   std::fflush(stdout);

@@ -2,7 +2,7 @@
 // servers: every cycle logs on, and LeakSanitizer (at exit) sees nothing left over.
 
 #include "kit/event_recorder.h"
-#include "kit/sim_server.h"
+#include "simulation/sim_server.h"
 #include "kit/wait.h"
 
 #include <quorvane/quorvane.h>
@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 TEST(ConnectCycles, ThousandLogonsOnOneComponent) {
-  kit::SimServer server;
+  simulation::SimServer server;
   Quorvane q;
-  kit::logOnToSimServer(q, server, "cycler", "Cycles");
+  simulation::logOnToSimServer(q, server, "cycler", "Cycles");
   int loggedOn = 0;
   QObject::connect(&q, &Quorvane::JoinedChannel, [&] { ++loggedOn; });
   for (int cycle = 1; cycle <= 1000; ++cycle) {

@@ -5,6 +5,7 @@
 #include "client/label_button.h"
 #include "client_fixture.h"
 #include "config/optionsfrm.h"
+#include "kit/wait.h"
 #include "tools/icmp_echo.h"
 #include "tools/name_service.h"
 #include "tools/profilefrm.h"
@@ -120,25 +121,31 @@ TEST_F(InputLine, SlashLinesGoToTheServerUnlessLocal) {
       {"/profile", chatPacket("/profile"), {}},
       {"/profile ", {}, {}},
       {"/tracert somewhere.example", {}, {}},
-      {"/PING Multi.Example", {}, {{colours::SteelBlue, "Multi.Example is dead or unresponsive."}}},
-      {"/ping 192.0.2.9", {}, {{colours::SteelBlue, "192.0.2.9 returned a ping time of: 3 ms."}}},
-      {"/nslookup multi.example", {}, {{colours::SteelBlue, "Resolved multi.example to 192.0.2.3, 192.0.2.1, 10.0.0.1"}}},
-      {"/dns multi.example", {}, {{colours::SteelBlue, "Resolved multi.example to 192.0.2.3"}}},
+      {"/PING Multi.Example", {}, {{colours::SteelBlue, "Multi.Example is dead or unresponsive.\r\n"}}},
+      {"/ping 192.0.2.9", {}, {{colours::SteelBlue, "192.0.2.9 returned a ping time of: 3 ms.\r\n"}}},
+      {"/nslookup multi.example", {}, {{colours::SteelBlue, "Resolved multi.example to 192.0.2.3, 192.0.2.1, 10.0.0.1\r\n"}}},
+      {"/dns multi.example", {}, {{colours::SteelBlue, "Resolved multi.example to 192.0.2.3\r\n"}}},
   };
+  int outputs = 0;
   for (const Case& c : cases) {
     w->RTBc->clear();
     type(QString::fromUtf8(c.line));
     EXPECT_EQ(sent(), c.sent) << c.line;
+    if (!c.shown.isEmpty()) {
+      ++outputs;
+      EXPECT_TRUE(waitUntil([this] { return !w->RTBc->toPlainText().isEmpty(); })) << c.line;
+    }
     EXPECT_EQ(view(), c.shown) << c.line;
   }
-  EXPECT_EQ(w->Bots[1].history().size(), history) << "slash lines leave no history";
+  EXPECT_EQ(w->Bots[1].history().size(), history + 2 * outputs) << "a result is the bot's line, with its time";
   EXPECT_EQ(echoes, QStringList(QStringLiteral("192.0.2.9 1000")));
 
-  // A command's output has no line break: the next line continues it.
+  // A result ends its line: what follows starts a line of its own.
   w->RTBc->clear();
   type(QStringLiteral("/ping 192.0.2.9"));
+  ASSERT_TRUE(waitUntil([this] { return !w->RTBc->toPlainText().isEmpty(); }));
   type(QStringLiteral("after"));
-  EXPECT_EQ(view(), (ChatLine{{colours::SteelBlue, "192.0.2.9 returned a ping time of: 3 ms.alice"},
+  EXPECT_EQ(view(), (ChatLine{{colours::SteelBlue, "192.0.2.9 returned a ping time of: 3 ms.\r\nalice"},
                               {colours::White, ": after\r\n"}}));
 }
 
@@ -218,30 +225,45 @@ TEST_F(InputLine, OnlyTheLatestProfileCommandGetsTheAnswers) {
 }
 
 TEST_F(InputLine, OptionsOpensOneDialogForTheViewedBotAndOkUpdatesMemory) {
-  writeIni("[2]\nProduct=RTSJ\nAnti-Idle=old\n");
+  writeIni("[1]\nAnti-Idle=one\n[2]\nProduct=RTSJ\nAnti-Idle=old\n");
   open();
   w->lblnb_Click();
   w->mnucb1_Click(2);
   QTest::mouseClick(w->lblo, Qt::LeftButton);
-  optionsfrm* dialog = w->optionsDialog();
+  QPointer<optionsfrm> dialog = w->optionsDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->BotID, 2);
   EXPECT_TRUE(dialog->isVisible());
+  QTest::mouseClick(w->lblo, Qt::LeftButton);
+  EXPECT_EQ(w->optionsDialog(), dialog) << "clicking again for the same bot brings the open dialog forward";
+
+  // Opened again while another bot is shown: the dialog is the shown bot's.
   w->mnucb1_Click(1);
   QTest::mouseClick(w->lblo, Qt::LeftButton);
-  EXPECT_EQ(w->optionsDialog(), dialog) << "clicking again brings the open dialog forward";
-  EXPECT_EQ(dialog->BotID, 2);
-
-  dialog->findChild<QLineEdit*>(QStringLiteral("txtidle"))->setText(QStringLiteral("new"));
-  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdok")), Qt::LeftButton);
-  EXPECT_EQ(w->Settings[2].AntiIdle, QStringLiteral("new"));
-  EXPECT_EQ(w->Settings[2].Product, QStringLiteral("RTSJ"));
+  EXPECT_TRUE(dialog.isNull()) << "one dialog at a time";
+  optionsfrm* first = w->optionsDialog();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->BotID, 1);
+  auto* idle = first->findChild<QLineEdit*>(QStringLiteral("txtidle"));
+  EXPECT_EQ(idle->text(), QStringLiteral("one"));
+  idle->setText(QStringLiteral("first"));
+  QTest::mouseClick(first->findChild<QPushButton*>(QStringLiteral("cmdok")), Qt::LeftButton);
+  EXPECT_EQ(w->Settings[1].AntiIdle, QStringLiteral("first"));
+  EXPECT_EQ(w->Settings[2].AntiIdle, QStringLiteral("old"));
+  EXPECT_TRUE(readIni().contains("[1]\nAnti-Idle=first\n[2]\nProduct=RTSJ\nAnti-Idle=old\n"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(w->optionsDialog(), nullptr);
 
+  w->mnucb1_Click(2);
   QTest::mouseClick(w->lblo, Qt::LeftButton);
   ASSERT_NE(w->optionsDialog(), nullptr);
-  EXPECT_EQ(w->optionsDialog()->BotID, 1);
+  w->optionsDialog()->findChild<QLineEdit*>(QStringLiteral("txtidle"))->setText(QStringLiteral("new"));
+  QTest::mouseClick(w->optionsDialog()->findChild<QPushButton*>(QStringLiteral("cmdok")), Qt::LeftButton);
+  EXPECT_EQ(w->Settings[2].AntiIdle, QStringLiteral("new"));
+  EXPECT_EQ(w->Settings[2].Product, QStringLiteral("RTSJ"));
+
+  QTest::mouseClick(w->lblo, Qt::LeftButton);
+  ASSERT_NE(w->optionsDialog(), nullptr);
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(w->optionsDialog(), nullptr) << "closing the window closes the dialog";
@@ -279,6 +301,13 @@ TEST_F(InputLine, TabCompletesNamesFromTheUserList) {
   EXPECT_EQ(QSet<QString>({first, second}), QSet<QString>({QStringLiteral("hi Zed"), QStringLiteral("hi zack")}));
   EXPECT_EQ(w->txtsend->cursorPosition(), second.size());
   EXPECT_TRUE(w->txtsend->hasFocus() || !QApplication::focusWidget()) << "Tab stays in the input line";
+
+  // At the start of the line Tab completes the word there, once.
+  w->txtsend->setText(QStringLiteral("z z"));
+  w->txtsend->setCursorPosition(0);
+  QTest::keyClick(w->txtsend, Qt::Key_Tab);
+  EXPECT_EQ(w->txtsend->text(), QStringLiteral("Zed z"));
+  EXPECT_EQ(w->txtsend->cursorPosition(), 3);
 }
 
 TEST_F(InputLine, WebAddressesInChatAreLinksThatOpenWhenClicked) {

@@ -68,17 +68,18 @@ TEST_F(MainWindow, StartsWithOneBotAndWritesSectionOneWithEveryKey) {
 }
 
 TEST_F(MainWindow, KeepsSettingsAlreadyInTheFile) {
-  writeIni("[1]\r\nUsername=alice\r\nDisplay timestamp=true\r\n[7]\r\nServer=x\r\n");
+  const QByteArray file = "[1]\r\nUsername=alice\r\nDisplay timestamp=true\r\n[7]\r\nServer=x\r\n";
+  writeIni(file);
   open();
   EXPECT_EQ(w->Settings[1].Username, "alice");
   EXPECT_TRUE(w->Settings[1].DisplayTimestamp);
-  EXPECT_TRUE(sectionLines(readIni(), "1").contains("Display timestamp=True"));
-  EXPECT_EQ(sectionLines(readIni(), "7"), QStringList{"Server=x"}) << "other sections are not read or written";
+  EXPECT_EQ(readIni(), file) << "an existing section is not rewritten at start-up";
 }
 
 TEST_F(MainWindow, LaysOutItsControlsAndKeepsTheButtonsInPlace) {
   open();
-  EXPECT_EQ(w->windowTitle(), "Dravel");
+  EXPECT_EQ(w->windowTitle(), "Bot 1 - Dravel");
+  EXPECT_FALSE(w->windowIcon().isNull());
   EXPECT_EQ(w->palette().color(QPalette::Window), QColor(Qt::black));
   EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(224, 224, 224));
   const int dpi = w->logicalDpiX();
@@ -161,11 +162,13 @@ TEST_F(MainWindow, ChoosingABotReplacesTheViewWithItsOwn) {
   w->mnucb1[2]->trigger();
   EXPECT_EQ(w->CurrentBot, 2);
   EXPECT_EQ(w->txtchan->text(), "Disconnected (0)");
-  EXPECT_EQ(view(), (ChatLine{{colours::Green, "Now viewing bot 2\r\n"}}));
+  // A bot without a server or an account, that has done nothing yet, says what to do.
+  const ChatLine hint{{colours::Ochre, Mainfrm::setUpHint() + "\r\n"}};
+  EXPECT_EQ(view(), (ChatLine{{colours::Green, "Now viewing bot 2\r\n"}} + hint));
 
   w->mnucb1[1]->trigger();
   EXPECT_EQ(w->txtchan->text(), " (0)") << "bot 1 has no channel before its first connection";
-  EXPECT_EQ(view(), (ChatLine{{colours::Green, "Now viewing bot 1\r\n"}}));
+  EXPECT_EQ(view(), (ChatLine{{colours::Green, "Now viewing bot 1\r\n"}} + hint));
 }
 
 TEST_F(MainWindow, ChangeBotPopsUpTheBotMenu) {
@@ -211,7 +214,7 @@ TEST_F(MainWindow, AntiIdleSendsItsTextWhileLoggedOnAndStopsOtherwise) {
   open();
   emit conn(1).LoggedOnAs("alice", "alice", "RATS 0 0 0");
   ASSERT_TRUE(w->antiIdleRunning(1));
-  EXPECT_EQ(w->findChildren<QTimer*>().first()->interval(), 150000);
+  EXPECT_EQ(w->findChildren<QTimer*>().last()->interval(), 150000);
 
   conn(1).setProduct("RATS");
   nets[0].bnet().raiseConnected();

@@ -8,9 +8,11 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using dravel::BotSettings;
@@ -66,6 +68,7 @@ BotSettings sample(int variant) {
   s.WhisperWindow = variant % 2;
   s.DownloadAds = !(variant % 2);
   s.BNLSServer = QStringLiteral("bnls") + v + QStringLiteral(".example");
+  s.ChatLogs = variant % 2;
   return s;
 }
 
@@ -75,7 +78,7 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
   dravel::SaveBotSettings(ini, 1, sample(7));
 
   optionsfrm dlg(ini, 2);
-  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options for bot 2"));
   EXPECT_EQ(dlg.settings(), before);
   const std::pair<const char*, QString BotSettings::*> texts[] = {
       {"txtuser", &BotSettings::Username}, {"txtpass", &BotSettings::Password},  {"txtserver", &BotSettings::Server},
@@ -85,7 +88,8 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
   const std::pair<const char*, bool BotSettings::*> checks[] = {
       {"chkcr", &BotSettings::ConnectToRealm},  {"chkdt", &BotSettings::DisplayTimestamp},
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
-      {"chkuww", &BotSettings::WhisperWindow},  {"chkdab", &BotSettings::DownloadAds}};
+      {"chkuww", &BotSettings::WhisperWindow},  {"chkdab", &BotSettings::DownloadAds},
+      {"chklog", &BotSettings::ChatLogs}};
   for (const auto& [name, field] : texts) {
     EXPECT_EQ(edit(dlg, name)->text(), before.*field) << name;
   }
@@ -178,6 +182,40 @@ TEST_F(OptionsDialog, LineBreaksAreDroppedAndGreyedBoxesCountAsTicked) {
   EXPECT_EQ(s.HomeChannel, QStringLiteral("OpTest"));
   EXPECT_TRUE(s.DisplayTimestamp);
   EXPECT_EQ(dlg.settings(), s);  // what memory holds is what the file reads back
+}
+
+TEST_F(OptionsDialog, PasswordIsMaskedAndShownOnlyWhileTheButtonIsHeld) {
+  optionsfrm dlg(ini, 1);
+  QLineEdit* password = edit(dlg, "txtpass");
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  auto* show = child<QPushButton>(dlg, QStringLiteral("cmdshow"));
+  QTest::mousePress(show, Qt::LeftButton);
+  EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+  QTest::mouseRelease(show, Qt::LeftButton);
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(OptionsDialog, AFailedSaveSaysSoAndKeepsTheDialogAndItsEdits) {
+  QTemporaryDir folder;
+  INIFile gone;
+  gone.FileName = folder.filePath(QStringLiteral("Config.ini"));
+  optionsfrm dlg(gone, 1);
+  dlg.show();
+  ASSERT_TRUE(folder.remove());  // the folder went away while the dialog was open
+  QSignalSpy saved(&dlg, &optionsfrm::settingsSaved);
+  QTest::keyClicks(edit(dlg, "txtuser"), QStringLiteral("alice"));
+  click(dlg, "cmdok");
+
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(saved.count(), 0);
+  EXPECT_EQ(edit(dlg, "txtuser")->text(), QStringLiteral("alice"));
+  auto* box = dlg.findChild<QMessageBox*>(QStringLiteral("saveError"));
+  ASSERT_NE(box, nullptr) << "a save that failed is not silent";
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_TRUE(box->text().contains(gone.FileName)) << box->text().toStdString();
+  EXPECT_TRUE(box->text().contains(QStringLiteral("No such file or directory"))) << box->text().toStdString();
+  box->close();
 }
 
 }  // namespace

@@ -29,7 +29,36 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
                                  "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
                                  "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
                                  "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
-                                 "BNLS Server=\n"));
+                                 "BNLS Server=\nChat Logs=True\n"));
+}
+
+TEST(BotSettings, AnExistingSectionGetsOnlyTheChangedKeys) {
+  TempIni t;
+  // Spelled as hand or another program wrote it: a number for a switch, blanks, a
+  // value in Windows-1252, keys in another case, no newer keys, no final line break.
+  const QByteArray file = "[1]\r\nusername = caf\xE9 \r\nDisplay timestamp=-1\r\n; note\r\nOdd=key\r\nServer=old";
+  t.write(file);
+  INIFile ini = iniAt(t.path);
+  BotSettings s = dravel::LoadBotSettings(ini, 1);
+  EXPECT_EQ(s.Username, QStringLiteral("caf\u00e9"));
+  ASSERT_TRUE(dravel::SaveBotSettings(ini, 1, s));
+  EXPECT_EQ(t.read(), file) << "nothing changed, nothing written";
+
+  s.Server = QStringLiteral("n\u00e9w");
+  s.ChatLogs = false;
+  ASSERT_TRUE(dravel::SaveBotSettings(ini, 1, s));
+  EXPECT_EQ(t.read(), QByteArray("[1]\r\nusername = caf\xE9 \r\nDisplay timestamp=-1\r\n; note\r\nOdd=key\r\n"
+                                 "Server=n\xE9w\r\nChat Logs=False\r\n"))
+      << "the changed key in place, in the file's code page; a new key at the end of the section";
+  EXPECT_EQ(dravel::LoadBotSettings(ini, 1), s);
+}
+
+TEST(BotSettings, AFailedSaveSaysWhy) {
+  TempIni t;
+  INIFile ini = iniAt(t.dir.filePath(QStringLiteral("gone/Config.ini")));
+  QString why;
+  EXPECT_FALSE(dravel::SaveBotSettings(ini, 1, BotSettings{}, &why));
+  EXPECT_FALSE(why.isEmpty());
 }
 
 TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
@@ -53,6 +82,7 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   s.WhisperWindow = true;
   s.DownloadAds = true;
   s.BNLSServer = QStringLiteral("bnls.example");
+  s.ChatLogs = false;
   dravel::SaveBotSettings(ini, 3, s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 3), s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 4), BotSettings{});

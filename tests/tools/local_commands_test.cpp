@@ -9,7 +9,8 @@ protected:
   QStringList printed;
   QStringList profiles;
   dravel::LocalCommandContext context{[this](const QString& t) { printed << t; },
-                                      [this](const QString& a) { profiles << a; }};
+                                      [this](const QString& a) { profiles << a; },
+                                      {}};
 
   void SetUp() override {
     ToolSeams::SetUp();

@@ -141,20 +141,25 @@ void EventPresenter::FlagsUpdate(int Index, const QByteArray& Username, qint32 f
 
 void EventPresenter::UserTalk(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
-  record(n, {{Teal, userName(n, Username)}, {White, QStringLiteral(": ") + decodeText(Message) + QLatin1String(kLineEnd)}});
+  const QString text = decodeText(Message);
+  record(n, {{Teal, userName(n, Username)}, {White, QStringLiteral(": ") + text + QLatin1String(kLineEnd)}});
+  w.noteMention(n, text);
 }
 
 void EventPresenter::UserEmote(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
+  const QString text = decodeText(Message);
   record(n, {{Peach, QStringLiteral("*")},
-             {DeepBlue, userName(n, Username) + QLatin1Char(' ') + decodeText(Message)},
+             {DeepBlue, userName(n, Username) + QLatin1Char(' ') + text},
              {Peach, QStringLiteral("*\r\n")}});
+  w.noteMention(n, text);
 }
 
 void EventPresenter::WhisperFromUser(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
   record(n, {{Salmon, QStringLiteral("From: ") + userName(n, Username) + QStringLiteral(": ")},
              {White, decodeText(Message) + QLatin1String(kLineEnd)}});
+  w.noteAttention(n);
 }
 
 void EventPresenter::WhisperToUser(int Index, const QByteArray& Username, const QByteArray& Message) {

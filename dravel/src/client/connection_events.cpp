@@ -96,6 +96,7 @@ void EventPresenter::LoggedOnAs(int Index, const QByteArray& Username, const QBy
   bot.Product = decodeText(Statstring.left(4));
   bot.connected = true;
   if (!w.Settings[n].AntiIdle.isEmpty()) w.startAntiIdle(n);
+  if (w.isViewed(n)) w.updateWindowTitle();
 }
 
 void EventPresenter::connectionLost(qint16 bot, const ChatLine& lost) {

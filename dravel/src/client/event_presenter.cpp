@@ -77,9 +77,8 @@ QString EventPresenter::userName(qint16 bot, const QByteArray& Username) const {
 }
 
 void EventPresenter::recordInHistory(qint16 bot, const ChatLine& line) {
-  BotData& data = w.Bots[bot];
-  data.addbuffer(w.TimestampEntry());
-  data.addbuffer(line);
+  w.keepInHistory(bot, w.TimestampEntry());
+  w.keepInHistory(bot, line);
 }
 
 void EventPresenter::show(qint16 bot, const ChatLine& line) {

@@ -5,6 +5,7 @@
 #include "client/chat_view.h"
 #include "client/colours.h"
 #include "client/mainfrm.h"
+#include "tools/background_work.h"
 #include "tools/local_commands.h"
 #include "tools/profilefrm.h"
 
@@ -39,15 +40,21 @@ void Mainfrm::txtsend_Enter() {
   }
   conn[n - 1]->Send(line.toUtf8());
   const ChatLine echo = {{colours::SteelBlue, Bots[n].MyName}, {colours::White, QStringLiteral(": ") + line + QLatin1String(kLineEnd)}};
-  Bots[n].addbuffer(TimestampEntry());
-  Bots[n].addbuffer(echo);
+  keepInHistory(n, TimestampEntry());
+  keepInHistory(n, echo);
   AddTimestamp();
   AddChat(echo);
 }
 
 bool Mainfrm::RunLocalCommand(const QString& text) {
-  const LocalCommandContext context{[this](const QString& output) { AddChat({{colours::SteelBlue, output}}); },
-                                    [this](const QString& account) { requestProfile(account); }};
+  // The result is a line of the bot that asked, wherever the view is by then.
+  const qint16 n = CurrentBot;
+  const LocalCommandContext context{
+      [this, n](const QString& output) { recordLine(n, wholeLine(colours::SteelBlue, output)); },
+      [this](const QString& account) { requestProfile(account); },
+      [this](std::function<void()> work, std::function<void()> done) {
+        runInBackground(this, std::move(work), std::move(done));
+      }};
   return dravel::RunLocalCommand(text, context);
 }
 

@@ -1,5 +1,6 @@
 #include "client/mainfrm.h"
 
+#include "client/chat_log.h"
 #include "client/chat_view.h"
 #include "client/colours.h"
 #include "client/error_box.h"
@@ -38,9 +39,14 @@ Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* 
     : QWidget(parent),
       makeComponent(factory ? std::move(factory) : [](QObject* owner) { return new Quorvane(owner); }),
       clock(&QTime::currentTime),
-      presenter(std::make_unique<EventPresenter>(*this)) {
+      presenter(std::make_unique<EventPresenter>(*this)),
+      chatLog(std::make_unique<ChatLog>(ChatLog::defaultFolder())) {
   setObjectName(QStringLiteral("Mainfrm"));
   setWindowTitle(QStringLiteral("Dravel"));
+  setWindowIcon(applicationIcon());
+  auto* logFlush = new QTimer(this);
+  connect(logFlush, &QTimer::timeout, this, &Mainfrm::flushChatLogs);
+  logFlush->start(kLogFlushInterval);
   createControls();
   createMenu();
   installErrorBox();
@@ -58,8 +64,16 @@ void Mainfrm::createControls() {
   QPalette colours = palette();
   for (auto role : {QPalette::Window, QPalette::Base}) colours.setColor(role, Qt::black);
   for (auto role : {QPalette::WindowText, QPalette::Text}) colours.setColor(role, kLightGrey);
+  colours.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
   setPalette(colours);
   setAutoFillBackground(true);
+  // Edges in the window's own greys, so that the boxes show on the black. Only
+  // the window's own controls: its dialogs keep their looks.
+  setStyleSheet(QStringLiteral(
+      "#Mainfrm > QLabel { color: rgb(224, 224, 224); }"
+      "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend {"
+      " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
+      "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"));
 
   lblc = new LabelButton(QStringLiteral("Connect"), QStringLiteral("lblc"), this);
   lbld = new LabelButton(QStringLiteral("Disconnect"), QStringLiteral("lbld"), this);
@@ -83,12 +97,15 @@ void Mainfrm::createControls() {
   RTBc->setFont(controlFont());
   RTBc->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   RTBc->viewport()->installEventFilter(this);
+  RTBc->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(RTBc, &QTextEdit::customContextMenuRequested, this, &Mainfrm::RTBc_ContextMenu);
 
   txtchan = new QLineEdit(this);
   txtchan->setObjectName(QStringLiteral("txtchan"));
   txtchan->setReadOnly(true);
   txtchan->setFont(controlFont());
   txtchan->resize(twips(2775), twips(285));
+  connect(txtchan, &QLineEdit::textChanged, this, &Mainfrm::updateWindowTitle);
 
   lstusers = new QListWidget(this);
   lstusers->setObjectName(QStringLiteral("lstusers"));
@@ -101,6 +118,8 @@ void Mainfrm::createControls() {
   txtsend->setFont(controlFont());
   txtsend->resize(txtsend->width(), twips(285));
   txtsend->installEventFilter(this);
+  txtsend->setPlaceholderText(QStringLiteral("Type here and press Enter to chat.  /ping HOST, /dns NAME, "
+                                             "/profile NAME run here; other / commands go to the server."));
 }
 
 void Mainfrm::createMenu() {
@@ -134,6 +153,8 @@ void Mainfrm::loadWindow(const QString& iniFileName) {
   Ini.FileName = iniFileName;
   Settings[1] = LoadBotSettings(Ini, 1);
   SaveBotSettings(Ini, 1, Settings[1]);
+  showSetUpHint();
+  updateWindowTitle();
 }
 
 void Mainfrm::AddChat(const ChatLine& pairs) { chat_view::addChat(*RTBc, pairs); }
@@ -182,7 +203,11 @@ void Mainfrm::showChannelWithCount() {
 
 void Mainfrm::lblc_Click() {
   if (CurrentBot < 1) return;
-  const qint16 n = CurrentBot;
+  connectBot(CurrentBot);
+}
+
+void Mainfrm::connectBot(qint16 n) {
+  if (n < 1 || n > BotCount) return;
   Quorvane& c = *conn[n - 1];
   c.setBNLSBotID(kBNLSBotID);
   c.setBNLSBotPassword(kBNLSBotPassword);
@@ -199,7 +224,8 @@ void Mainfrm::lblc_Click() {
   c.setRealm(s.Realm.toUtf8());
   c.setUseRealm(s.ConnectToRealm);
   c.setServer(s.Server.toUtf8());
-  if (!s.BNLSServer.isEmpty()) c.setBNLSServer(s.BNLSServer.toUtf8());
+  // An empty field means the component's own server, also after another was used.
+  c.setBNLSServer(s.BNLSServer.isEmpty() ? Quorvane::DefaultBNLSServer : s.BNLSServer.toUtf8());
   c.Disconnect();
   c.Connect();
 }
@@ -251,6 +277,10 @@ void Mainfrm::mnucb1_Click(qint16 bot) {
   showChannelWithCount();
   AddTimestamp();
   AddChat({{colours::Green, QStringLiteral("Now viewing bot %1\r\n").arg(bot)}});
+  clearUnread(bot);
+  updateWindowTitle();
+  showSetUpHint();
+  if (needsSetUp(bot)) AddChat(wholeLine(colours::Ochre, setUpHint()));
 }
 
 int Mainfrm::twips(int value) const { return value * logicalDpiX() / 1440; }
@@ -280,6 +310,7 @@ void Mainfrm::resizeEvent(QResizeEvent* event) {
 void Mainfrm::closeEvent(QCloseEvent* event) {
   for (qint16 bot = 1; bot <= BotCount; ++bot) stopAntiIdle(bot);
   closeOptionsDialog();
+  flushChatLogs();
   QWidget::closeEvent(event);
 }
 

@@ -8,7 +8,9 @@
 #include "tools/input_history.h"
 #include "tools/name_completion.h"
 
+#include <QDate>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QTime>
@@ -28,10 +30,14 @@ class Quorvane;
 
 namespace dravel {
 
+class ChatLog;
 class EventPresenter;
 class LabelButton;
 class optionsfrm;
 class profilefrm;
+
+// The program's icon: a speech bubble, drawn at sizes from 16 to 256 pixels.
+QIcon applicationIcon();
 
 // The main window: the bots, the viewed bot's chat, channel and users, and the
 // buttons along the top. Bot n (from 1) is served by conn[n-1]; every other
@@ -87,8 +93,32 @@ public:
   // txtchan shows the viewed bot's channel and the number of listed users.
   void showChannelWithCount();
 
+  // Each bot's history, chat log and unread mark, the window title and the
+  // set-up hint (bot_status.cpp).
+  enum class Unread { None, Chat, Attention };
+  // Keeps one history entry: in the bot's history and chat log, and marks a bot
+  // not shown as unread.
+  void keepInHistory(qint16 bot, const ChatLine& entry);
+  // A whole line with its timestamp, kept, and shown when the bot is viewed.
+  void recordLine(qint16 bot, const ChatLine& line);
+  void noteAttention(qint16 bot);  // whispered
+  void noteMention(qint16 bot, const QString& text);  // its name said
+  Unread unreadMark(qint16 bot) const;
+  void updateWindowTitle();
+  bool needsSetUp(qint16 bot) const;  // no server or no account yet, and nothing done
+  static QString setUpHint();
+  void showSetUpHint();
+  static constexpr int kLogFlushInterval = 2000;
+  void setChatLogFolder(const QString& folder);
+  QString chatLogFolder() const;
+  void setChatLogDay(std::function<QDate()> today);
+  void chatLogSettingsSaved(qint16 bot);
+  void flushChatLogs();
+  void openChatLogsFolder();
+
   // The user's actions.
   void lblc_Click();
+  void connectBot(qint16 n);  // Connect for bot n, viewed or not
   void lbld_Click();
   void lblo_Click();
   void lblnb_Click();
@@ -135,6 +165,14 @@ private:
   NameCompletion completion;
   std::function<void(const QUrl&)> openLink;
   void requestProfile(const QString& account);
+  std::unique_ptr<ChatLog> chatLog;
+  QHash<qint16, Unread> unread;
+  void markUnread(qint16 bot, Unread mark);
+  void clearUnread(qint16 bot);
+  void showUnreadMarks();
+  void reportLogFailure(qint16 bot, const QString& failure);
+  QString botName(qint16 bot) const;
+  void RTBc_ContextMenu(const QPoint& at);
   bool txtsend_KeyPress(int key);
   bool RTBc_Mouse(QEvent* event);
 };

@@ -1,5 +1,6 @@
 // The options dialog's place in the main window: one at a time, for the bot
-// viewed when Options was clicked.
+// viewed when Options was clicked. Clicked again while it is open for another
+// bot, it is closed (as by Cancel) and opened afresh for the viewed one.
 
 #include "client/mainfrm.h"
 
@@ -8,16 +9,24 @@
 namespace dravel {
 
 void Mainfrm::openOptionsDialog(qint16 BotID) {
-  if (optionsForm) {
+  if (optionsForm && optionsForm->BotID == BotID) {
     optionsForm->raise();
     optionsForm->activateWindow();
     return;
+  }
+  if (optionsForm) {
+    optionsForm->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete optionsForm;  // at once, so that one dialog exists at a time
   }
   optionsForm = new optionsfrm(Ini, BotID, this);
   optionsForm->setAttribute(Qt::WA_DeleteOnClose);
   Settings[BotID] = optionsForm->settings();
   connect(optionsForm, &optionsfrm::settingsSaved, this, [this](qint16 bot, const BotSettings& saved) {
-    if (bot >= 1 && bot < Settings.size()) Settings[bot] = saved;
+    if (bot < 1 || bot >= Settings.size()) return;
+    Settings[bot] = saved;
+    chatLogSettingsSaved(bot);
+    showSetUpHint();
+    updateWindowTitle();
   });
   optionsForm->show();
 }

@@ -2,11 +2,13 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -63,9 +65,11 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       chkeln(checkBox("chkeln", "Display enter/leave notifications", this)),
       chkrod(checkBox("chkrod", "Reconnect on disconnect", this)),
       chkuww(checkBox("chkuww", "Use whisper windows", this)),
-      chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)) {
+      chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)),
+      chklog(checkBox("chklog", "Keep chat logs (one file per day)", this)) {
   setObjectName(QStringLiteral("optionsfrm"));
-  setWindowTitle(QStringLiteral("Options"));
+  setWindowTitle(QStringLiteral("Options for bot %1").arg(BotID));
+  txtpass->setEchoMode(QLineEdit::Password);
 
   auto* fields = new QGridLayout;
   fields->setColumnMinimumWidth(1, 110);
@@ -77,7 +81,18 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
     fields->addWidget(edit, r, 1, 1, 3);
   };
   row(0, "Username:", txtuser);
-  row(1, "Password:", txtpass);
+  fields->addWidget(new QLabel(QStringLiteral("Password:"), this), 1, 0);
+  auto* password = new QHBoxLayout;
+  password->addWidget(txtpass, 1);
+  // Shows the password only while held down.
+  auto* cmdshow = new QPushButton(QStringLiteral("Show"), this);
+  cmdshow->setObjectName(QStringLiteral("cmdshow"));
+  cmdshow->setAutoDefault(false);
+  cmdshow->setToolTip(QStringLiteral("Hold to show the password"));
+  connect(cmdshow, &QPushButton::pressed, this, [this] { txtpass->setEchoMode(QLineEdit::Normal); });
+  connect(cmdshow, &QPushButton::released, this, [this] { txtpass->setEchoMode(QLineEdit::Password); });
+  password->addWidget(cmdshow);
+  fields->addLayout(password, 1, 1, 1, 3);
   row(2, "Server:", txtserver);
   row(3, "Channel:", txtchan);
   row(4, "CD-Key:", txtcdkey);
@@ -107,8 +122,8 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   top->addWidget(products);
 
   auto* checks = new QGridLayout;
-  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab};
-  for (int i = 0; i < 6; ++i) {
+  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab, chklog};
+  for (int i = 0; i < 7; ++i) {
     checks->addWidget(boxes[i], i / 2, i % 2);
   }
 
@@ -154,6 +169,7 @@ void optionsfrm::display(const BotSettings& s) {
   chkrod->setChecked(s.ReconnectOnDisc);
   chkuww->setChecked(s.WhisperWindow);
   chkdab->setChecked(s.DownloadAds);
+  chklog->setChecked(s.ChatLogs);
 }
 
 BotSettings optionsfrm::edited() const {
@@ -178,12 +194,26 @@ BotSettings optionsfrm::edited() const {
   s.ReconnectOnDisc = ticked(chkrod);
   s.WhisperWindow = ticked(chkuww);
   s.DownloadAds = ticked(chkdab);
+  s.ChatLogs = ticked(chklog);
   return s;
 }
 
 void optionsfrm::cmdok_Click() {
-  loaded_ = edited();
-  SaveBotSettings(ini_, BotID, loaded_);
+  const BotSettings changed = edited();
+  QString reason;
+  if (!SaveBotSettings(ini_, BotID, changed, &reason)) {
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                QStringLiteral("The settings could not be saved to %1: %2\n\nNothing was changed; "
+                                               "your edits are still here.")
+                                    .arg(QDir::toNativeSeparators(ini_.FileName), reason),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("saveError"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return;
+  }
+  loaded_ = changed;
   emit settingsSaved(BotID, loaded_);
   accept();
 }

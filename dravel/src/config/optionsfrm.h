@@ -13,8 +13,9 @@ namespace dravel {
 
 // The options dialog: edits one bot's section of Config.ini. It loads the
 // section when created and writes it on OK; Cancel or closing writes nothing.
-// The opener stores settings() as the bot's settings in memory right after
-// creating it, and again on settingsSaved.
+// A save that fails says so in a box naming the file and the reason, and the
+// dialog stays open with the user's edits. The opener stores settings() as the
+// bot's settings in memory right after creating it, and again on settingsSaved.
 class optionsfrm : public QDialog {
   Q_OBJECT
 
@@ -56,6 +57,7 @@ private:
   QCheckBox* chkrod;
   QCheckBox* chkuww;
   QCheckBox* chkdab;
+  QCheckBox* chklog;
 };
 
 }  // namespace dravel

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include <netinet/in.h>
@@ -84,7 +85,7 @@ bool isEchoReply(const QByteArray& packet, bool withIpHeader, bool checkId, quin
 }
 
 EchoReply systemEcho(Ipv4Address address, const QByteArray& data, qint32 timeout) {
-  static quint16 nextSequence = 0;
+  static std::atomic<quint16> nextSequence = 0;  // pings may run side by side
   bool raw = false;
   Descriptor socket{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP)};
   if (socket.fd < 0) {
@@ -141,15 +142,18 @@ EchoReply systemEcho(Ipv4Address address, const QByteArray& data, qint32 timeout
 
 void setEchoSender(EchoSender s) { sender() = std::move(s); }
 
-qint32 SendEcho(const QString& host, EchoReply& reply, qint32 timeout) {
+EchoReply echoTo(const QString& host, qint32 timeout) {
   const std::optional<Ipv4Address> address = AddressFromString(host);
   if (!address || *address == 0) {
     // No address, or 0.0.0.0, which this system would quietly answer from itself.
-    reply = {kEchoBadDestination, 0};
-  } else {
-    static const QByteArray kData("Echo This");
-    reply = sender() ? sender()(*address, kData, timeout) : systemEcho(*address, kData, timeout);
+    return {kEchoBadDestination, 0};
   }
+  static const QByteArray kData("Echo This");
+  return sender() ? sender()(*address, kData, timeout) : systemEcho(*address, kData, timeout);
+}
+
+qint32 SendEcho(const QString& host, EchoReply& reply, qint32 timeout) {
+  reply = echoTo(host, timeout);
   if (reply.Status != kEchoSuccess) {
     return -qint32(reply.Status);
   }

@@ -33,6 +33,9 @@ extern qint32 PingTime;
 // gives no usable address fails with kEchoBadDestination without sending.
 qint32 SendEcho(const QString& host, EchoReply& reply, qint32 timeout);
 
+// The echo of SendEcho without touching PingTime, so it may run on any thread.
+EchoReply echoTo(const QString& host, qint32 timeout);
+
 // How one echo goes out. By default an ICMP datagram socket, or a raw socket
 // where only that is permitted; when neither can be opened the echo fails like
 // one to an unreachable host. Tests replace it (an empty function restores it).

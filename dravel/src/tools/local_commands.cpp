@@ -3,10 +3,12 @@
 #include "tools/icmp_echo.h"
 #include "tools/name_resolution.h"
 #include "tools/ping_host.h"
+#include "tools/sockets_library.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 
 namespace dravel {
 
@@ -22,30 +24,80 @@ bool isAddress(const QString& argument) {
          std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+void inBackground(const LocalCommandContext& context, std::function<void()> work, std::function<void()> done) {
+  if (context.inBackground) {
+    context.inBackground(std::move(work), std::move(done));
+    return;
+  }
+  work();
+  done();
+}
+
+// Runs `lookUp` in the background and prints what `say` makes of its result.
+void lookUpThenPrint(const LocalCommandContext& context, std::function<QStringList()> lookUp,
+                     std::function<QString(const QStringList&)> say) {
+  auto found = std::make_shared<QStringList>();
+  inBackground(
+      context, [found, lookUp = std::move(lookUp)] { *found = lookUp(); },
+      [found, say = std::move(say), print = context.print] {
+        SocketsCleanup();
+        print(say(*found));
+      });
+}
+
 bool dns(const QString& argument, const LocalCommandContext& context) {
-  QString found;
-  if (isAddress(argument)) {
-    found = ResolveName(argument);
-  } else {
-    const std::optional<QStringList> addresses = ResolveAddresses(argument);
-    if (!addresses) {
+  const bool address = isAddress(argument);
+  if (!SocketsInitialize()) {
+    if (!address) {
       return false;
     }
-    found = addresses->value(0);
+    context.print(QStringLiteral("Could not resolve ") + argument);
+    return true;
   }
-  context.print(found.isEmpty() ? QStringLiteral("Could not resolve ") + argument
-                                : QStringLiteral("Resolved %1 to %2").arg(argument, found));
+  lookUpThenPrint(
+      context,
+      [argument, address] {
+        return address ? QStringList(officialNameOf(argument)) : addressesOf(argument).mid(0, 1);
+      },
+      [argument](const QStringList& found) {
+        const QString first = found.value(0);
+        return first.isEmpty() ? QStringLiteral("Could not resolve ") + argument
+                               : QStringLiteral("Resolved %1 to %2").arg(argument, first);
+      });
   return true;
 }
 
 bool nslookup(const QString& argument, const LocalCommandContext& context) {
-  const std::optional<QStringList> addresses = ResolveAddresses(argument);
-  if (!addresses) {
+  if (!SocketsInitialize()) {
     return false;
   }
-  context.print(addresses->isEmpty() ? QStringLiteral("Unable to resolve ") + argument
-                                     : QStringLiteral("Resolved %1 to %2").arg(argument, addresses->join(u", ")));
+  lookUpThenPrint(
+      context, [argument] { return addressesOf(argument); },
+      [argument](const QStringList& addresses) {
+        return addresses.isEmpty() ? QStringLiteral("Unable to resolve ") + argument
+                                   : QStringLiteral("Resolved %1 to %2").arg(argument, addresses.join(u", "));
+      });
   return true;
+}
+
+void ping(const QString& argument, const LocalCommandContext& context) {
+  const QString dead = argument + QStringLiteral(" is dead or unresponsive.");
+  if (argument.trimmed().isEmpty() || !SocketsInitialize()) {
+    context.print(dead);
+    return;
+  }
+  auto reply = std::make_shared<EchoReply>();
+  inBackground(
+      context, [reply, argument] { *reply = pingHostReply(argument, kPingTimeout); },
+      [reply, argument, dead, print = context.print] {
+        SocketsCleanup();
+        if (reply->Status != kEchoSuccess) {
+          print(dead);
+          return;
+        }
+        PingTime = qint32(reply->RoundTripTime);
+        print(QStringLiteral("%1 returned a ping time of: %2 ms.").arg(argument, QString::number(PingTime)));
+      });
 }
 
 }  // namespace
@@ -67,9 +119,7 @@ bool RunLocalCommand(const QString& text, const LocalCommandContext& context) {
     return true;
   }
   if (word == u"ping") {
-    context.print(PingHost(argument, kPingTimeout)
-                      ? QStringLiteral("%1 returned a ping time of: %2 ms.").arg(argument, QString::number(PingTime))
-                      : argument + QStringLiteral(" is dead or unresponsive."));
+    ping(argument, context);
     return true;
   }
   if (word == u"profile") {

@@ -9,8 +9,15 @@ std::optional<NameCompletion::Result> NameCompletion::complete(const QString& te
   cursor = std::clamp<qsizetype>(cursor, 0, text.size());
   const bool repeated = !matches_.isEmpty() && text == last_.text && cursor == last_.cursor;
   if (!repeated) {
-    start_ = text.lastIndexOf(QLatin1Char(' '), cursor - 1) + 1;
-    prefix_ = text.mid(start_, cursor - start_);
+    // The word before the cursor; with none (the cursor at the start of the line
+    // or after a blank), the word that begins at the cursor.
+    start_ = cursor > 0 ? text.lastIndexOf(QLatin1Char(' '), cursor - 1) + 1 : 0;
+    end_ = cursor;
+    if (start_ == cursor) {
+      end_ = text.indexOf(QLatin1Char(' '), cursor);
+      if (end_ < 0) end_ = text.size();
+    }
+    prefix_ = text.mid(start_, end_ - start_);
     matches_.clear();
     next_ = 0;
     if (prefix_.isEmpty()) {
@@ -27,7 +34,7 @@ std::optional<NameCompletion::Result> NameCompletion::complete(const QString& te
   }
   const QString name = matches_.at(next_);
   next_ = (next_ + 1) % matches_.size();
-  last_.text = text.left(start_) + name + text.mid(cursor);
+  last_.text = text.left(start_) + name + text.mid(repeated ? cursor : end_);
   last_.cursor = start_ + name.size();
   return last_;
 }

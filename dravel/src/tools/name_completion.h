@@ -8,8 +8,10 @@
 namespace dravel {
 
 // Tab in the input line: completes the word before the cursor to a user name
-// that starts with it (letter case ignored); each further Tab, with nothing
-// typed in between, puts the next matching name in its place, round and round.
+// that starts with it (letter case ignored), or the word after the cursor when
+// there is none before it (the cursor at the start of the line); each further
+// Tab, with nothing typed in between, puts the next matching name in its place,
+// round and round.
 class NameCompletion {
 public:
   struct Result {
@@ -24,6 +26,7 @@ private:
   QString prefix_;
   QStringList matches_;
   qsizetype start_ = 0;  // where the word begins
+  qsizetype end_ = 0;    // where it ends: the cursor, or the end of a word after it
   qsizetype next_ = 0;   // the match the next Tab puts in
   Result last_{};        // what the last Tab left, to tell a repeated Tab
 };

@@ -13,22 +13,15 @@ constexpr qsizetype kMaxHostName = 255;
 
 }  // namespace
 
-std::optional<QStringList> ResolveAddresses(const QString& name) {
-  if (!SocketsInitialize()) {
-    return std::nullopt;
-  }
+QStringList addressesOf(const QString& name) {
   QStringList list;
   for (const Ipv4Address address : lookUpName(name)) {
     list.append(dottedAddress(address));
   }
-  SocketsCleanup();
   return list;
 }
 
-QString ResolveName(const QString& address) {
-  if (!SocketsInitialize()) {
-    return {};
-  }
+QString officialNameOf(const QString& address) {
   QString name;
   in_addr parsed{};
   const QByteArray text = address.toLatin1();
@@ -37,6 +30,23 @@ QString ResolveName(const QString& address) {
     const qsizetype nul = name.indexOf(QChar(0));
     name = name.left(nul < 0 ? kMaxHostName : std::min(nul, kMaxHostName)).trimmed();
   }
+  return name;
+}
+
+std::optional<QStringList> ResolveAddresses(const QString& name) {
+  if (!SocketsInitialize()) {
+    return std::nullopt;
+  }
+  const QStringList list = addressesOf(name);
+  SocketsCleanup();
+  return list;
+}
+
+QString ResolveName(const QString& address) {
+  if (!SocketsInitialize()) {
+    return {};
+  }
+  const QString name = officialNameOf(address);
   SocketsCleanup();
   return name;
 }

@@ -14,4 +14,9 @@ std::optional<QStringList> ResolveAddresses(const QString& name);
 // The official host name of a dotted address, or "" when it has none.
 QString ResolveName(const QString& address);
 
+// The same lookups without starting and stopping the socket library, so they
+// may run away from the window's thread while the window goes on.
+QStringList addressesOf(const QString& name);
+QString officialNameOf(const QString& address);
+
 }  // namespace dravel

@@ -6,6 +6,21 @@
 
 namespace dravel {
 
+EchoReply pingHostReply(const QString& host, qint32 timeout) {
+  QString target = host;
+  const qsizetype dot = host.indexOf(QLatin1Char('.'));
+  bool firstPartIsNumber = false;
+  host.left(dot).trimmed().toLongLong(&firstPartIsNumber);
+  if (dot >= 0 && !firstPartIsNumber) {
+    const QStringList addresses = addressesOf(host);
+    if (addresses.isEmpty()) {
+      return {kEchoBadDestination, 0};
+    }
+    target = addresses.first();
+  }
+  return echoTo(target, timeout);
+}
+
 bool PingHost(const QString& host, qint32 timeout) {
   if (host.trimmed().isEmpty()) {
     return false;
@@ -13,20 +28,10 @@ bool PingHost(const QString& host, qint32 timeout) {
   if (!SocketsInitialize()) {
     return false;
   }
-  QString target = host;
-  const qsizetype dot = host.indexOf(QLatin1Char('.'));
-  bool firstPartIsNumber = false;
-  host.left(dot).trimmed().toLongLong(&firstPartIsNumber);
-  if (dot >= 0 && !firstPartIsNumber) {
-    const std::optional<QStringList> addresses = ResolveAddresses(host);
-    if (!addresses || addresses->isEmpty()) {
-      SocketsCleanup();
-      return false;
-    }
-    target = addresses->first();
+  const EchoReply reply = pingHostReply(host, timeout);
+  if (reply.Status == kEchoSuccess) {
+    PingTime = qint32(reply.RoundTripTime);
   }
-  EchoReply reply;
-  SendEcho(target, reply, timeout);
   SocketsCleanup();
   return reply.Status == kEchoSuccess;
 }

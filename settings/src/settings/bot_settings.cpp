@@ -49,33 +49,49 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.ReconnectOnDisc = ParseIniBoolean(ini.GetString(QStringLiteral("Reconnect on Disc"), no));
   s.EnterLeaveNotices = ParseIniBoolean(ini.GetString(QStringLiteral("Enter/Leave notices"), no));
   s.BNLSServer = ini.GetString(QStringLiteral("BNLS Server"), none);
+  s.ChatLogs = ParseIniBoolean(ini.GetString(QStringLiteral("Chat Logs"), QStringLiteral("True")));
   return s;
 }
 
-void SaveBotSettings(INIFile& ini, int n, const BotSettings& s) {
+bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) {
   ini.SectionName = QString::number(n);
-  const std::pair<const char*, QString> keys[] = {
-      {"CD-Key", s.CDKey},
-      {"Server", s.Server},
-      {"Product", s.Product},
-      {"Password", s.Password},
-      {"Username", s.Username},
-      {"Home Channel", s.HomeChannel},
-      {"Realm", s.Realm},
-      {"Realm Char", s.RealmChar},
-      {"LoD CD-Key", s.LoDCDKey},
-      {"Anti-Idle", s.AntiIdle},
-      {"Connect to Realm", boolText(s.ConnectToRealm)},
-      {"Download Ads", boolText(s.DownloadAds)},
-      {"Display timestamp", boolText(s.DisplayTimestamp)},
-      {"Enter/Leave notices", boolText(s.EnterLeaveNotices)},
-      {"Reconnect on Disc", boolText(s.ReconnectOnDisc)},
-      {"Whisper Window", boolText(s.WhisperWindow)},
-      {"BNLS Server", s.BNLSServer},
+  const bool whole = !ini.SectionExists();
+  const BotSettings held = whole ? BotSettings{} : LoadBotSettings(ini, n);
+  // Compared as a read gives them back: trimmed and cut.
+  const auto same = [](const QString& a, const QString& b) {
+    return a.trimmed().left(INIFile::kMaxValueLength) == b.trimmed().left(INIFile::kMaxValueLength);
   };
-  for (const auto& [key, value] : keys) {
-    ini.WriteString(QLatin1String(key), value);
+  struct Key {
+    const char* name;
+    QString value;
+    bool changed;
+  };
+  const Key keys[] = {
+      {"CD-Key", s.CDKey, !same(s.CDKey, held.CDKey)},
+      {"Server", s.Server, !same(s.Server, held.Server)},
+      {"Product", s.Product, !same(s.Product, held.Product)},
+      {"Password", s.Password, !same(s.Password, held.Password)},
+      {"Username", s.Username, !same(s.Username, held.Username)},
+      {"Home Channel", s.HomeChannel, !same(s.HomeChannel, held.HomeChannel)},
+      {"Realm", s.Realm, !same(s.Realm, held.Realm)},
+      {"Realm Char", s.RealmChar, !same(s.RealmChar, held.RealmChar)},
+      {"LoD CD-Key", s.LoDCDKey, !same(s.LoDCDKey, held.LoDCDKey)},
+      {"Anti-Idle", s.AntiIdle, !same(s.AntiIdle, held.AntiIdle)},
+      {"Connect to Realm", boolText(s.ConnectToRealm), s.ConnectToRealm != held.ConnectToRealm},
+      {"Download Ads", boolText(s.DownloadAds), s.DownloadAds != held.DownloadAds},
+      {"Display timestamp", boolText(s.DisplayTimestamp), s.DisplayTimestamp != held.DisplayTimestamp},
+      {"Enter/Leave notices", boolText(s.EnterLeaveNotices), s.EnterLeaveNotices != held.EnterLeaveNotices},
+      {"Reconnect on Disc", boolText(s.ReconnectOnDisc), s.ReconnectOnDisc != held.ReconnectOnDisc},
+      {"Whisper Window", boolText(s.WhisperWindow), s.WhisperWindow != held.WhisperWindow},
+      {"BNLS Server", s.BNLSServer, !same(s.BNLSServer, held.BNLSServer)},
+      {"Chat Logs", boolText(s.ChatLogs), s.ChatLogs != held.ChatLogs},
+  };
+  for (const Key& key : keys) {
+    if ((whole || key.changed) && !ini.WriteString(QLatin1String(key.name), key.value, error)) {
+      return false;
+    }
   }
+  return true;
 }
 
 qint16 ProductIcon(const QByteArray& product, qint32 flags) {

@@ -28,6 +28,8 @@ struct BotSettings {
   bool DownloadAds = false;
   // Empty means the component's own default BNLS server.
   QString BNLSServer;
+  // Each day's chat of the bot goes to a text file.
+  bool ChatLogs = true;
 
   friend bool operator==(const BotSettings&, const BotSettings&) = default;
 };
@@ -35,8 +37,13 @@ struct BotSettings {
 // Reads section n of the file named by ini.FileName (leaving ini.SectionName at n).
 BotSettings LoadBotSettings(INIFile& ini, int n);
 
-// Writes every key of section n, in the file's fixed order.
-void SaveBotSettings(INIFile& ini, int n, const BotSettings& settings);
+// Writes section n. A section not yet in the file is written whole, every key in
+// the file's fixed order; in an existing one only the keys whose value differs
+// from what the file holds (a missing key holding its default) are written, so
+// every other line keeps its bytes, and a save that changes nothing writes
+// nothing. Returns false, with the reason in *error, when the file could not be
+// written.
+bool SaveBotSettings(INIFile& ini, int n, const BotSettings& settings, QString* error = nullptr);
 
 // True, False in any letter case, or a number (0 is false, any other true).
 // Anything else, the empty text included, reads as false.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -13,25 +14,42 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-// The file as lines without their terminators, and how to write it back.
+// The file as lines, each without its terminator but remembering it, so that
+// every line not written to goes back byte for byte.
 struct IniText {
   QList<QByteArray> lines;
-  QByteArray eol = "\n";
+  QList<QByteArray> ends;  // each line's own terminator: "\r\n", "\n" or "" for a last line without one
+  QByteArray eol = "\n";  // for new lines: the file's first line break
   bool bom = false;
+  bool eightBit = false;   // some line is not UTF-8: the file is in the classic 8-bit code page
+
+  void insert(qsizetype at, const QByteArray& line) {
+    if (at > 0 && ends[at - 1].isEmpty()) ends[at - 1] = eol;  // the line before it now ends
+    lines.insert(at, line);
+    ends.insert(at, eol);
+  }
 };
+
+bool isUtf8(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = utf8.decode(bytes);  // decoding happens on conversion to QString
+  return !utf8.hasError();
+}
 
 enum class ReadResult { Read, Missing, Unreadable };
 
-ReadResult readIni(const QString& fileName, IniText& text) {
+ReadResult readIni(const QString& fileName, IniText& text, QString* error = nullptr) {
   QFile file(fileName);
   if (!file.exists()) {
     return ReadResult::Missing;
   }
   if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = file.errorString();
     return ReadResult::Unreadable;
   }
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
+    if (error) *error = file.errorString();
     return ReadResult::Unreadable;
   }
   if (bytes.startsWith(kUtf8Bom)) {
@@ -46,19 +64,26 @@ ReadResult readIni(const QString& fileName, IniText& text) {
   if (!text.lines.isEmpty() && text.lines.constLast().isEmpty()) {
     text.lines.removeLast();  // the break after the last line ends it, it opens no new one
   }
-  for (QByteArray& line : text.lines) {
-    if (line.endsWith('\r')) {
+  const bool lastEnded = bytes.endsWith('\n');
+  for (qsizetype i = 0; i < text.lines.size(); ++i) {
+    QByteArray& line = text.lines[i];
+    const bool ended = i + 1 < text.lines.size() || lastEnded;
+    if (ended && line.endsWith('\r')) {
       line.chop(1);
+      text.ends.append("\r\n");
+    } else {
+      text.ends.append(ended ? "\n" : "");
     }
+    if (!text.eightBit && !isUtf8(line)) text.eightBit = true;
   }
   return ReadResult::Read;
 }
 
 QByteArray joinIni(const IniText& text) {
   QByteArray bytes = text.bom ? kUtf8Bom : QByteArray();
-  for (const QByteArray& line : text.lines) {
-    bytes += line;
-    bytes += text.eol;
+  for (qsizetype i = 0; i < text.lines.size(); ++i) {
+    bytes += text.lines[i];
+    bytes += text.ends[i];
   }
   return bytes;
 }
@@ -130,26 +155,36 @@ QString cut(const QString& value) {
   return value.left(length);
 }
 
-QByteArray oneLine(const QString& text) {
-  QByteArray bytes = text.toUtf8();
+// A file of the classic programs keeps its code page: a value goes in as
+// Windows-1252 where every character has a byte there, so those programs read it.
+QByteArray oneLine(const QString& text, bool eightBit) {
+  std::optional<QByteArray> classic = eightBit ? encodeWindows1252(text) : std::nullopt;
+  // Bytes that also read as UTF-8 would come back as other text ("Ã©" as "é").
+  const bool readsBack = classic && (!isUtf8(*classic) || *classic == text.toUtf8());
+  QByteArray bytes = readsBack ? *classic : text.toUtf8();
   bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
   return bytes;
 }
 
-bool writeIni(const QString& fileName, const QByteArray& bytes, bool created) {
+bool writeIni(const QString& fileName, const QByteArray& bytes, bool created, QString* error) {
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
+  const auto failed = [&] {
+    if (error) *error = file.errorString();
     return false;
+  };
+  if (!file.open(QIODevice::WriteOnly)) {
+    return failed();
   }
   if (created) {
     // The file holds passwords and CD-keys.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
   if (file.write(bytes) != bytes.size()) {
+    const bool reported = failed();
     file.cancelWriting();
-    return false;
+    return reported;
   }
-  return file.commit();
+  return file.commit() || failed();
 }
 
 }  // namespace
@@ -167,40 +202,50 @@ QString INIFile::GetString(const QString& EntryName, const QString& DefaultValue
   return cut(DefaultValue);
 }
 
-bool INIFile::WriteString(const QString& KeyName, const QString& Value) const {
+bool INIFile::SectionExists() const {
   IniText text;
-  const ReadResult read = readIni(FileName, text);
+  return readIni(FileName, text) == ReadResult::Read && findSection(text.lines, SectionName).has_value();
+}
+
+bool INIFile::WriteString(const QString& KeyName, const QString& Value, QString* error) const {
+  IniText text;
+  const ReadResult read = readIni(FileName, text, error);
   if (read == ReadResult::Unreadable) {
     return false;  // rewriting it from nothing would lose what it holds
   }
   const QByteArray original = joinIni(text);
-  const QByteArray entry = oneLine(KeyName) + '=' + oneLine(Value);
+  const QByteArray value = oneLine(Value, text.eightBit);
+  const QByteArray entry = oneLine(KeyName, text.eightBit) + '=' + value;
 
   if (const std::optional<Range> section = findSection(text.lines, SectionName)) {
     if (const std::optional<qsizetype> line = findKey(text.lines, *section, KeyName)) {
       QByteArray& old = text.lines[*line];
-      old = old.left(old.indexOf('=')).trimmed() + '=' + oneLine(Value);
+      const QByteArray oldValue = old.mid(old.indexOf('=') + 1);
+      // The same text, however it is spelled in the file, keeps its bytes.
+      if (decodeText(oldValue.trimmed()) != Value.trimmed()) {
+        old = old.left(old.indexOf('=')).trimmed() + '=' + value;
+      }
     } else {
       // After the section's last non-blank line, so blank lines before the next header stay.
       qsizetype at = section->end;
       while (at > section->begin && text.lines[at - 1].trimmed().isEmpty()) {
         --at;
       }
-      text.lines.insert(at, entry);
+      text.insert(at, entry);
     }
   } else {
     if (!text.lines.isEmpty() && !text.lines.constLast().trimmed().isEmpty()) {
-      text.lines.append(QByteArray());
+      text.insert(text.lines.size(), QByteArray());
     }
-    text.lines.append('[' + oneLine(SectionName) + ']');
-    text.lines.append(entry);
+    text.insert(text.lines.size(), '[' + oneLine(SectionName, text.eightBit) + ']');
+    text.insert(text.lines.size(), entry);
   }
 
   const QByteArray bytes = joinIni(text);
   if (read == ReadResult::Read && bytes == original) {
     return true;
   }
-  return writeIni(FileName, bytes, read == ReadResult::Missing);
+  return writeIni(FileName, bytes, read == ReadResult::Missing, error);
 }
 
 }  // namespace dravel

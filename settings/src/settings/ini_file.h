@@ -10,7 +10,10 @@ namespace dravel {
 // characters, a key replaced in place or appended to its section, the section
 // and the file created when missing. Every call goes to the file; nothing is
 // cached. Files are read as UTF-8, or as Windows-1252 where a line is not valid
-// UTF-8, and written as UTF-8.
+// UTF-8. Lines that are not written to keep their bytes, line ends included; a
+// written value goes in as Windows-1252 when the file already holds such text
+// (one of the classic programs wrote it) and the value fits that code page,
+// otherwise as UTF-8.
 class INIFile {
 public:
   QString FileName;
@@ -23,8 +26,12 @@ public:
   // Sets KeyName in SectionName. The file is replaced as a whole (a crash never
   // leaves half of it), and a new file is readable by its owner only. Line
   // breaks in the names or the value are dropped: they would split the line.
-  // Returns false when the file could not be written; nothing is then changed.
-  bool WriteString(const QString& KeyName, const QString& Value) const;
+  // A key that already holds Value keeps its line as it is. Returns false when
+  // the file could not be written (and why in *error); nothing is then changed.
+  bool WriteString(const QString& KeyName, const QString& Value, QString* error = nullptr) const;
+
+  // Whether the file holds a section named SectionName.
+  bool SectionExists() const;
 
   static constexpr int kMaxValueLength = 254;
 };

@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <iterator>
+
 namespace dravel {
 
 namespace {
@@ -24,6 +27,24 @@ QString decodeWindows1252(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+std::optional<QByteArray> encodeWindows1252(const QString& text) {
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      bytes.append(char(u));
+      continue;
+    }
+    const auto* found = std::find(std::begin(kHighControls), std::end(kHighControls), u);
+    if (found == std::end(kHighControls)) {
+      return std::nullopt;
+    }
+    bytes.append(char(0x80 + (found - std::begin(kHighControls))));
+  }
+  return bytes;
+}
 
 QString decodeText(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulation/channel_life.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -8,16 +10,23 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 class Quorvane;
 
-namespace kit {
+namespace simulation {
 
 // A simulated BNLS server and Battle.net chat server on 127.0.0.1 (ports chosen
 // by the system) that log on any number of bots the plain way (version check,
 // one CD-key, password logon, enter chat, join) by answering each request by
-// its ID, not byte-exactly. Once a bot has joined its channel the server lists
-// a few users and can stream chat events to every bot in chat. For load and
-// soak runs; byte-exact conversations use ScriptedPeer.
+// its ID, not byte-exactly.
+//
+// By default a joining bot finds a few users, and the server can stream talk
+// events to every bot in chat: for load and soak runs. With its channel life
+// started, the channel is a lively one instead (see ChannelLife): the bots see
+// each other come and talk, emotes come back to their sender, whispers are
+// answered, users answer a bot that names them, and profile keys (packet 0x26)
+// are answered and kept (packet 0x27).
 class SimServer : public QObject {
   Q_OBJECT
 public:
@@ -34,6 +43,10 @@ public:
   // How many other users a joining bot finds in its channel (5 unless set).
   void setChannelUsers(int n) { m_channelUsers = n; }
 
+  // Makes the channel lively: something happens about every `intervalMs`.
+  void startChannelLife(int intervalMs, quint32 seed = 1);
+  const ChannelLife* channelLife() const { return m_life.get(); }
+
   int botsInChat() const;
   quint64 eventsSent() const { return m_eventsSent; }
 
@@ -44,17 +57,29 @@ private:
     bool bnet = false;
     bool inChat = false;
     QByteArray name;
+    QByteArray product = "RATS";  // in wire order, as packet 0x50 names it
   };
   void accept(QTcpServer& server, bool bnet);
   void onData(Client& c);
   void answerBNLS(Client& c, const QByteArray& message);
   void answerBnet(Client& c, const QByteArray& frame);
+  void joinChannel(Client& c, const QByteArray& channel);
+  void chatLine(Client& c, const QByteArray& line);
+  void answerProfile(Client& c, const QByteArray& frame);
+  void writeProfile(const QByteArray& frame);
+  void toBotsInChat(const QByteArray& bytes, const Client* except = nullptr);
+  void later(const Happening& happening, const QByteArray& botName);
+  void send(const Happening& happening, Client* onlyTo);
+  QByteArray statstringOf(const Client& c) const;
   void tick();
+  void live();
 
   QTcpServer m_bnls;
   QTcpServer m_bnet;
   QList<Client*> m_clients;
   QTimer m_stream;
+  QTimer m_lifeTimer;
+  std::unique_ptr<ChannelLife> m_life;
   int m_perTick = 0;
   int m_channelUsers = 5;
   quint64 m_eventsSent = 0;
@@ -66,4 +91,4 @@ void logOnToSimServer(Quorvane& q, const QByteArray& bnls, const QByteArray& bne
                       const QByteArray& channel);
 void logOnToSimServer(Quorvane& q, const SimServer& server, const QByteArray& user, const QByteArray& channel);
 
-}  // namespace kit
+}  // namespace simulation

@@ -1,0 +1,185 @@
+// What tells the user about bots beyond the chat view: each bot's chat log, the
+// unread marks of bots not shown, the window title, the hint a bot without a
+// server or an account gives, and the program's icon.
+
+#include "client/chat_log.h"
+#include "client/colours.h"
+#include "client/label_button.h"
+#include "client/mainfrm.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+namespace dravel {
+
+namespace {
+
+const QString kChangeBot = QStringLiteral("Change Bot");
+
+QIcon markIcon(const QColor& colour) {
+  QPixmap dot(12, 12);
+  dot.fill(Qt::transparent);
+  QPainter painter(&dot);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawEllipse(2, 2, 8, 8);
+  return QIcon(dot);
+}
+
+const QColor kChatMark(120, 170, 230);
+const QColor kAttentionMark(255, 150, 30);
+
+}  // namespace
+
+QIcon applicationIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/app/dravel-%1.png").arg(size));
+  return icon;
+}
+
+void Mainfrm::keepInHistory(qint16 bot, const ChatLine& entry) {
+  Bots[bot].addbuffer(entry);
+  if (bot < Settings.size() && Settings[bot].ChatLogs) {
+    if (const std::optional<QString> failure = chatLog->write(bot, entry)) reportLogFailure(bot, *failure);
+  }
+  if (!isViewed(bot)) markUnread(bot, Unread::Chat);
+}
+
+void Mainfrm::recordLine(qint16 bot, const ChatLine& line) {
+  keepInHistory(bot, TimestampEntry());
+  keepInHistory(bot, line);
+  if (!isViewed(bot)) return;
+  AddTimestamp();
+  AddChat(line);
+}
+
+void Mainfrm::reportLogFailure(qint16 bot, const QString& failure) {
+  // After the line being written, never between a timestamp and its line; and
+  // kept out of the log that just failed.
+  QTimer::singleShot(0, this, [this, bot, failure] {
+    const ChatLine line = wholeLine(colours::Red, failure);
+    Bots[bot].addbuffer(TimestampEntry());
+    Bots[bot].addbuffer(line);
+    if (!isViewed(bot)) return;
+    AddTimestamp();
+    AddChat(line);
+  });
+}
+
+void Mainfrm::flushChatLogs() {
+  for (qint16 bot = 1; bot <= BotCount; ++bot) {
+    if (const std::optional<QString> failure = chatLog->flush(bot)) reportLogFailure(bot, *failure);
+  }
+}
+
+void Mainfrm::setChatLogFolder(const QString& folder) { chatLog->setFolder(folder); }
+
+QString Mainfrm::chatLogFolder() const { return chatLog->folder(); }
+
+void Mainfrm::setChatLogDay(std::function<QDate()> today) { chatLog->setToday(std::move(today)); }
+
+void Mainfrm::chatLogSettingsSaved(qint16 bot) { chatLog->reset(bot); }
+
+void Mainfrm::openChatLogsFolder() {
+  QDir().mkpath(chatLog->folder());
+  const QUrl url = QUrl::fromLocalFile(chatLog->folder());
+  if (openLink) {
+    openLink(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
+}
+
+void Mainfrm::RTBc_ContextMenu(const QPoint& at) {
+  QMenu* menu = RTBc->createStandardContextMenu(at);
+  menu->setObjectName(QStringLiteral("mnuchat"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addSeparator();
+  QAction* logs = menu->addAction(QStringLiteral("Open Chat Logs Folder"), this, &Mainfrm::openChatLogsFolder);
+  logs->setObjectName(QStringLiteral("mnulogs"));
+  menu->popup(RTBc->viewport()->mapToGlobal(at));
+}
+
+// A whisper, or the bot's own name said as a word, asks for attention.
+void Mainfrm::noteAttention(qint16 bot) {
+  if (!isViewed(bot)) markUnread(bot, Unread::Attention);
+}
+
+void Mainfrm::noteMention(qint16 bot, const QString& text) {
+  const QString name = Bots[bot].MyName;
+  if (name.isEmpty()) return;
+  const QRegularExpression word(QStringLiteral("(^|[^\\w*])%1($|[^\\w])").arg(QRegularExpression::escape(name)),
+                                QRegularExpression::CaseInsensitiveOption);
+  if (word.match(text).hasMatch()) noteAttention(bot);
+}
+
+Mainfrm::Unread Mainfrm::unreadMark(qint16 bot) const { return unread.value(bot, Unread::None); }
+
+void Mainfrm::markUnread(qint16 bot, Unread mark) {
+  if (mark <= unreadMark(bot)) return;
+  unread[bot] = mark;
+  showUnreadMarks();
+}
+
+void Mainfrm::clearUnread(qint16 bot) {
+  if (unread.remove(bot)) showUnreadMarks();
+}
+
+void Mainfrm::showUnreadMarks() {
+  Unread strongest = Unread::None;
+  for (qint16 bot = 1; bot < mnucb1.size(); ++bot) {
+    const Unread mark = unreadMark(bot);
+    strongest = std::max(strongest, mark);
+    QAction* item = mnucb1[bot];
+    QFont font = item->font();
+    font.setBold(mark == Unread::Attention);
+    item->setFont(font);
+    item->setIcon(mark == Unread::None ? QIcon() : markIcon(mark == Unread::Attention ? kAttentionMark : kChatMark));
+    item->setProperty("unread", int(mark));
+  }
+  // The bot menu is closed most of the time: its button carries the mark too.
+  lblcb->setText(strongest == Unread::None ? kChangeBot : kChangeBot + QStringLiteral(" \u25CF"));
+  lblcb->setStyleSheet(strongest == Unread::None
+                           ? QString()
+                           : QStringLiteral("color: %1;").arg((strongest == Unread::Attention ? kAttentionMark : kChatMark)
+                                                                  .name()));
+  lblcb->adjustSize();
+}
+
+QString Mainfrm::botName(qint16 bot) const {
+  if (!Bots[bot].MyName.isEmpty()) return Bots[bot].MyName;
+  if (!Settings[bot].Username.isEmpty()) return Settings[bot].Username;
+  return QStringLiteral("Bot %1").arg(bot);
+}
+
+void Mainfrm::updateWindowTitle() {
+  if (CurrentBot < 1 || CurrentBot >= Bots.size()) return;
+  const QString channel = Bots[CurrentBot].channel;
+  const bool inChannel = Bots[CurrentBot].connected && !channel.isEmpty() && channel != u"Disconnected";
+  setWindowTitle(inChannel ? QStringLiteral("%1 in %2 - Dravel").arg(botName(CurrentBot), channel)
+                           : QStringLiteral("%1 - Dravel").arg(botName(CurrentBot)));
+}
+
+bool Mainfrm::needsSetUp(qint16 bot) const {
+  const bool unset = Settings[bot].Server.trimmed().isEmpty() || Settings[bot].Username.trimmed().isEmpty();
+  return unset && Bots[bot].history().isEmpty();  // a bot that has done nothing yet
+}
+
+QString Mainfrm::setUpHint() {
+  return QStringLiteral("This bot has no server or account yet. Click Options to set it up, "
+                        "or start Dravel with ./run --demo to look around first.");
+}
+
+void Mainfrm::showSetUpHint() {
+  RTBc->setPlaceholderText(needsSetUp(CurrentBot) ? setUpHint() : QStringLiteral("Click Connect to log on."));
+}
+
+}  // namespace dravel

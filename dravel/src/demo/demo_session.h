@@ -1,0 +1,39 @@
+#pragma once
+
+#include "client/mainfrm.h"
+
+#include <simulation/sim_server.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace dravel {
+
+// The demo: the window with two bots logged on to simulated servers inside
+// this program, in a lively channel. Its Config.ini and chat logs live in a
+// temporary folder that goes with it; no account, nothing over the network.
+class DemoSession {
+public:
+  static constexpr const char* kChannel = "Town Square";
+
+  DemoSession();
+  ~DemoSession();
+
+  Mainfrm& window() { return *window_; }
+  QString configFile() const;
+  // Both bots are in the channel and see its users.
+  bool ready() const;
+
+private:
+  QTemporaryDir dir_;
+  simulation::SimServer server_;
+  std::unique_ptr<Mainfrm> window_;
+};
+
+// Once the demo is ready and has run a few seconds more, saves a picture of
+// its window as PNG to `file` and ends the program: 0 when saved, 1 otherwise.
+void saveScreenshotWhenLively(DemoSession& demo, const QString& file);
+
+}  // namespace dravel

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Takes the README's picture of the window: builds the client as ./run does
+# (into build/), starts its demo on Qt's offscreen platform and lets it save the
+# window once the channel is busy. Run it again when the window changes.
+#   scripts/screenshot.sh [FILE]      (default docs/screenshot.png)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+install_packages "${BUILD_PACKAGES[@]}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_BUILD_TESTS=OFF
+cmake --build build -j2 --target dravel
+out=${1:-docs/screenshot.png}
+mkdir -p "$(dirname "$out")"
+QT_QPA_PLATFORM=offscreen build/dravel/dravel --demo --screenshot "$out"
+echo "Wrote $out"
