@@ -5,6 +5,7 @@
 #include "client/error_box.h"
 #include "client/event_presenter.h"
 #include "client/label_button.h"
+#include "client/user_list_delegate.h"
 
 #include <quorvane/quorvane.h>
 
@@ -93,6 +94,7 @@ void Mainfrm::createControls() {
   lstusers = new QListWidget(this);
   lstusers->setObjectName(QStringLiteral("lstusers"));
   lstusers->setIconSize(ImageList::kSize);
+  lstusers->setItemDelegate(new UserListDelegate(lstusers));
   lstusers->setFont(controlFont());
   lstusers->resize(twips(2775), lstusers->height());
 
