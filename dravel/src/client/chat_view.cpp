@@ -112,12 +112,14 @@ public:
     m_asked = false;
     m_later.stop();
     if (!m_waiting.isEmpty()) {
-      const EditBlock oneChange(m_view);
+      QTextCursor oneChange(m_view.document());
+      oneChange.beginEditBlock();
       for (const Waiting& line : std::as_const(m_waiting)) {
         writeRuns(m_view, line.runs);
         if (line.trimAfter) trim(m_view);
       }
       m_waiting.clear();
+      oneChange.endEditBlock();
     }
     m_lastFrame.start();
     showEnd(m_view);
@@ -148,17 +150,21 @@ void write(QTextEdit& view, const ChatLine& runs, bool trimAfter) {
     pacer.hold(runs, trimAfter);
     return;
   }
-  {
-    const EditBlock oneChange(view);
-    writeRuns(view, runs);
-    if (trimAfter) trim(view);
-  }
+  QTextCursor oneChange(view.document());
+  oneChange.beginEditBlock();
+  writeRuns(view, runs);
+  if (trimAfter) trim(view);
+  oneChange.endEditBlock();
   pacer.askForFrame();
 }
 
 }  // namespace
 
-EditBlock::EditBlock(QTextEdit& view) : cursor(view.document()) { cursor.beginEditBlock(); }
+EditBlock::EditBlock(QTextEdit& view) {
+  if (Pacer::of(view).busy()) return;  // what comes now waits for the next frame
+  cursor = QTextCursor(view.document());
+  cursor.beginEditBlock();
+}
 
 EditBlock::~EditBlock() { cursor.endEditBlock(); }
 

@@ -33,6 +33,7 @@ void clear(QTextEdit& view);
 
 // Every write made while an EditBlock lives is one change of the view's
 // document, which the view then lays out once rather than once per write.
+// (While the view is busy the writes wait and go in with the next frame.)
 class EditBlock {
 public:
   explicit EditBlock(QTextEdit& view);

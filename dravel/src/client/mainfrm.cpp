@@ -141,7 +141,10 @@ void Mainfrm::loadWindow(const QString& iniFileName) {
 void Mainfrm::AddChat(const ChatLine& pairs) { chat_view::addChat(*RTBc, pairs); }
 
 ChatLine Mainfrm::TimestampEntry() const {
-  return {{colours::White, QStringLiteral("[%1] ").arg(clock().toString(QStringLiteral("HH:mm:ss")))}};
+  // Every event of every bot records one, so it is formatted by hand: "[hh:mm:ss] ".
+  const QTime now = clock();
+  if (!now.isValid()) return {{colours::White, QStringLiteral("[] ")}};
+  return {{colours::White, QString::asprintf("[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second())}};
 }
 
 void Mainfrm::AddTimestamp() {
