@@ -25,7 +25,7 @@ private:
   // A size holds for a text and an image as long as the list's font, image
   // size and style stay the same.
   using Key = std::pair<QString, qint64>;  // text, image (0 for none)
-  static constexpr qsizetype kMaxRemembered = 8192;
+  static constexpr qsizetype kMaxRemembered = 4096;
 
   mutable QHash<Key, QSize> m_sizes;
   mutable QFont m_font;
