@@ -1,6 +1,7 @@
 // The input line: chat echo, slash lines, the local commands in the window,
 // the profile and options dialogs as the window opens them, and the typing aids.
 
+#include "client/chat_view.h"
 #include "client/colours.h"
 #include "client/label_button.h"
 #include "client_fixture.h"
@@ -145,6 +146,7 @@ TEST_F(InputLine, SlashLinesGoToTheServerUnlessLocal) {
   type(QStringLiteral("/ping 192.0.2.9"));
   ASSERT_TRUE(waitUntil([this] { return !w->RTBc->toPlainText().isEmpty(); }));
   type(QStringLiteral("after"));
+  dravel::chat_view::settle(*w->RTBc);  // the line typed during the result's frame is drawn with the next one
   EXPECT_EQ(view(), (ChatLine{{colours::SteelBlue, "192.0.2.9 returned a ping time of: 3 ms.\r\nalice"},
                               {colours::White, ": after\r\n"}}));
 }

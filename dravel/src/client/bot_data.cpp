@@ -81,7 +81,8 @@ void BotData::addbuffer(const ChatLine& saElements) {
 }
 
 void BotData::FillChat(QTextEdit& RTBc) const {
-  RTBc.clear();
+  chat_view::clear(RTBc);
+  const chat_view::EditBlock oneChange(RTBc);  // laid out once, not once per entry
   for (const ChatLine& entry : chat) {
     if (entry.isEmpty() || entry.size() > 4) continue;
     chat_view::addChat(RTBc, entry);

@@ -55,8 +55,7 @@ void EventPresenter::JoinedChannel(int Index, const QByteArray& ChannelName, qin
   if (!w.isViewed(n)) return;
   w.txtchan->setText(bot.channel);
   w.lstusers->clear();
-  w.AddTimestamp();
-  w.AddChat(joined);
+  show(n, joined);
 }
 
 void EventPresenter::addListedUser(const QString& name, qint16 icon, qint32 flags) {
@@ -79,10 +78,7 @@ void EventPresenter::userArrives(int Index, const QString& name, qint32 flags, c
   if (!w.isViewed(n)) return;
   addListedUser(name, icon, flags);
   w.showChannelWithCount();
-  if (notices) {
-    w.AddTimestamp();
-    w.AddChat(line);
-  }
+  if (notices) show(n, line);
 }
 
 void EventPresenter::UserInChannel(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message,
@@ -112,10 +108,7 @@ void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
   if (const int row = listedRow(*w.lstusers, name); row >= 0) delete w.lstusers->takeItem(row);
   showSelected(*w.lstusers);
   w.showChannelWithCount();
-  if (notices) {
-    w.AddTimestamp();
-    w.AddChat(line);
-  }
+  if (notices) show(n, line);
 }
 
 void EventPresenter::FlagsUpdate(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message) {

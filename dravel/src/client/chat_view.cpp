@@ -3,11 +3,13 @@
 #include "tools/chat_links.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace dravel::chat_view {
 
@@ -36,11 +38,11 @@ QString forDocument(const QString& text) {
   return out;
 }
 
-}  // namespace
-
-void appendRuns(QTextEdit& view, const ChatLine& runs) {
+// Writes the runs at the end of the document, as one change of it.
+void writeRuns(QTextEdit& view, const ChatLine& runs) {
   QTextCursor cursor(view.document());
   cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
   for (const ChatRun& run : runs) {
     const QString text = forDocument(run.text);
     QTextCharFormat format;
@@ -58,12 +60,121 @@ void appendRuns(QTextEdit& view, const ChatLine& runs) {
     }
     cursor.insertText(text.mid(done), format);
   }
-  view.setTextCursor(cursor);
+  cursor.endEditBlock();
 }
 
-void addChat(QTextEdit& view, const ChatLine& runs) {
-  appendRuns(view, runs);
-  trim(view);
+void showEnd(QTextEdit& view) {
+  QTextCursor cursor = view.textCursor();
+  cursor.movePosition(QTextCursor::End);
+  view.setTextCursor(cursor);
+  view.ensureCursorVisible();
+}
+
+// The pace of one view's frames. A frame writes the lines that wait, if any,
+// and scrolls to the end; frames come at the end of a turn of the event loop
+// and at least kFrameMs apart. For kFrameMs after a frame, and while lines
+// wait, the view is busy: a line waits for the next frame.
+class Pacer : public QObject {
+  Q_OBJECT
+public:
+  explicit Pacer(QTextEdit& view) : QObject(&view), m_view(view) {
+    m_later.setSingleShot(true);
+    connect(&m_later, &QTimer::timeout, this, &Pacer::frame);
+  }
+
+  static Pacer* find(QTextEdit& view) { return view.findChild<Pacer*>(QString(), Qt::FindDirectChildrenOnly); }
+  static Pacer& of(QTextEdit& view) {
+    Pacer* pacer = find(view);
+    return pacer ? *pacer : *new Pacer(view);
+  }
+
+  bool busy() const { return !m_waiting.isEmpty() || (m_lastFrame.isValid() && m_lastFrame.elapsed() < kFrameMs); }
+
+  void hold(const ChatLine& runs, bool trimAfter) {
+    m_waiting.append({runs, trimAfter});
+    askForFrame();
+  }
+
+  void askForFrame() {
+    if (m_asked) return;
+    m_asked = true;
+    const qint64 wait = m_lastFrame.isValid() ? kFrameMs - m_lastFrame.elapsed() : 0;
+    if (wait > 0) {
+      m_later.start(int(wait));
+    } else {
+      // Posted at normal priority: it runs before the repaint the new text asked for.
+      QMetaObject::invokeMethod(this, &Pacer::frame, Qt::QueuedConnection);
+    }
+  }
+
+  void frame() {
+    if (!m_asked) return;
+    m_asked = false;
+    m_later.stop();
+    if (!m_waiting.isEmpty()) {
+      QTextCursor oneChange(m_view.document());
+      oneChange.beginEditBlock();
+      for (const Waiting& line : std::as_const(m_waiting)) {
+        writeRuns(m_view, line.runs);
+        if (line.trimAfter) trim(m_view);
+      }
+      m_waiting.clear();
+      oneChange.endEditBlock();
+    }
+    m_lastFrame.start();
+    showEnd(m_view);
+  }
+
+  // The view was emptied: nothing waits, and the next line is written at once.
+  void restart() {
+    m_waiting.clear();
+    m_lastFrame.invalidate();
+  }
+
+private:
+  struct Waiting {
+    ChatLine runs;
+    bool trimAfter;
+  };
+
+  QTextEdit& m_view;
+  QList<Waiting> m_waiting;
+  QTimer m_later;
+  QElapsedTimer m_lastFrame;
+  bool m_asked = false;
+};
+
+void write(QTextEdit& view, const ChatLine& runs, bool trimAfter) {
+  Pacer& pacer = Pacer::of(view);
+  if (pacer.busy()) {
+    pacer.hold(runs, trimAfter);
+    return;
+  }
+  QTextCursor oneChange(view.document());
+  oneChange.beginEditBlock();
+  writeRuns(view, runs);
+  if (trimAfter) trim(view);
+  oneChange.endEditBlock();
+  pacer.askForFrame();
+}
+
+}  // namespace
+
+EditBlock::EditBlock(QTextEdit& view) {
+  if (Pacer::of(view).busy()) return;  // what comes now waits for the next frame
+  cursor = QTextCursor(view.document());
+  cursor.beginEditBlock();
+}
+
+EditBlock::~EditBlock() { cursor.endEditBlock(); }
+
+void appendRuns(QTextEdit& view, const ChatLine& runs) { write(view, runs, false); }
+
+void addChat(QTextEdit& view, const ChatLine& runs) { write(view, runs, true); }
+
+void clear(QTextEdit& view) {
+  Pacer::of(view).restart();
+  view.clear();
 }
 
 int plainLength(const QTextEdit& view) {
@@ -94,10 +205,14 @@ void trim(QTextEdit& view) {
 }
 
 void scrollToEnd(QTextEdit& view) {
-  QTextCursor cursor = view.textCursor();
-  cursor.movePosition(QTextCursor::End);
-  view.setTextCursor(cursor);
-  view.ensureCursorVisible();
+  settle(view);
+  showEnd(view);
+}
+
+void settle(QTextEdit& view) {
+  if (Pacer* pacer = Pacer::find(view)) pacer->frame();
 }
 
 }  // namespace dravel::chat_view
+
+#include "chat_view.moc"

@@ -109,8 +109,7 @@ void EventPresenter::connectionLost(qint16 bot, const ChatLine& lost) {
   if (!w.isViewed(bot)) return;
   w.lstusers->clear();
   w.txtchan->setText(QStringLiteral("Disconnected"));
-  w.AddTimestamp();
-  w.AddChat(lost);
+  show(bot, lost);
 }
 
 void EventPresenter::BnetDisconnected(int Index) {

@@ -1,5 +1,6 @@
 #include "client/event_presenter.h"
 
+#include "client/chat_view.h"
 #include "client/mainfrm.h"
 #include "settings/text_decoding.h"
 
@@ -83,6 +84,7 @@ void EventPresenter::recordInHistory(qint16 bot, const ChatLine& line) {
 
 void EventPresenter::show(qint16 bot, const ChatLine& line) {
   if (!w.isViewed(bot)) return;
+  const chat_view::EditBlock oneChange(*w.RTBc);  // the time and the line laid out together
   w.AddTimestamp();
   w.AddChat(line);
 }

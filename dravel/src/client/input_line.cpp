@@ -118,6 +118,7 @@ bool Mainfrm::txtsend_KeyPress(int key) {
 
 bool Mainfrm::RTBc_Mouse(QEvent* event) {
   if (event->type() != QEvent::MouseButtonRelease) return false;
+  chat_view::settle(*RTBc);  // a line may have come in since the view was last drawn
   const auto* mouse = static_cast<QMouseEvent*>(event);
   if (mouse->button() != Qt::LeftButton || RTBc->textCursor().hasSelection()) return false;
   const QUrl url(RTBc->anchorAt(mouse->position().toPoint()), QUrl::StrictMode);

@@ -6,6 +6,7 @@
 #include "client/error_box.h"
 #include "client/event_presenter.h"
 #include "client/label_button.h"
+#include "client/user_list_delegate.h"
 
 #include <quorvane/quorvane.h>
 
@@ -110,6 +111,7 @@ void Mainfrm::createControls() {
   lstusers = new QListWidget(this);
   lstusers->setObjectName(QStringLiteral("lstusers"));
   lstusers->setIconSize(ImageList::kSize);
+  lstusers->setItemDelegate(new UserListDelegate(lstusers));
   lstusers->setFont(controlFont());
   lstusers->resize(twips(2775), lstusers->height());
 
@@ -160,7 +162,10 @@ void Mainfrm::loadWindow(const QString& iniFileName) {
 void Mainfrm::AddChat(const ChatLine& pairs) { chat_view::addChat(*RTBc, pairs); }
 
 ChatLine Mainfrm::TimestampEntry() const {
-  return {{colours::White, QStringLiteral("[%1] ").arg(clock().toString(QStringLiteral("HH:mm:ss")))}};
+  // Every event of every bot records one, so it is formatted by hand: "[hh:mm:ss] ".
+  const QTime now = clock();
+  if (!now.isValid()) return {{colours::White, QStringLiteral("[] ")}};
+  return {{colours::White, QString::asprintf("[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second())}};
 }
 
 void Mainfrm::AddTimestamp() {

@@ -1,0 +1,124 @@
+// The chat view's pace: an idle view writes a line at once; a busy one holds
+// lines for its next frame and then writes them as if one by one.
+
+#include "client/chat_view.h"
+#include "client/colours.h"
+#include "client/label_button.h"
+#include "client_fixture.h"
+#include "kit/wait.h"
+
+#include <QTest>
+#include <QTextEdit>
+
+using namespace dravel;
+using namespace clientkit;
+
+namespace {
+
+// A shown view, drawn once so that its next lines come while it is busy.
+struct BusyView {
+  QTextEdit view;
+  explicit BusyView(const ChatLine& first) {
+    view.resize(300, 200);
+    view.show();
+    chat_view::addChat(view, first);
+    QCoreApplication::processEvents();  // the first line's frame
+  }
+};
+
+// What a view shows after these writes, each done at once: a view that never
+// gets a turn of the event loop never becomes busy.
+ChatLine writtenOneByOne(const QList<std::pair<ChatLine, bool>>& writes) {
+  QTextEdit view;
+  for (const auto& [runs, trim] : writes) {
+    if (trim)
+      chat_view::addChat(view, runs);
+    else
+      chat_view::appendRuns(view, runs);
+  }
+  return viewRuns(view);
+}
+
+bool endsWithText(const QTextEdit& view, const QString& text) { return view.toPlainText().endsWith(text); }
+
+TEST(ChatPacing, LinesHeldWhileBusyComeOutAsIfWrittenOneByOne) {
+  const ChatLine first{{colours::Ochre, "first\r\n"}};
+  BusyView busy(first);
+  QList<std::pair<ChatLine, bool>> writes{{first, true}};
+  // Enough for several trims within one frame, timestamps written without one.
+  for (int i = 0; i < 600; ++i) {
+    writes.append({{{colours::White, QStringLiteral("[12:00:%1] ").arg(i % 60, 2, 10, QChar('0'))}}, false});
+    writes.append({{{colours::Teal, QStringLiteral("user%1").arg(i % 7)},
+                    {colours::White, QStringLiteral(": %1 %2\r\n").arg(QString(i % 80, 'x')).arg(i)}},
+                   true});
+  }
+  for (qsizetype i = 1; i < writes.size(); ++i) {
+    if (writes[i].second)
+      chat_view::addChat(busy.view, writes[i].first);
+    else
+      chat_view::appendRuns(busy.view, writes[i].first);
+    if (i == 1) {
+      EXPECT_EQ(viewRuns(busy.view), first) << "a busy view holds the line for its next frame";
+    }
+  }
+  ASSERT_TRUE(waitUntil([&] { return endsWithText(busy.view, "599\n"); }));
+  EXPECT_EQ(viewRuns(busy.view), writtenOneByOne(writes));
+  EXPECT_LE(chat_view::plainLength(busy.view), chat_view::kTrimAbove);
+  QCoreApplication::processEvents();  // the view's own late layout, if any
+  EXPECT_TRUE(busy.view.textCursor().atEnd());
+  EXPECT_TRUE(busy.view.viewport()->rect().contains(busy.view.cursorRect())) << "the frame scrolls to the end";
+  EXPECT_FALSE(busy.view.textCursor().hasSelection());
+}
+
+TEST(ChatPacing, SettlingWritesHeldLinesAtOnceAndClearingDropsThem) {
+  const ChatLine first{{colours::Ochre, "first\r\n"}}, held{{colours::Red, "held\r\n"}},
+      after{{colours::Teal, "after\r\n"}};
+  {
+    BusyView busy(first);
+    chat_view::addChat(busy.view, held);
+    chat_view::settle(busy.view);
+    EXPECT_EQ(viewRuns(busy.view), merged({first, held}));
+  }
+  {
+    BusyView busy(first);
+    chat_view::addChat(busy.view, held);
+    chat_view::scrollToEnd(busy.view);  // what the window's layout does
+    EXPECT_EQ(viewRuns(busy.view), merged({first, held}));
+  }
+  {
+    BusyView busy(first);
+    chat_view::addChat(busy.view, held);
+    chat_view::clear(busy.view);
+    EXPECT_TRUE(busy.view.toPlainText().isEmpty());
+    chat_view::addChat(busy.view, after);
+    EXPECT_EQ(viewRuns(busy.view), after) << "an emptied view writes the next line at once";
+    runEventLoopFor(2 * chat_view::kFrameMs);
+    EXPECT_EQ(viewRuns(busy.view), after) << "the dropped line never comes";
+  }
+}
+
+using PacedWindow = ClientTest;
+
+// A busy view that switches bots shows the new bot's own lines at once, and
+// none of the old bot's held lines; they are in that bot's history.
+TEST_F(PacedWindow, SwitchingBotsDropsTheHeldLinesOfTheOldView) {
+  open();
+  QTest::mouseClick(w->lblnb, Qt::LeftButton);
+  emit conn(2).ServerInfo("for bot 2", false);
+  w->RTBc->clear();
+  emit conn(1).ServerInfo("shown", false);
+  QCoreApplication::processEvents();
+  emit conn(1).ServerInfo("held", false);
+  ASSERT_FALSE(w->RTBc->toPlainText().contains("held")) << "the view is busy";
+
+  w->mnucb1[2]->trigger();
+  const ChatLine bot2{{colours::White, kStamp}, {colours::Ochre, "for bot 2\r\n"}, {colours::Green, "Now viewing bot 2\r\n"}};
+  EXPECT_EQ(view(), bot2);
+  runEventLoopFor(2 * chat_view::kFrameMs);
+  EXPECT_EQ(view(), bot2);
+
+  w->mnucb1[1]->trigger();
+  EXPECT_TRUE(w->RTBc->toPlainText().contains("shown\n" + kStamp + "held\n"));
+}
+
+}  // namespace
