@@ -31,6 +31,7 @@ public:
       s.HomeChannel = "Load";
       s.DisplayTimestamp = true;
       s.BNLSServer = QString::fromLatin1(bnls);
+      s.LocalHashing = false;  // the simulated BNLS hashes the stand-in key
       dravel::SaveBotSettings(ini, bot, s);
     }
     m_window = std::make_unique<dravel::Mainfrm>(file);

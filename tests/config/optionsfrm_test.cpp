@@ -66,6 +66,7 @@ BotSettings sample(int variant) {
   s.WhisperWindow = variant % 2;
   s.DownloadAds = !(variant % 2);
   s.BNLSServer = QStringLiteral("bnls") + v + QStringLiteral(".example");
+  s.LocalHashing = variant % 2;
   return s;
 }
 
@@ -85,7 +86,8 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
   const std::pair<const char*, bool BotSettings::*> checks[] = {
       {"chkcr", &BotSettings::ConnectToRealm},  {"chkdt", &BotSettings::DisplayTimestamp},
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
-      {"chkuww", &BotSettings::WhisperWindow},  {"chkdab", &BotSettings::DownloadAds}};
+      {"chkuww", &BotSettings::WhisperWindow},  {"chkdab", &BotSettings::DownloadAds},
+      {"chklh", &BotSettings::LocalHashing}};
   for (const auto& [name, field] : texts) {
     EXPECT_EQ(edit(dlg, name)->text(), before.*field) << name;
   }

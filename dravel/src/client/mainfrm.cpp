@@ -200,6 +200,7 @@ void Mainfrm::lblc_Click() {
   c.setUseRealm(s.ConnectToRealm);
   c.setServer(s.Server.toUtf8());
   if (!s.BNLSServer.isEmpty()) c.setBNLSServer(s.BNLSServer.toUtf8());
+  c.setLocalHashing(s.LocalHashing);
   c.Disconnect();
   c.Connect();
 }

@@ -63,7 +63,8 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       chkeln(checkBox("chkeln", "Display enter/leave notifications", this)),
       chkrod(checkBox("chkrod", "Reconnect on disconnect", this)),
       chkuww(checkBox("chkuww", "Use whisper windows", this)),
-      chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)) {
+      chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)),
+      chklh(checkBox("chklh", "Hash the password and CD-keys here (never send them to BNLS)", this)) {
   setObjectName(QStringLiteral("optionsfrm"));
   setWindowTitle(QStringLiteral("Options"));
 
@@ -89,6 +90,7 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   row(7, "Lord of Destruction CD-Key:", txtlod);
   row(8, "BNLS Server:", txtbnls);
   txtbnls->setPlaceholderText(QStringLiteral("default"));
+  fields->addWidget(chklh, 9, 1, 1, 3);
 
   auto* products = new QGroupBox(QStringLiteral("Product:"), this);
   auto* productColumn = new QVBoxLayout(products);
@@ -154,6 +156,7 @@ void optionsfrm::display(const BotSettings& s) {
   chkrod->setChecked(s.ReconnectOnDisc);
   chkuww->setChecked(s.WhisperWindow);
   chkdab->setChecked(s.DownloadAds);
+  chklh->setChecked(s.LocalHashing);
 }
 
 BotSettings optionsfrm::edited() const {
@@ -178,6 +181,7 @@ BotSettings optionsfrm::edited() const {
   s.ReconnectOnDisc = ticked(chkrod);
   s.WhisperWindow = ticked(chkuww);
   s.DownloadAds = ticked(chkdab);
+  s.LocalHashing = ticked(chklh);
   return s;
 }
 

@@ -56,6 +56,7 @@ private:
   QCheckBox* chkrod;
   QCheckBox* chkuww;
   QCheckBox* chkdab;
+  QCheckBox* chklh;
 };
 
 }  // namespace dravel

@@ -49,6 +49,7 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.ReconnectOnDisc = ParseIniBoolean(ini.GetString(QStringLiteral("Reconnect on Disc"), no));
   s.EnterLeaveNotices = ParseIniBoolean(ini.GetString(QStringLiteral("Enter/Leave notices"), no));
   s.BNLSServer = ini.GetString(QStringLiteral("BNLS Server"), none);
+  s.LocalHashing = ParseIniBoolean(ini.GetString(QStringLiteral("Local Hashing"), QStringLiteral("True")));
   return s;
 }
 
@@ -72,6 +73,7 @@ void SaveBotSettings(INIFile& ini, int n, const BotSettings& s) {
       {"Reconnect on Disc", boolText(s.ReconnectOnDisc)},
       {"Whisper Window", boolText(s.WhisperWindow)},
       {"BNLS Server", s.BNLSServer},
+      {"Local Hashing", boolText(s.LocalHashing)},
   };
   for (const auto& [key, value] : keys) {
     ini.WriteString(QLatin1String(key), value);
