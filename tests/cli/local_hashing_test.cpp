@@ -36,6 +36,8 @@ const Case kCases[] = {
     {"DiabloIIRealmCharacter", "VD2D", "4X2E V76J N6KK HNMC", "", false, true},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 QList<Step> on(Sock sock, const QList<Step>& steps) {
   QList<Step> out;
   for (const Step& step : steps)
