@@ -31,6 +31,7 @@ public:
       s.HomeChannel = "Load";
       s.DisplayTimestamp = true;
       s.BNLSServer = QString::fromLatin1(bnls);
+      s.LocalHashing = false;  // the simulated BNLS hashes the stand-in key
       s.ChatLogs = false;  // a benchmark leaves nothing in the user's data folder
       dravel::SaveBotSettings(ini, bot, s);
     }

@@ -74,6 +74,9 @@ ParsedOptions parseOptions(const QByteArrayList& args) {
     } else if (name == "--use-realm") {
       if (inlineValue) return fail(name + " takes no value");
       o.settings[Setting::UseRealm] = "True";
+    } else if (name == "--local-hashing") {
+      if (inlineValue) return fail(name + " takes no value");
+      o.settings[Setting::LocalHashing] = "True";
     } else if (const ValueOption* option = findValueOption(name)) {
       QByteArray v;
       if (!value(v)) return fail(name + " needs a value");

@@ -15,7 +15,7 @@ inline const QByteArray kDefaultBNLSBotPassword = "wq3nxe8v";
 // A connection setting that an option sets.
 enum class Setting {
   Server, BNLSServer, Username, Password, NewPassword, Product, CDKey, LODKey,
-  HomeChannel, Realm, Character, UseRealm, BNLSBotID, BNLSBotPassword
+  HomeChannel, Realm, Character, UseRealm, BNLSBotID, BNLSBotPassword, LocalHashing
 };
 
 struct SimulateRequest {

@@ -20,6 +20,7 @@ ConnectionSettings withOverrides(ConnectionSettings s, const QMap<Setting, QByte
       case Setting::Realm: s.Realm = v; break;
       case Setting::Character: s.Character = v; break;
       case Setting::UseRealm: s.UseRealm = true; break;
+      case Setting::LocalHashing: s.LocalHashing = true; break;
       case Setting::BNLSBotID: s.BNLSBotID = v; break;
       case Setting::BNLSBotPassword: s.BNLSBotPassword = v; break;
     }
@@ -50,6 +51,7 @@ void applyTo(Quorvane& c, const ConnectionSettings& s) {
   c.setCharacter(s.Character);
   c.setRealm(s.Realm);
   c.setUseRealm(s.UseRealm);
+  c.setLocalHashing(s.LocalHashing);
   c.setServer(s.Server);
 }
 

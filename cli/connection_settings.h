@@ -23,6 +23,7 @@ struct ConnectionSettings {
   QByteArray Realm;
   QByteArray Character;
   bool UseRealm = false;
+  bool LocalHashing = false;  // the component's default unless --local-hashing
   QByteArray BNLSBotID = kDefaultBNLSBotID;
   QByteArray BNLSBotPassword = kDefaultBNLSBotPassword;
 

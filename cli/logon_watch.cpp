@@ -6,8 +6,10 @@ namespace cli {
 
 namespace {
 
-// Events that end a logon still under way.
-bool failsLogon(const QByteArray& name, const QVariantList& args) {
+// Events that end a logon still under way. The first "no such account" (0) is
+// followed by the component's one attempt to create it (3); only a missing
+// account after that attempt ends the logon.
+bool failsLogon(const QByteArray& name, const QVariantList& args, bool creationAttempted) {
   const auto first = [&args] { return args.isEmpty() ? QVariant() : args.first(); };
   if (name == "BnetError" || name == "BnetDisconnected" || name == "BNLSError" || name == "BNLSDisconnected" ||
       name == "RealmError") {
@@ -15,7 +17,7 @@ bool failsLogon(const QByteArray& name, const QVariantList& args) {
   }
   if (name == "BNLSAuthEvent" || name == "PasswordChange") return !first().toBool();
   if (name == "VersionCheck") return first().toInt() != 0;
-  if (name == "LogonEvent") return first().toInt() == 0 || first().toInt() == 1;
+  if (name == "LogonEvent") return first().toInt() == 1 || (first().toInt() == 0 && creationAttempted);
   // 3, a refused NLS revision, leaves the logon going.
   if (name == "BNLSDataError") return first().toInt() == 1 || first().toInt() == 2;
   return false;
@@ -25,11 +27,12 @@ bool failsLogon(const QByteArray& name, const QVariantList& args) {
 
 void LogonWatch::onEvent(const QByteArray& name, const QVariantList& args) {
   if (name == "BnetConnected") m_bnetConnected = true;
+  if (name == "LogonEvent" && args.value(0).toInt() == 3) m_creationAttempted = true;
   switch (m_state) {
     case State::LoggingOn:
       if (name == "LoggedOnAs") {
         m_state = State::LoggedOn;
-      } else if (failsLogon(name, args)) {
+      } else if (failsLogon(name, args, m_creationAttempted)) {
         end(State::Failed, name, args);
       }
       break;

@@ -28,6 +28,7 @@ private:
   State m_state = State::LoggingOn;
   QByteArray m_reason;
   bool m_bnetConnected = false;
+  bool m_creationAttempted = false;
 };
 
 }  // namespace cli

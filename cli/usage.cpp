@@ -40,6 +40,11 @@ Connection settings:
   --bnls HOST[:PORT]        BNLS server (port 9367 by default)
   --bnls-bot-id ID          BNLS bot ID (default: the chat client's own)
   --bnls-bot-password PW    BNLS bot password (default: the chat client's own)
+  --local-hashing           hash the password and CD-keys here: neither is sent
+                            to BNLS, which is asked only for its authorization,
+                            the version check and (Warcraft III) the NLS
+                            revision; a CD-key that cannot be valid is refused
+                            before anything is sent
 
   --config FILE             take the settings from section N of the chat
                             client's Config.ini; options given as well take

@@ -19,7 +19,7 @@ TEST(CliOptions, SettingsFromOptions) {
                                         "--password", "pw=1", "--new-password", "pw2", "--product", "3RAW",
                                         "--cdkey", "K1", "--lodkey", "K2", "--channel", "Op Bob", "--realm", "Azure",
                                         "--character", "Zed", "--use-realm", "--bnls-bot-id", "id",
-                                        "--bnls-bot-password=", "--debug", "--stay"});
+                                        "--bnls-bot-password=", "--debug", "--stay", "--local-hashing"});
   ASSERT_EQ(p.error, "");
   const ConnectionSettings s = withOverrides({}, p.options.settings);
   EXPECT_EQ(s.Server, "chat.example:6200");
@@ -36,6 +36,7 @@ TEST(CliOptions, SettingsFromOptions) {
   EXPECT_TRUE(s.UseRealm);
   EXPECT_EQ(s.BNLSBotID, "id");
   EXPECT_EQ(s.BNLSBotPassword, "");
+  EXPECT_TRUE(s.LocalHashing);
   EXPECT_TRUE(p.options.debug);
   EXPECT_TRUE(p.options.stay);
   EXPECT_FALSE(p.options.help);
@@ -51,6 +52,7 @@ TEST(CliOptions, DefaultsAndBytesKeptAsGiven) {
   EXPECT_EQ(s.BNLSBotPassword, "wq3nxe8v");
   EXPECT_EQ(s.BNLSServer, "");
   EXPECT_FALSE(s.UseRealm);
+  EXPECT_FALSE(s.LocalHashing);
   EXPECT_FALSE(p.options.debug);
 }
 
@@ -93,6 +95,7 @@ TEST(CliOptions, ErrorsNameTheCulprit) {
       {"--config=", "--config needs a file name"},
       {"--debug=1", "--debug takes no value"},
       {"--use-realm=yes", "--use-realm takes no value"},
+      {"--local-hashing=yes", "--local-hashing takes no value"},
       {"--simulate talk", "--simulate needs TYPE and MESSAGE"},
   };
   for (const auto& [line, error] : cases) EXPECT_EQ(parse(line).error, error) << line.toStdString();

@@ -32,8 +32,8 @@ TEST(Program, HelpExplainsEveryOption) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option : {"--server", "--bnls", "--user", "--password", "--new-password", "--product", "--cdkey",
                              "--lodkey", "--channel", "--realm", "--character", "--use-realm", "--bnls-bot-id",
-                             "--bnls-bot-password", "--config", "--bot", "--debug", "--stay", "--simulate",
-                             "/profile", "Exit status"}) {
+                             "--bnls-bot-password", "--local-hashing", "--config", "--bot", "--debug", "--stay",
+                             "--simulate", "/profile", "Exit status"}) {
     EXPECT_TRUE(r.out.contains(option)) << option;
   }
 }

@@ -38,7 +38,7 @@ TEST_F(ClientLoopback, ConnectReachesAChannelWithUsers) {
 
   writeIni("[1]\nUsername=" + a.username + "\nPassword=" + a.password + "\nServer=" + a.server +
            "\nCD-Key=" + a.cdkey + "\nProduct=" + a.product + "\nHome Channel=" + a.homeChannel +
-           "\nBNLS Server=" + a.bnlsServer + "\n");
+           "\nBNLS Server=" + a.bnlsServer + "\nLocal Hashing=False\n");
   open(true);
   QTest::mouseClick(w->lblc, Qt::LeftButton);
 

@@ -135,6 +135,9 @@ TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndKeepsTheView) {
   EXPECT_EQ(w->Bots[3].channel, "Disconnected");
   for (int bot = 1; bot <= 3; ++bot) EXPECT_TRUE(w->Bots[bot].history().isEmpty()) << bot;
   for (const char* section : {"2", "3"}) EXPECT_EQ(sectionLines(readIni(), section).mid(0, 16), kKeysInOrder);
+  // Local hashing on for every new bot, its key right after the BNLS server's.
+  for (const char* section : {"1", "2", "3"})
+    EXPECT_EQ(sectionLines(readIni(), section).mid(16), (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True"}));
 }
 
 TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {
@@ -183,7 +186,7 @@ TEST_F(MainWindow, ConnectReadsTheFileAgainAndStartsTheLogon) {
   writeIni(
       "[1]\nUsername=alice\nPassword=secret\nServer=127.0.0.1:6112\nCD-Key=1234\nLoD CD-Key=5678\n"
       "Product=PX2D\nHome Channel=Op Home\nRealm=USEast\nRealm Char=Hero\nConnect to Realm=1\n"
-      "BNLS Server=127.0.0.1:9367\n");
+      "BNLS Server=127.0.0.1:9367\nLocal Hashing=False\n");
   click(w->lblc);
   const Quorvane& c = conn(1);
   EXPECT_EQ(c.BNLSBotID(), "r1mhokwwu");
@@ -199,6 +202,7 @@ TEST_F(MainWindow, ConnectReadsTheFileAgainAndStartsTheLogon) {
   EXPECT_EQ(c.Character(), "Hero");
   EXPECT_TRUE(c.UseRealm());
   EXPECT_EQ(c.BNLSServer(), "127.0.0.1:9367");
+  EXPECT_FALSE(c.LocalHashing());
   EXPECT_EQ(nets[0].log, (QStringList{"bnet close", "realm close", "bnls close", "bnls connect 127.0.0.1:9367"}));
   EXPECT_EQ(view(), (ChatLine{{colours::SteelBlue, "Establishing connection to Battle.Net Logon Server...\r\n"}}));
 }
@@ -207,6 +211,7 @@ TEST_F(MainWindow, EmptyBNLSServerKeepsTheComponentDefault) {
   open();
   click(w->lblc);
   EXPECT_EQ(conn(1).BNLSServer(), Quorvane::DefaultBNLSServer);
+  EXPECT_TRUE(conn(1).LocalHashing()) << "a section without the key hashes locally";
 }
 
 TEST_F(MainWindow, AntiIdleSendsItsTextWhileLoggedOnAndStopsOtherwise) {

@@ -68,6 +68,7 @@ BotSettings sample(int variant) {
   s.WhisperWindow = variant % 2;
   s.DownloadAds = !(variant % 2);
   s.BNLSServer = QStringLiteral("bnls") + v + QStringLiteral(".example");
+  s.LocalHashing = variant % 2;
   s.ChatLogs = variant % 2;
   return s;
 }
@@ -89,7 +90,7 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
       {"chkcr", &BotSettings::ConnectToRealm},  {"chkdt", &BotSettings::DisplayTimestamp},
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
       {"chkuww", &BotSettings::WhisperWindow},  {"chkdab", &BotSettings::DownloadAds},
-      {"chklog", &BotSettings::ChatLogs}};
+      {"chklh", &BotSettings::LocalHashing}, {"chklog", &BotSettings::ChatLogs}};
   for (const auto& [name, field] : texts) {
     EXPECT_EQ(edit(dlg, name)->text(), before.*field) << name;
   }

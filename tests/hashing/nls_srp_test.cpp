@@ -1,24 +1,20 @@
 // Warcraft III logon and creation values: the verifiers a real BNLS server gave
 // for its salts (BNLS 0x04), and a whole exchange against a server side written
-// here from the protocol's formulas, so that a wrong formula on either side of
-// the client fails.
+// from the protocol's formulas (kit/nls_server.h), so that a wrong formula on
+// either side of the client fails.
 //
 // The BNLS server that gave the verifiers had not been sent 0x0D, so it
 // computed with NLS revision 1; Warcraft III's logon uses revision 2. The
 // exchange is played in both.
 
 #include "hashing/nls_srp.h"
+#include "kit/nls_server.h"
 #include "kit/printers.h"
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
-
-#include <openssl/bn.h>
-
-#include <memory>
-
 using namespace quorvane;
+using kit::NlsServer;
 
 namespace {
 
@@ -34,95 +30,6 @@ const CreationCase kCreations[] = {
      "91b334d515fb101a83ef2ac5ee5f41fa2221a043442ad48e8f8b0e7d4012e70f"},
     {"MiXeD", "PassWord", "cf9694b23fc60c29f759f0bb7e02662a071f55f37240f126890847fa75f87155",
      "0f39d0bd9c1e0c007c4de6e605f9427210612a370eb862b44365a55ab219d45f"},
-};
-
-QByteArray sha1(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha1); }
-
-// The server's side of one logon, kept apart from the client's code: it knows
-// the salt and verifier from the account's creation and picks its secret b.
-class NlsServer {
-public:
-  NlsServer(NlsRevision revision, const QByteArray& account, const QByteArray& salt, const QByteArray& verifier,
-            const QByteArray& secret)
-      : m_modulus(modulus(revision)), m_account(account.toUpper()), m_salt(salt), m_v(number(verifier)),
-        m_b(number(secret)) {
-    // B = v + g^b mod N
-    Bn gb = power(generator(), m_b);
-    Bn B(BN_new());
-    BN_mod_add(B.get(), m_v.get(), gb.get(), m_modulus.get(), m_ctx.get());
-    m_B = bytes(B);
-  }
-
-  QByteArray B() const { return m_B; }
-
-  // Takes the client's A and M1; returns M2 when M1 proves the password, else empty.
-  QByteArray check(const QByteArray& A, const QByteArray& M1) {
-    // S = (A * v^u)^b mod N, u the first four bytes of SHA1(B), most significant first
-    const QByteArray hashB = sha1(m_B);
-    Bn u(BN_new());
-    BN_bin2bn(reinterpret_cast<const unsigned char*>(hashB.constData()), 4, u.get());
-    Bn vu = power(m_v, u);
-    Bn base(BN_new());
-    BN_mod_mul(base.get(), number(A).get(), vu.get(), m_modulus.get(), m_ctx.get());
-    const QByteArray S = bytes(power(base, m_b));
-
-    QByteArray even, odd, K;
-    for (int i = 0; i < 32; i += 2) {
-      even += S[i];
-      odd += S[i + 1];
-    }
-    const QByteArray hashEven = sha1(even), hashOdd = sha1(odd);
-    for (int i = 0; i < 20; ++i) K += QByteArray(1, hashEven[i]) + hashOdd[i];
-
-    // The group hash as the protocol documents print it: SHA1(N) XOR SHA1(g).
-    const QByteArray I = QByteArray::fromHex("6c0e97ed0af96babb15889eb8bba25a4f08c01f8");
-    const QByteArray expected = sha1(I + sha1(m_account) + m_salt + A + m_B + K);
-    if (M1 != expected) return {};
-    return sha1(A + M1 + K);
-  }
-
-private:
-  struct Free {
-    void operator()(BIGNUM* bn) const { BN_free(bn); }
-  };
-  using Bn = std::unique_ptr<BIGNUM, Free>;
-  struct FreeCtx {
-    void operator()(BN_CTX* ctx) const { BN_CTX_free(ctx); }
-  };
-
-  static Bn number(const QByteArray& littleEndian) {
-    return Bn(BN_lebin2bn(reinterpret_cast<const unsigned char*>(littleEndian.constData()),
-                          static_cast<int>(littleEndian.size()), nullptr));
-  }
-  static QByteArray bytes(const Bn& n) {
-    QByteArray out(32, '\0');
-    BN_bn2lebinpad(n.get(), reinterpret_cast<unsigned char*>(out.data()), 32);
-    return out;
-  }
-  static Bn modulus(NlsRevision revision) {
-    BIGNUM* bn = nullptr;
-    BN_hex2bn(&bn, revision == NlsRevision::Two ? "F8FF1A8B619918032186B68CA092B5557E976C78C73212D91216F6658523C787"
-                                                : "87C7238565F61612D91232C7786C977E55B592A08CB68621031899618B1AFFF8");
-    return Bn(bn);
-  }
-  static Bn generator() {
-    Bn g(BN_new());
-    BN_set_word(g.get(), 47);
-    return g;
-  }
-  Bn power(const Bn& base, const Bn& exponent) {
-    Bn r(BN_new());
-    BN_mod_exp(r.get(), base.get(), exponent.get(), m_modulus.get(), m_ctx.get());
-    return r;
-  }
-
-  std::unique_ptr<BN_CTX, FreeCtx> m_ctx{BN_CTX_new()};
-  Bn m_modulus;
-  QByteArray m_account;
-  QByteArray m_salt;
-  Bn m_v;
-  Bn m_b;
-  QByteArray m_B;
 };
 
 const QByteArray kClientSecret =
@@ -189,7 +96,7 @@ TEST_P(NlsExchange, LogonAgreesWithTheServer) {
     SCOPED_TRACE(c.account);
     const QByteArray salt = QByteArray::fromHex(c.salt);
     const QByteArray verifier = nls::verifier(revision, c.account, c.password, salt);
-    NlsServer server(revision, c.account, salt, verifier, kServerSecret);
+    NlsServer server(static_cast<int>(revision), c.account, salt, verifier, kServerSecret);
 
     NlsClient client(revision, c.account, c.password, kClientSecret);
     ASSERT_EQ(client.A().size(), 32);
@@ -216,7 +123,8 @@ TEST_P(NlsExchange, WrongPasswordIsRefusedByTheServer) {
   const NlsRevision revision = GetParam();
   const CreationCase& c = kCreations[0];
   const QByteArray salt = QByteArray::fromHex(c.salt);
-  NlsServer server(revision, c.account, salt, nls::verifier(revision, c.account, c.password, salt), kServerSecret);
+  NlsServer server(static_cast<int>(revision), c.account, salt, nls::verifier(revision, c.account, c.password, salt),
+                   kServerSecret);
   NlsClient client(revision, c.account, "wq3nxe8w", kClientSecret);
   const QByteArray M1 = client.proof(salt, server.B());
   ASSERT_EQ(M1.size(), 20);
@@ -227,7 +135,7 @@ TEST(NlsSrp, MalformedServerValuesGiveNoProof) {
   const QByteArray salt = QByteArray::fromHex(kCreations[0].salt);
   const QByteArray modulus = QByteArray::fromHex("87c7238565f61612d91232c7786c977e55b592a08cb68621031899618b1afff8");
   NlsClient client(NlsRevision::Two, "nlsuser", "wq3nxe8v", kClientSecret);
-  NlsServer server(NlsRevision::Two, "nlsuser", salt, nls::verifier(NlsRevision::Two, "nlsuser", "wq3nxe8v", salt),
+  NlsServer server(2, "nlsuser", salt, nls::verifier(NlsRevision::Two, "nlsuser", "wq3nxe8v", salt),
                    kServerSecret);
   const QByteArray M1 = client.proof(salt, server.B());
   ASSERT_FALSE(M1.isEmpty());

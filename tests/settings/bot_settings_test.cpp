@@ -29,7 +29,7 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
                                  "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
                                  "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
                                  "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
-                                 "BNLS Server=\nChat Logs=True\n"));
+                                 "BNLS Server=\nLocal Hashing=True\nChat Logs=True\n"));
 }
 
 TEST(BotSettings, AnExistingSectionGetsOnlyTheChangedKeys) {
@@ -97,6 +97,23 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
     dravel::SaveBotSettings(ini, 5, one);
     EXPECT_EQ(dravel::LoadBotSettings(ini, 5), one);
   }
+}
+
+// On for a new bot and for a section written before the key existed; off only
+// where the section says so.
+TEST(BotSettings, LocalHashingIsOnUnlessTheSectionTurnsItOff) {
+  TempIni t;
+  t.write("[1]\nBNLS Server=bnls.example\n[2]\nLocal Hashing=False\n[3]\nLocal Hashing=0\n");
+  INIFile ini = iniAt(t.path);
+  EXPECT_TRUE(dravel::LoadBotSettings(ini, 1).LocalHashing);
+  EXPECT_FALSE(dravel::LoadBotSettings(ini, 2).LocalHashing);
+  EXPECT_FALSE(dravel::LoadBotSettings(ini, 3).LocalHashing);
+  EXPECT_TRUE(dravel::LoadBotSettings(ini, 4).LocalHashing);
+
+  BotSettings off;
+  off.LocalHashing = false;
+  dravel::SaveBotSettings(ini, 5, off);
+  EXPECT_EQ(dravel::LoadBotSettings(ini, 5), off);
 }
 
 TEST(BotSettings, BooleansReadInAnyCaseOrAsNumbers) {

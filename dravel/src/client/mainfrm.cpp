@@ -231,6 +231,7 @@ void Mainfrm::connectBot(qint16 n) {
   c.setServer(s.Server.toUtf8());
   // An empty field means the component's own server, also after another was used.
   c.setBNLSServer(s.BNLSServer.isEmpty() ? Quorvane::DefaultBNLSServer : s.BNLSServer.toUtf8());
+  c.setLocalHashing(s.LocalHashing);
   c.Disconnect();
   c.Connect();
 }

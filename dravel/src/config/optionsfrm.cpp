@@ -66,6 +66,7 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       chkrod(checkBox("chkrod", "Reconnect on disconnect", this)),
       chkuww(checkBox("chkuww", "Use whisper windows", this)),
       chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)),
+      chklh(checkBox("chklh", "Hash the password and CD-keys here (never send them to BNLS)", this)),
       chklog(checkBox("chklog", "Keep chat logs (one file per day)", this)) {
   setObjectName(QStringLiteral("optionsfrm"));
   setWindowTitle(QStringLiteral("Options for bot %1").arg(BotID));
@@ -104,6 +105,7 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   row(7, "Lord of Destruction CD-Key:", txtlod);
   row(8, "BNLS Server:", txtbnls);
   txtbnls->setPlaceholderText(QStringLiteral("default"));
+  fields->addWidget(chklh, 9, 1, 1, 3);
 
   auto* products = new QGroupBox(QStringLiteral("Product:"), this);
   auto* productColumn = new QVBoxLayout(products);
@@ -169,6 +171,7 @@ void optionsfrm::display(const BotSettings& s) {
   chkrod->setChecked(s.ReconnectOnDisc);
   chkuww->setChecked(s.WhisperWindow);
   chkdab->setChecked(s.DownloadAds);
+  chklh->setChecked(s.LocalHashing);
   chklog->setChecked(s.ChatLogs);
 }
 
@@ -194,6 +197,7 @@ BotSettings optionsfrm::edited() const {
   s.ReconnectOnDisc = ticked(chkrod);
   s.WhisperWindow = ticked(chkuww);
   s.DownloadAds = ticked(chkdab);
+  s.LocalHashing = ticked(chklh);
   s.ChatLogs = ticked(chklog);
   return s;
 }

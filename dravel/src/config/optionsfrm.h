@@ -57,6 +57,7 @@ private:
   QCheckBox* chkrod;
   QCheckBox* chkuww;
   QCheckBox* chkdab;
+  QCheckBox* chklh;
   QCheckBox* chklog;
 };
 

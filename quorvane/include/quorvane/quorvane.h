@@ -35,6 +35,7 @@ class QUORVANE_EXPORT Quorvane : public QObject {
   Q_PROPERTY(bool ChangePassword READ ChangePassword WRITE setChangePassword)
   Q_PROPERTY(bool Connected READ Connected)
   Q_PROPERTY(QByteArray BNLSServer READ BNLSServer WRITE setBNLSServer)
+  Q_PROPERTY(bool LocalHashing READ LocalHashing WRITE setLocalHashing)
 
 public:
   // The BNLS server used unless the host sets BNLSServer.
@@ -77,6 +78,12 @@ public:
   bool Connected() const;
   QByteArray BNLSServer() const;
   void setBNLSServer(const QByteArray& value);
+  // True: the password and CD-key hashes are computed here and neither ever
+  // reaches BNLS, which is asked only for authorization, the NLS revision and
+  // the version check; a CD-key that cannot be valid is refused at Connect.
+  // False (the default): BNLS computes them.
+  bool LocalHashing() const;
+  void setLocalHashing(bool value);
 
   // Byte utilities.
   QByteArray makeserver(const QByteArray& data) const;

@@ -6,8 +6,9 @@
 namespace quorvane {
 
 std::optional<AuthInfo> readAuthInfo(const QByteArray& frame) {
-  FieldReader r(frame, 8);
+  FieldReader r(frame, 4);
   AuthInfo info;
+  info.logonType = r.dword();
   info.serverToken = r.dword();
   r.dword();  // UDP value
   info.archiveTime = r.bytes(8);

@@ -8,6 +8,7 @@ namespace quorvane {
 
 // Packet 0x50 from the server: the server token and what the version check needs.
 struct AuthInfo {
+  qint32 logonType = 0;  // 0 the old password hash, 1 and 2 the NLS revision of Warcraft III's logon
   qint32 serverToken = 0;
   QByteArray archiveTime;  // 8 bytes, a FILETIME
   QByteArray archiveName;

@@ -6,6 +6,7 @@
 #include "component/quorvane_private.h"
 #include "component/socket_wiring.h"
 #include "logon/bnls_reply_handlers.h"
+#include "logon/local_hashing.h"
 #include "net/server_address.h"
 #include "wire/byte_functions.h"
 #include "wire/product_codes.h"
@@ -65,6 +66,7 @@ QUORVANE_TEXT_PROPERTY(HomeChannel)
 QUORVANE_TEXT_PROPERTY(BNLSServer)
 QUORVANE_PROPERTY(bool, UseRealm)
 QUORVANE_PROPERTY(bool, ChangePassword)
+QUORVANE_PROPERTY(bool, LocalHashing)
 
 #undef QUORVANE_PROPERTY
 #undef QUORVANE_TEXT_PROPERTY
@@ -91,6 +93,7 @@ void Quorvane::Connect() {
   listenToChatbot(*this, d->relay, *s.chatbot);
   s.bnetIn.clear();
   s.bnlsIn.clear();
+  if (!keysFitForLogon(s)) return;  // refused before anything is sent, or the host is gone
   const ServerAddress bnls = splitServerAddress(s.settings.BNLSServer, kBNLSPort);
   if (!s.wsBNLS->connectTo(bnls.host, bnls.port)) return;
   (void)d->relay.raise(&Quorvane::BNLSConnecting);

@@ -2,6 +2,7 @@
 
 #include "bnls/bnls_requests.h"
 #include "logon/bnls_reply_handlers.h"
+#include "logon/local_hashing.h"
 #include "logon/password_hash.h"
 #include "session/session.h"
 #include "wire/byte_functions.h"
@@ -26,7 +27,9 @@ bool onBNLSConnected(Session& s) {
 
 bool handleBNLSMessage(Session& s, const QByteArray& message) {
   if (s.events.debuggerListened() && !s.events.Debugger(traceText(s, message))) return false;
-  switch (byteAt(message, 2)) {
+  const quint8 id = byteAt(message, 2);
+  if (s.settings.LocalHashing && computedLocally(id)) return true;  // never asked for
+  switch (id) {
     case 0x0E: return handleAuthorizeReply(s, message);
     case 0x0F: return handleAuthorizeProofReply(s);
     case 0x0D: return handleNLSRevisionReply(s, message);

@@ -3,6 +3,7 @@
 #include "bnet/account_packets.h"
 #include "bnls/bnls_replies.h"
 #include "bnls/bnls_requests.h"
+#include "logon/local_hashing.h"
 #include "session/session.h"
 #include "wire/packet_buffer.h"
 
@@ -25,7 +26,10 @@ void startPasswordHash(Session& s, qint32 mode, const QByteArray& password, bool
   s.logon.hashMode = mode;
   s.logon.hashStep = 0;
   s.logon.passwordLogon = passwordLogon;
-  requestHash(s, password);
+  if (s.settings.LocalHashing)
+    sendLocalPasswordHashes(s, password);
+  else
+    requestHash(s, password);
 }
 
 bool handleHashReply(Session& s, const QByteArray& message) {

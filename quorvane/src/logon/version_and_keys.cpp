@@ -1,7 +1,9 @@
 #include "bnet/logon_packets.h"
 #include "bnls/bnls_replies.h"
 #include "bnls/bnls_requests.h"
+#include "hashing/cdkey_text.h"
 #include "logon/bnls_reply_handlers.h"
+#include "logon/local_hashing.h"
 #include "logon/logon_replies.h"
 #include "session/session.h"
 #include "wire/product_codes.h"
@@ -13,11 +15,15 @@ namespace {
 constexpr qint32 kVersionCheckFailed = 2;
 constexpr qint32 kKeyHashFailed = 1;
 
-void requestKeyHashes(Session& s) {
+// The keys as the user typed them, normalised: BNLS gets upper case without dashes or blanks.
+bool requestKeyHashes(Session& s) {
+  if (s.settings.LocalHashing) return sendLocalKeyCheck(s);
+  const QByteArray key = normalizeCdKey(s.settings.CDKey);
   if (s.settings.Product != product::LordOfDestruction)
-    requestKeyHash(s.buffer, *s.wsBNLS, s.logon.serverToken, s.settings.CDKey);
+    requestKeyHash(s.buffer, *s.wsBNLS, s.logon.serverToken, key);
   else
-    requestKeyHashes(s.buffer, *s.wsBNLS, s.logon.serverToken, s.settings.CDKey, s.settings.LODKey);
+    requestKeyHashes(s.buffer, *s.wsBNLS, s.logon.serverToken, key, normalizeCdKey(s.settings.LODKey));
+  return true;
 }
 
 void keepKeyHashes(Session& s, const KeyHashes& k) {
@@ -39,8 +45,7 @@ bool handleVersionCheckReply(Session& s, const QByteArray& message) {
   s.logon.exeVersion = v.exeVersion;
   s.logon.exeChecksum = v.exeChecksum;
   s.logon.exeInfo = v.exeInfo;
-  requestKeyHashes(s);
-  return true;
+  return requestKeyHashes(s);
 }
 
 bool handleKeyHashReply(Session& s, const QByteArray& message) {

@@ -2,6 +2,7 @@
 #include "bnet/logon_packets.h"
 #include "bnls/bnls_requests.h"
 #include "logon/end_logon.h"
+#include "logon/local_hashing.h"
 #include "logon/logon_replies.h"
 #include "session/session.h"
 #include "wire/product_codes.h"
@@ -28,6 +29,7 @@ bool handleAuthInfo(Session& s, const QByteArray& frame) {
   const std::optional<AuthInfo> info = readAuthInfo(frame);
   if (!info) return true;  // cut short: BNLS would only get garbage
   s.logon.serverToken = info->serverToken;
+  noteLogonType(s, info->logonType);
   requestVersionCheck(s.buffer, *s.wsBNLS, getbnlsbyte(s.settings.Product), info->archiveTime, info->archiveName,
                       info->formula);
   return true;

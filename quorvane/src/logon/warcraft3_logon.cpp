@@ -1,5 +1,6 @@
 #include "bnls/bnls_requests.h"
 #include "logon/enter_chat.h"
+#include "logon/local_hashing.h"
 #include "logon/logon_replies.h"
 #include "logon/warcraft3_requests.h"
 #include "session/session.h"
@@ -8,14 +9,18 @@
 namespace quorvane {
 
 void requestLogonChallenge(Session& s) {
+  if (s.settings.LocalHashing) return sendLocalLogonChallenge(s);
   requestWithAccountAndPassword(s.buffer, *s.wsBNLS, 0x02, s.settings.Username, s.settings.Password);
 }
 
-void requestLogonProof(Session& s, const QByteArray& serverValues) {
+bool requestLogonProof(Session& s, const QByteArray& serverValues) {
+  if (s.settings.LocalHashing) return sendLocalLogonProof(s, serverValues);
   requestLogonProof(s.buffer, *s.wsBNLS, serverValues);
+  return true;
 }
 
 void requestAccountCreation(Session& s) {
+  if (s.settings.LocalHashing) return sendLocalAccountCreation(s);
   requestWithAccountAndPassword(s.buffer, *s.wsBNLS, 0x04, s.settings.Username, s.settings.Password);
 }
 
@@ -25,8 +30,7 @@ bool handleWarcraft3Logon(Session& s, const QByteArray& frame) {
   switch (byteAt(frame, 4)) {
     case 0:
       if (frame.size() < 8 + 64) return true;  // the proof would be computed from garbage
-      requestLogonProof(s, frame.mid(8, 64));
-      return true;
+      return requestLogonProof(s, frame.mid(8, 64));
     case 1:
       if (s.logon.creationAttempted) return true;
       requestAccountCreation(s);
@@ -44,11 +48,13 @@ bool handleWarcraft3Creation(Session& s, const QByteArray& frame) {
 }
 
 // Status 0x0E is a logon as well: the account only lacks an e-mail address.
+// With local hashing the server must prove it holds the account (M2) first.
 bool handleWarcraft3Proof(Session& s, const QByteArray& frame) {
   if (frame.size() < 8) return true;  // no status
   switch (wordAt(frame, 4)) {
     case 0x00:
     case 0x0E:
+      if (s.settings.LocalHashing && !serverProvedAccount(s, frame)) return refuseUnprovenServer(s);
       if (!s.events.LogonEvent(2)) return false;
       enterChat(s);
       return true;

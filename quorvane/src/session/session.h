@@ -6,6 +6,7 @@
 
 #include "chat/bnetchat.h"
 #include "session/events.h"
+#include "session/local_hashing_state.h"
 #include "wire/crc32.h"
 #include "wire/packet_buffer.h"
 #include "wire/reassembler.h"
@@ -34,6 +35,7 @@ struct Settings {
   QByteArray BNLSServer;
   bool UseRealm = false;
   bool ChangePassword = false;
+  bool LocalHashing = false;  // passwords and CD-keys hashed here, never sent to BNLS
 };
 
 // Logon bookkeeping. None of it is reset by Connect or Disconnect.
@@ -78,6 +80,7 @@ struct Session {
   // dispatching stays alive until its dispatch returns.
   std::shared_ptr<bnetchat> chatbot;
   LogonState logon;
+  LocalHashingState local;
   QList<QByteArray> pendingKeys;  // profile key names awaiting the 0x26 reply
 };
 

@@ -49,6 +49,7 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.ReconnectOnDisc = ParseIniBoolean(ini.GetString(QStringLiteral("Reconnect on Disc"), no));
   s.EnterLeaveNotices = ParseIniBoolean(ini.GetString(QStringLiteral("Enter/Leave notices"), no));
   s.BNLSServer = ini.GetString(QStringLiteral("BNLS Server"), none);
+  s.LocalHashing = ParseIniBoolean(ini.GetString(QStringLiteral("Local Hashing"), QStringLiteral("True")));
   s.ChatLogs = ParseIniBoolean(ini.GetString(QStringLiteral("Chat Logs"), QStringLiteral("True")));
   return s;
 }
@@ -84,6 +85,7 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"Reconnect on Disc", boolText(s.ReconnectOnDisc), s.ReconnectOnDisc != held.ReconnectOnDisc},
       {"Whisper Window", boolText(s.WhisperWindow), s.WhisperWindow != held.WhisperWindow},
       {"BNLS Server", s.BNLSServer, !same(s.BNLSServer, held.BNLSServer)},
+      {"Local Hashing", boolText(s.LocalHashing), s.LocalHashing != held.LocalHashing},
       {"Chat Logs", boolText(s.ChatLogs), s.ChatLogs != held.ChatLogs},
   };
   for (const Key& key : keys) {

@@ -28,6 +28,9 @@ struct BotSettings {
   bool DownloadAds = false;
   // Empty means the component's own default BNLS server.
   QString BNLSServer;
+  // Passwords and CD-keys hashed on this machine, never sent to BNLS. On for
+  // new bots and for sections written before the key existed.
+  bool LocalHashing = true;
   // Each day's chat of the bot goes to a text file.
   bool ChatLogs = true;
 
