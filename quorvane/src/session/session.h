@@ -5,6 +5,7 @@
 #include <quorvane/socket.h>
 
 #include "chat/bnetchat.h"
+#include "flow/send_queue.h"
 #include "session/events.h"
 #include "wire/crc32.h"
 #include "wire/packet_buffer.h"
@@ -34,6 +35,8 @@ struct Settings {
   QByteArray BNLSServer;
   bool UseRealm = false;
   bool ChangePassword = false;
+  bool SendQueue = false;
+  qint32 KeepAlive = 0;  // seconds
 };
 
 // Logon bookkeeping. None of it is reset by Connect or Disconnect.
@@ -79,6 +82,7 @@ struct Session {
   std::shared_ptr<bnetchat> chatbot;
   LogonState logon;
   QList<QByteArray> pendingKeys;  // profile key names awaiting the 0x26 reply
+  SendQueue sendQueue;            // chat lines waiting to leave (the SendQueue property)
 };
 
 }  // namespace quorvane
