@@ -7,6 +7,7 @@
 #include "client/label_button.h"
 
 #include <quorvane/quorvane.h>
+#include <quorvane/reconnector.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -200,6 +201,9 @@ void Mainfrm::lblc_Click() {
   c.setUseRealm(s.ConnectToRealm);
   c.setServer(s.Server.toUtf8());
   if (!s.BNLSServer.isEmpty()) c.setBNLSServer(s.BNLSServer.toUtf8());
+  c.setSendQueue(true);
+  c.setKeepAlive(kKeepAliveSeconds);
+  useReconnector(n, s.ReconnectOnDisc);
   c.Disconnect();
   c.Connect();
 }
@@ -207,6 +211,7 @@ void Mainfrm::lblc_Click() {
 void Mainfrm::lbld_Click() {
   if (CurrentBot < 1) return;
   const qint16 n = CurrentBot;
+  if (quorvane::Reconnector* reconnector = reconnectorOf(n)) reconnector->Stop();
   conn[n - 1]->Disconnect();
   Bots[n].channel = QStringLiteral("Disconnected");
   Bots[n].ClearUserList();
@@ -249,6 +254,7 @@ void Mainfrm::mnucb1_Click(qint16 bot) {
   Bots[bot].FillUserList(*lstusers, ImgLst);
   Bots[bot].FillChat(*RTBc);
   showChannelWithCount();
+  showWaiting();
   AddTimestamp();
   AddChat({{colours::Green, QStringLiteral("Now viewing bot %1\r\n").arg(bot)}});
 }
