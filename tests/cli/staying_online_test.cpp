@@ -39,6 +39,28 @@ TEST(CliOptions, StayingOnline) {
   for (const auto& [args, error] : mistakes) EXPECT_EQ(cli::parseOptions(args).error, error) << args.join(' ').toStdString();
 }
 
+QStringList serverArguments(const QuotaServer& server) {
+  return {"--server", QStringLiteral("127.0.0.1:%1").arg(server.bnetPort()), "--bnls",
+          QStringLiteral("127.0.0.1:%1").arg(server.bnlsPort()), "--user", "alpha", "--password", "secret",
+          "--product", "RATS", "--cdkey", "1234567890123", "--channel", "Home"};
+}
+
+// With the queue, input that ends does not end the program before its lines
+// have left: none is lost, none is warned about.
+TEST(CliProgram, InputEndingWaitsForTheQueuedLinesToLeave) {
+  QuotaServer server;
+  QProcess cli;
+  cli.start(QStringLiteral(QUORVANE_CLI_PATH), serverArguments(server) << "--send-queue");
+  ASSERT_TRUE(cli.waitForStarted(10000));
+  cli.write("one\ntwo\nthree\n");
+  cli.closeWriteChannel();
+  ASSERT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  EXPECT_EQ(server.said(), (QByteArrayList{"one", "two", "three"}));
+  EXPECT_EQ(server.warnings(), 0);
+}
+
 // Lines typed before the logon wait in the queue and leave without a warning;
 // the server drops the bot a second after it joins, the program logs on again
 // by itself, and the lines still waiting go out after the second join. The
@@ -50,10 +72,7 @@ TEST(CliProgram, SendQueueReconnectAndKeepAliveAgainstLoopbackServers) {
   QByteArray out;
   QObject::connect(&cli, &QProcess::readyReadStandardOutput, [&] { out += cli.readAllStandardOutput(); });
   cli.start(QStringLiteral(QUORVANE_CLI_PATH),
-            {"--server", QStringLiteral("127.0.0.1:%1").arg(server.bnetPort()), "--bnls",
-             QStringLiteral("127.0.0.1:%1").arg(server.bnlsPort()), "--user", "alpha", "--password", "secret",
-             "--product", "RATS", "--cdkey", "1234567890123", "--channel", "Home", "--send-queue", "--reconnect",
-             "--stay", "--keep-alive", "1"});
+            serverArguments(server) << "--send-queue" << "--reconnect" << "--stay" << "--keep-alive" << "1");
   ASSERT_TRUE(cli.waitForStarted(10000));
   cli.write("first\nsecond\nthird\n");
   cli.closeWriteChannel();

@@ -157,7 +157,7 @@ void QuotaServer::answerBnet(Client& c, const QByteArray& f) {
                                           nt("A=1 B=2 C=3 4 A=A+S B=B-C C=C^A A=A+B")));
       break;
     case 0x51: c.socket->write(bnetFrame(0x51, dw(0) + nt(""))); break;
-    case 0x3A: c.socket->write(bnetFrame(0x3A, dw(0) + nt(""))); break;
+    case 0x3A: c.socket->write(bnetFrame(0x3A, dw(m_refusePassword ? 2 : 0) + nt(""))); break;
     case 0x0A: {
       c.name = f.mid(4, f.indexOf('\0', 4) - 4);
       c.socket->write(bnetFrame(0x0A, nt(c.name) + nt("RATS 0 0 0 0 0 0 0 0 RATS") + nt(c.name)));

@@ -41,6 +41,8 @@ public:
   void setClock(Clock clock) { m_clock = std::move(clock); }
   // Closes each bot's connection this long after it joins its channel (0: never).
   void setDropAfterJoin(int ms) { m_dropAfterJoinMs = ms; }
+  // Answers every password logon (0x3A) with status 2, a wrong password.
+  void setRefusePassword(bool refuse) { m_refusePassword = refuse; }
 
   struct Line {
     qint64 at;        // on the server's clock
@@ -72,6 +74,7 @@ private:
   QTimer m_lifetime;
   Clock m_clock;
   int m_dropAfterJoinMs = 0;
+  bool m_refusePassword = false;
   QList<Line> m_lines;
   int m_warnings = 0;
   int m_quotaDisconnects = 0;

@@ -80,10 +80,11 @@ public:
   QByteArray BNLSServer() const;
   void setBNLSServer(const QByteArray& value);
   // Staying online; both off by default. With SendQueue true, Send queues the
-  // line: lines leave in order once the logon has joined the home channel, each
-  // as soon as the servers' flood limits allow, a long line cut into pieces. A connection the server drops keeps them for the next
-  // logon; Disconnect and ClearSendQueue drop them. Turning it off changes
-  // only where later lines go: lines already waiting still leave.
+  // line: lines leave in order once the logon has joined the home channel,
+  // each as soon as the servers' flood limits allow, a long line cut into
+  // pieces. A connection the server drops keeps them for the next logon;
+  // Disconnect and ClearSendQueue drop them. Turning it off changes only where
+  // later lines go: lines already waiting still leave.
   bool SendQueue() const;
   void setSendQueue(bool value);
   // Seconds between keep-alive packets (0x00) while in chat; 0 sends none.
