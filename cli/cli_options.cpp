@@ -71,6 +71,17 @@ ParsedOptions parseOptions(const QByteArrayList& args) {
       if (!flag(o.debug)) return fail(name + " takes no value");
     } else if (name == "--stay") {
       if (!flag(o.stay)) return fail(name + " takes no value");
+    } else if (name == "--send-queue") {
+      if (!flag(o.sendQueue)) return fail(name + " takes no value");
+    } else if (name == "--reconnect") {
+      if (!flag(o.reconnect)) return fail(name + " takes no value");
+      o.stay = true;
+    } else if (name == "--keep-alive") {
+      QByteArray v;
+      if (!value(v)) return fail("--keep-alive needs a number of seconds");
+      bool ok = false;
+      o.keepAlive = v.toInt(&ok);
+      if (!ok || o.keepAlive < 0) return fail("--keep-alive needs a number of seconds of 0 or more, not \"" + v + "\"");
     } else if (name == "--use-realm") {
       if (inlineValue) return fail(name + " takes no value");
       o.settings[Setting::UseRealm] = "True";

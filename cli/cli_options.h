@@ -30,6 +30,9 @@ struct CliOptions {
   bool help = false;
   bool debug = false;
   bool stay = false;  // keep the connection after standard input ends
+  bool sendQueue = false;  // lines wait their turn instead of flooding the server
+  bool reconnect = false;  // connect again after a lost connection (implies stay)
+  int keepAlive = 0;       // seconds between keep-alive packets; 0 sends none
   QMap<Setting, QByteArray> settings;
   QByteArray configFile;
   std::optional<int> bot;

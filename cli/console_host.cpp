@@ -4,6 +4,8 @@
 #include "exit_codes.h"
 #include "input_line.h"
 
+#include <quorvane/event_tap.h>
+
 #include <cstdio>
 
 namespace cli {
@@ -19,16 +21,23 @@ ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QO
   // realm refuses the character; without this check the host would wait forever.
   m_watchdog.setInterval(1000);
   connect(&m_watchdog, &QTimer::timeout, this, &ConsoleHost::checkConnection);
+  if (m_options.reconnect) attachReconnector();
 }
 
 void ConsoleHost::start() {
   applyTo(m_component, m_settings);
+  m_component.setSendQueue(m_options.sendQueue);
+  m_component.setKeepAlive(m_options.keepAlive);
   m_component.Disconnect();
   m_component.Connect();
   m_watchdog.start();
 }
 
 void ConsoleHost::onEvent(const QByteArray& name, const QVariantList& args) {
+  if (name == "SendQueueChanged" && !args.isEmpty()) {
+    m_queueWaiting = args.first().toInt();
+    if (m_queueWaiting == 0 && m_finishWhenSent) finish(kExitOk);
+  }
   const LogonWatch::State before = m_watch.state();
   m_watch.onEvent(name, args);
   const LogonWatch::State now = m_watch.state();
@@ -40,12 +49,12 @@ void ConsoleHost::onEvent(const QByteArray& name, const QVariantList& args) {
       break;
     case LogonWatch::State::Failed:
       std::fprintf(stderr, "quorvane-cli: the logon failed: %s\n", m_watch.reason().constData());
-      finish(kExitLogonFailed);
+      finishUnlessRetrying(kExitLogonFailed);
       break;
     case LogonWatch::State::Lost:
       std::fprintf(stderr, "quorvane-cli: the connection ended: %s\n",
                    m_watch.reason().constData());
-      finish(kExitConnectionLost);
+      finishUnlessRetrying(kExitConnectionLost);
       break;
     case LogonWatch::State::LoggingOn:
       break;
@@ -65,21 +74,59 @@ void ConsoleHost::onLine(const QByteArray& line) {
 void ConsoleHost::onInputEnded() {
   m_inputEnded = true;
   if (m_options.stay) return;
-  if (m_watch.state() == LogonWatch::State::LoggedOn && m_waiting.isEmpty()) finish(kExitOk);
+  if (m_watch.state() == LogonWatch::State::LoggedOn && m_waiting.isEmpty()) finishWhenSent();
 }
 
 void ConsoleHost::sendWaitingLines() {
   const QByteArrayList lines = std::exchange(m_waiting, {});
   for (const QByteArray& line : lines) onLine(line);
-  if (m_inputEnded && !m_options.stay) finish(kExitOk);
+  if (m_inputEnded && !m_options.stay) finishWhenSent();
 }
 
 void ConsoleHost::checkConnection() {
   if (!m_watch.bnetConnected() || m_component.Connected()) return;
+  if (m_reconnector && m_reconnector->Waiting()) return;  // it closed the connection, to come back
   m_watch.onClosedQuietly();
   const bool failed = m_watch.state() == LogonWatch::State::Failed;
   std::fprintf(stderr, "quorvane-cli: %s\n", m_watch.reason().constData());
   finish(failed ? kExitLogonFailed : kExitConnectionLost);
+}
+
+void ConsoleHost::finishWhenSent() {
+  if (m_queueWaiting == 0) {
+    finish(kExitOk);
+  } else {
+    m_finishWhenSent = true;  // lines still wait their turn in the send queue
+  }
+}
+
+void ConsoleHost::finishUnlessRetrying(int exitCode) {
+  if (!m_reconnector) {
+    finish(exitCode);
+    return;
+  }
+  // The helper decides on the events that follow the failure (LogonFailed
+  // comes after the event that ended the logon): a try, or giving up.
+  QTimer::singleShot(0, this, [this, exitCode] {
+    if (!m_reconnector->Waiting()) finish(exitCode);
+  });
+}
+
+void ConsoleHost::attachReconnector() {
+  m_reconnector = new quorvane::Reconnector(&m_component);
+  connect(m_reconnector, &quorvane::Reconnector::ReconnectScheduled, this,
+          [](qint32 seconds, const QByteArray& reason) {
+            printLine(stdout, quorvane::formatEvent("ReconnectScheduled", {seconds, reason}));
+          });
+  connect(m_reconnector, &quorvane::Reconnector::Reconnecting, this, [this](qint32 attempt) {
+    printLine(stdout, quorvane::formatEvent("Reconnecting", {attempt}));
+    m_watch = LogonWatch();
+  });
+  connect(m_reconnector, &quorvane::Reconnector::GaveUp, this,
+          [this](const QByteArray& reason, const QByteArray& description) {
+            printLine(stdout, quorvane::formatEvent("GaveUp", {reason, description}));
+            finish(kExitLogonFailed);
+          });
 }
 
 void ConsoleHost::finish(int exitCode) {

@@ -56,6 +56,18 @@ Other options:
                             message received)
   --stay                    keep the connection when standard input ends (for
                             running a bot with no input); end it with Ctrl-C
+  --send-queue              lines wait their turn in the component's send
+                            queue, so that the server neither warns nor
+                            disconnects the bot; long lines are cut in pieces.
+                            With input ended, the program exits once they
+                            have left
+  --reconnect               connect again after a lost connection or a logon
+                            that failed for a passing reason, waiting 10
+                            seconds, doubling up to 5 minutes; implies --stay.
+                            Prints ReconnectScheduled SECONDS REASON,
+                            Reconnecting TRY and GaveUp REASON DESCRIPTION
+                            lines among the events
+  --keep-alive N            send a keep-alive packet every N seconds in chat
   --simulate TYPE MESSAGE [USERNAME]
                             make no connection: raise one chat event as if the
                             server had sent it (flags and ping 0), print the
@@ -76,6 +88,8 @@ Exit status:
      connection, a failed version or CD-key check, a refused logon)
   2  bad command line, unreadable settings file or missing settings
   3  the server ended the connection after logging on
+  With --reconnect a lost connection ends nothing: the program ends with 1
+  when reconnecting gives up.
 )";
 }
 

@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 using namespace kit;
 using namespace kit::logon;
@@ -142,6 +143,23 @@ Scenario passwordChange() {
   return s;
 }
 
+// A line queued in chat waits for the credits the "/join" took, then leaves
+// from the send queue's timer; the call waits for it, or for the host's act.
+Scenario sendQueue() {
+  Scenario s = serverSide(fullLogon(Account{}));
+  s += call([](Quorvane& q) {
+    const QPointer<Quorvane> alive(&q);
+    const auto emptied = std::make_shared<bool>(false);
+    QObject::connect(&q, &Quorvane::SendQueueChanged, [emptied](qint32 waiting) {
+      if (waiting == 0) *emptied = true;
+    });
+    q.setSendQueue(true);
+    q.Send("one");
+    waitUntil([&] { return *emptied || !alive; });
+  });
+  return s;
+}
+
 Scenario simulated() {
   return {call([](Quorvane& q) {
     QByteArray type = "TALK", text = "hi";
@@ -166,6 +184,7 @@ const Row kRows[] = {
     {"BnetDisconnected", chatScenario}, {"BNLSError", chatScenario},     {"BNLSDisconnected", chatScenario},
     {"RealmConnected", realmScenario}, {"RealmError", realmScenario},    {"RealmDisconnected", realmScenario},
     {"BNLSDataError", refusedVersionCheck}, {"PasswordChange", passwordChange}, {"SimulatedEvent", simulated},
+    {"SendQueueChanged", sendQueue},   {"QueuedLineSent", sendQueue},
     {"BNLSConnecting", nullptr},
 };
 

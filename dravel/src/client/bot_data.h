@@ -26,6 +26,7 @@ public:
   QString Product;  // product code in wire order, "RATS", "PX2D", ...
   QString channel;
   bool connected = false;
+  qint32 waiting = 0;  // lines in the component's send queue
 
   // Users are keyed by name without "*", regardless of letter case, and kept
   // in the order they were added.

@@ -123,7 +123,9 @@ void EventPresenter::BnetError(int Index, qint16 ErrorNumber, const QByteArray& 
                                 {White, QString::number(ErrorNumber)},
                                 {Red, QStringLiteral(":")},
                                 {White, decodeText(Description) + QLatin1String(kLineEnd)}});
-  w.conn[Index]->Disconnect();
+  // A bot that reconnects keeps its sockets for the helper to close, and its
+  // waiting lines, which the component's Disconnect would drop.
+  if (!w.reconnectorOf(botOf(Index))) w.conn[Index]->Disconnect();
 }
 
 }  // namespace dravel

@@ -65,6 +65,7 @@ void EventPresenter::attach(Quorvane& c, int i) {
   QObject::connect(&c, &Quorvane::KeyReturn, &w, [this, i](const QByteArray& name, const QByteArray& value) {
     w.KeyReturn(i, decodeText(name), decodeText(value));
   });
+  attachStayingOnline(c, i);
 }
 
 QString EventPresenter::DiabloName(const QString& botProduct, const QString& name) {

@@ -6,6 +6,9 @@
 #include <QString>
 
 class Quorvane;
+namespace quorvane {
+class Reconnector;
+}
 
 namespace dravel {
 
@@ -54,6 +57,14 @@ public:
   void ServerError(int Index, const QByteArray& Message);
   void SomethingUnknown(int Index, const QByteArray& UnknownString);
 
+  // Staying online: the send queue's count and the lines as they leave; the
+  // reconnection helper's tries.
+  void attachReconnector(quorvane::Reconnector& reconnector, int index);
+  void SendQueueChanged(int Index, qint32 Waiting);
+  void QueuedLineSent(int Index, const QByteArray& Message);
+  void ReconnectScheduled(int Index, qint32 Seconds);
+  void GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description);
+
   // A bot logged on with Diablo II lists character*account as *account.
   static QString DiabloName(const QString& botProduct, const QString& name);
 
@@ -71,6 +82,7 @@ private:
                    qint32 Ping, const QString& notice);
   QString userName(qint16 bot, const QByteArray& Username) const;
   void connectionLost(qint16 bot, const ChatLine& line);
+  void attachStayingOnline(Quorvane& component, int index);
 
   Mainfrm& w;
 };

@@ -39,6 +39,8 @@ void Mainfrm::txtsend_Enter() {
     return;
   }
   conn[n - 1]->Send(line.toUtf8());
+  // A queued line is echoed when it leaves (EventPresenter::QueuedLineSent).
+  if (conn[n - 1]->SendQueue()) return;
   const ChatLine echo = {{colours::SteelBlue, Bots[n].MyName}, {colours::White, QStringLiteral(": ") + line + QLatin1String(kLineEnd)}};
   keepInHistory(n, TimestampEntry());
   keepInHistory(n, echo);

@@ -9,6 +9,7 @@
 #include "client/user_list_delegate.h"
 
 #include <quorvane/quorvane.h>
+#include <quorvane/reconnector.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -232,6 +233,9 @@ void Mainfrm::connectBot(qint16 n) {
   // An empty field means the component's own server, also after another was used.
   c.setBNLSServer(s.BNLSServer.isEmpty() ? Quorvane::DefaultBNLSServer : s.BNLSServer.toUtf8());
   c.setLocalHashing(s.LocalHashing);
+  c.setSendQueue(true);
+  c.setKeepAlive(kKeepAliveSeconds);
+  useReconnector(n, s.ReconnectOnDisc);
   c.Disconnect();
   c.Connect();
 }
@@ -239,6 +243,7 @@ void Mainfrm::connectBot(qint16 n) {
 void Mainfrm::lbld_Click() {
   if (CurrentBot < 1) return;
   const qint16 n = CurrentBot;
+  if (quorvane::Reconnector* reconnector = reconnectorOf(n)) reconnector->Stop();
   conn[n - 1]->Disconnect();
   Bots[n].channel = QStringLiteral("Disconnected");
   Bots[n].ClearUserList();
@@ -281,6 +286,7 @@ void Mainfrm::mnucb1_Click(qint16 bot) {
   Bots[bot].FillUserList(*lstusers, ImgLst);
   Bots[bot].FillChat(*RTBc);
   showChannelWithCount();
+  showWaiting();
   AddTimestamp();
   AddChat({{colours::Green, QStringLiteral("Now viewing bot %1\r\n").arg(bot)}});
   clearUnread(bot);

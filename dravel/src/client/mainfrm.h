@@ -20,6 +20,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -27,6 +28,10 @@ class QTextEdit;
 class QTimer;
 class QUrl;
 class Quorvane;
+
+namespace quorvane {
+class Reconnector;
+}
 
 namespace dravel {
 
@@ -81,6 +86,16 @@ public:
   ChatLine TimestampEntry() const;
   // The clock behind every timestamp; tests set a fixed one.
   void setClock(std::function<QTime()> clock);
+
+  // Staying online: every bot's lines go through its component's send queue
+  // and it sends a keep-alive every 8 minutes; "Reconnect on Disc" attaches a
+  // reconnection helper. The input line shows "(N waiting)" while the viewed
+  // bot's lines wait.
+  static constexpr qint32 kKeepAliveSeconds = 480;
+  quorvane::Reconnector* reconnectorOf(qint16 bot) const;
+  void useReconnector(qint16 bot, bool on);
+  void showWaiting();
+  QLabel* lblwaiting = nullptr;
 
   // Anti-idle: every 150 seconds while the bot is logged on with a text to send.
   static constexpr int kAntiIdleInterval = 150000;

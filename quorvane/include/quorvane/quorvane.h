@@ -36,6 +36,8 @@ class QUORVANE_EXPORT Quorvane : public QObject {
   Q_PROPERTY(bool Connected READ Connected)
   Q_PROPERTY(QByteArray BNLSServer READ BNLSServer WRITE setBNLSServer)
   Q_PROPERTY(bool LocalHashing READ LocalHashing WRITE setLocalHashing)
+  Q_PROPERTY(bool SendQueue READ SendQueue WRITE setSendQueue)
+  Q_PROPERTY(qint32 KeepAlive READ KeepAlive WRITE setKeepAlive)
 
 public:
   // The BNLS server used unless the host sets BNLSServer.
@@ -84,6 +86,17 @@ public:
   // False (the default): BNLS computes them.
   bool LocalHashing() const;
   void setLocalHashing(bool value);
+  // Staying online; both off by default. With SendQueue true, Send queues the
+  // line: lines leave in order once the logon has joined the home channel,
+  // each as soon as the servers' flood limits allow, a long line cut into
+  // pieces. A connection the server drops keeps them for the next logon;
+  // Disconnect and ClearSendQueue drop them. Turning it off changes only where
+  // later lines go: lines already waiting still leave.
+  bool SendQueue() const;
+  void setSendQueue(bool value);
+  // Seconds between keep-alive packets (0x00) while in chat; 0 sends none.
+  qint32 KeepAlive() const;
+  void setKeepAlive(qint32 value);
 
   // Byte utilities.
   QByteArray makeserver(const QByteArray& data) const;
@@ -98,6 +111,8 @@ public:
   void Connect();
   void Disconnect();
   void Send(const QByteArray& Message);
+  // Drops every line waiting in the send queue.
+  void ClearSendQueue();
 
   // Profile keys: RequestKey(account, names...), WriteKey(account, names..., values...).
   void RequestKey(const QByteArray& Username, const QList<QByteArray>& saMyArray);
@@ -158,6 +173,8 @@ signals:
   void LogonFailed(const QByteArray& Reason, const QByteArray& Description);
   // The number of lines waiting in the send queue changed.
   void SendQueueChanged(qint32 Waiting);
+  // A line left the send queue, as sent: each piece of a cut line on its own.
+  void QueuedLineSent(const QByteArray& Message);
 
 private:
   friend class QuorvanePrivate;

@@ -3,7 +3,7 @@
 #include "bnet/chat_packets.h"
 #include "component/chat_replies.h"
 #include "component/quorvane_private.h"
-#include "logon/enter_chat.h"
+#include "component/staying_online.h"
 #include "logon/logon_replies.h"
 #include "logon/realm_request.h"
 #include "wire/byte_functions.h"
@@ -42,7 +42,7 @@ bool handleBnetPacket(QuorvanePrivate& d, const QByteArray& frame) {
     case 0x3E: handleRealmLogonReply(s, frame); return true;
     case 0x0F: return dispatchChatEvent(d, frame);
     case 0x26: return handleProfileReply(d, frame);
-    case 0x0A: return handleEnterChat(s, frame);
+    case 0x0A: return handleEnteredChat(d, frame);
     case 0x0B: return handleChannelList(d, frame);
     case 0x15: return handleAdBanner(d, frame);
     default: return true;  // 0x19, 0x2D, 0x46 and every other ID

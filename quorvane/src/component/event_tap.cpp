@@ -53,6 +53,7 @@ EventTap::EventTap(Quorvane* component, Callback callback, bool includeDebugger)
   tap(component, &Quorvane::LoggedOnAs);
   tap(component, &Quorvane::LogonFailed);
   tap(component, &Quorvane::SendQueueChanged);
+  tap(component, &Quorvane::QueuedLineSent);
 }
 
 QByteArray escapeBytes(const QByteArray& bytes) {

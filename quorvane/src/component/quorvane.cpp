@@ -5,6 +5,7 @@
 #include "component/chat_relay.h"
 #include "component/quorvane_private.h"
 #include "component/socket_wiring.h"
+#include "component/staying_online.h"
 #include "logon/bnls_reply_handlers.h"
 #include "logon/local_hashing.h"
 #include "net/server_address.h"
@@ -27,6 +28,7 @@ Quorvane::Quorvane(SocketFactory factory, QObject* parent)
     : QObject(parent), d(std::make_unique<QuorvanePrivate>(*this, factory)) {
   d->session.settings.BNLSServer = DefaultBNLSServer;
   wireSockets(*d);
+  wireStayingOnline(*d);
 }
 
 Quorvane::~Quorvane() {
@@ -67,9 +69,16 @@ QUORVANE_TEXT_PROPERTY(BNLSServer)
 QUORVANE_PROPERTY(bool, UseRealm)
 QUORVANE_PROPERTY(bool, ChangePassword)
 QUORVANE_PROPERTY(bool, LocalHashing)
+QUORVANE_PROPERTY(bool, SendQueue)
 
 #undef QUORVANE_PROPERTY
 #undef QUORVANE_TEXT_PROPERTY
+
+qint32 Quorvane::KeepAlive() const { return d->session.settings.KeepAlive; }
+void Quorvane::setKeepAlive(qint32 value) {
+  d->session.settings.KeepAlive = value;
+  applyKeepAlive(*d);
+}
 
 bool Quorvane::Connected() const { return d->session.wsBnet->state() == SocketState::Connected; }
 
@@ -96,6 +105,7 @@ void Quorvane::Connect() {
   if (!keysFitForLogon(s)) return;  // refused before anything is sent, or the host is gone
   const ServerAddress bnls = splitServerAddress(s.settings.BNLSServer, kBNLSPort);
   if (!s.wsBNLS->connectTo(bnls.host, bnls.port)) return;
+  connectionStarted(*d);
   (void)d->relay.raise(&Quorvane::BNLSConnecting);
 }
 
@@ -104,9 +114,18 @@ void Quorvane::Disconnect() {
   s.wsBnet->close();
   s.wsRealm->close();
   s.wsBNLS->close();
+  (void)hostDisconnected(*d);
 }
 
-void Quorvane::Send(const QByteArray& Message) { sendChatLine(d->session.buffer, *d->session.wsBnet, Message); }
+void Quorvane::Send(const QByteArray& Message) {
+  if (d->session.settings.SendQueue) {
+    (void)queueChatLine(*d, Message);
+    return;
+  }
+  sendChatLine(d->session.buffer, *d->session.wsBnet, Message);
+}
+
+void Quorvane::ClearSendQueue() { (void)clearSendQueue(*d); }
 
 void Quorvane::RequestKey(const QByteArray& Username, const QList<QByteArray>& saMyArray) {
   Session& s = d->session;

@@ -3,6 +3,7 @@
 #include <quorvane/quorvane.h>
 
 #include "component/event_relay.h"
+#include "component/staying_online.h"
 #include "session/session.h"
 
 // What a Quorvane holds: the relay its events leave through and the session
@@ -17,6 +18,7 @@ public:
   Quorvane& q;
   quorvane::EventRelay relay;
   quorvane::Session session;
+  quorvane::StayingOnline online;
 };
 
 namespace quorvane {

@@ -5,6 +5,7 @@
 #include <quorvane/socket.h>
 
 #include "chat/bnetchat.h"
+#include "flow/send_queue.h"
 #include "session/events.h"
 #include "session/local_hashing_state.h"
 #include "wire/crc32.h"
@@ -36,6 +37,8 @@ struct Settings {
   bool UseRealm = false;
   bool ChangePassword = false;
   bool LocalHashing = false;  // passwords and CD-keys hashed here, never sent to BNLS
+  bool SendQueue = false;
+  qint32 KeepAlive = 0;  // seconds
 };
 
 // Logon bookkeeping. None of it is reset by Connect or Disconnect.
@@ -82,6 +85,7 @@ struct Session {
   LogonState logon;
   LocalHashingState local;
   QList<QByteArray> pendingKeys;  // profile key names awaiting the 0x26 reply
+  SendQueue sendQueue;            // chat lines waiting to leave (the SendQueue property)
 };
 
 }  // namespace quorvane

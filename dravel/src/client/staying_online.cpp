@@ -1,0 +1,91 @@
+// Staying online: the send queue as the window shows it (the echo of a line
+// when it leaves, "(N waiting)" in the input line) and the reconnection
+// helper that "Reconnect on Disc" attaches, with a line for each try and for
+// giving up.
+
+#include "client/colours.h"
+#include "client/event_presenter.h"
+#include "client/mainfrm.h"
+#include "settings/text_decoding.h"
+
+#include <quorvane/quorvane.h>
+#include <quorvane/reconnector.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace dravel {
+
+using namespace colours;
+
+quorvane::Reconnector* Mainfrm::reconnectorOf(qint16 bot) const {
+  if (bot < 1 || bot > conn.size()) return nullptr;
+  return conn[bot - 1]->findChild<quorvane::Reconnector*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void Mainfrm::useReconnector(qint16 bot, bool on) {
+  quorvane::Reconnector* reconnector = reconnectorOf(bot);
+  if (on && !reconnector) {
+    reconnector = new quorvane::Reconnector(conn[bot - 1]);
+    presenter->attachReconnector(*reconnector, bot - 1);
+  } else if (!on) {
+    delete reconnector;
+  }
+}
+
+void Mainfrm::showWaiting() {
+  if (!lblwaiting) {
+    lblwaiting = new QLabel(txtsend);
+    lblwaiting->setObjectName(QStringLiteral("lblwaiting"));
+    lblwaiting->setFont(txtsend->font());
+    lblwaiting->setForegroundRole(QPalette::PlaceholderText);
+    auto* layout = new QHBoxLayout(txtsend);
+    layout->setContentsMargins(0, 0, 6, 0);
+    layout->addStretch();
+    layout->addWidget(lblwaiting);
+  }
+  const qint32 waiting = CurrentBot >= 1 && CurrentBot < Bots.size() ? Bots[CurrentBot].waiting : 0;
+  lblwaiting->setText(QStringLiteral("(%1 waiting)").arg(waiting));
+  lblwaiting->setVisible(waiting > 0);
+  // Typed text stops short of the label.
+  txtsend->setTextMargins(0, 0, waiting > 0 ? lblwaiting->sizeHint().width() + 8 : 0, 0);
+}
+
+void EventPresenter::attachStayingOnline(Quorvane& c, int i) {
+  QObject::connect(&c, &Quorvane::SendQueueChanged, &w, [this, i](qint32 waiting) { SendQueueChanged(i, waiting); });
+  QObject::connect(&c, &Quorvane::QueuedLineSent, &w, [this, i](const QByteArray& line) { QueuedLineSent(i, line); });
+}
+
+void EventPresenter::attachReconnector(quorvane::Reconnector& r, int i) {
+  QObject::connect(&r, &quorvane::Reconnector::ReconnectScheduled, &w,
+                   [this, i](qint32 seconds, const QByteArray&) { ReconnectScheduled(i, seconds); });
+  QObject::connect(&r, &quorvane::Reconnector::GaveUp, &w,
+                   [this, i](const QByteArray& reason, const QByteArray& text) { GaveUp(i, reason, text); });
+}
+
+void EventPresenter::SendQueueChanged(int Index, qint32 Waiting) {
+  const qint16 n = botOf(Index);
+  w.Bots[n].waiting = Waiting;
+  if (w.isViewed(n)) w.showWaiting();
+}
+
+void EventPresenter::QueuedLineSent(int Index, const QByteArray& Message) {
+  // Slash commands are not echoed, as when they are typed.
+  if (Message.startsWith('/')) return;
+  const qint16 n = botOf(Index);
+  record(n, {{SteelBlue, w.Bots[n].MyName}, {White, QStringLiteral(": ") + decodeText(Message) + QLatin1String(kLineEnd)}});
+}
+
+void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {
+  const quorvane::Reconnector* r = w.reconnectorOf(botOf(Index));
+  const qint32 next = r ? r->Tries() + 1 : 1;
+  record(botOf(Index), wholeLine(Ochre, QStringLiteral("Reconnecting in %1 seconds (try %2)...").arg(Seconds).arg(next)));
+}
+
+void EventPresenter::GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description) {
+  const QString why = Description.isEmpty() ? decodeText(Reason) : decodeText(Description);
+  record(botOf(Index), wholeLine(Red, QStringLiteral("Not reconnecting: ") + why));
+}
+
+}  // namespace dravel

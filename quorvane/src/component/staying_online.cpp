@@ -1,0 +1,121 @@
+#include "component/staying_online.h"
+
+#include "bnet/chat_packets.h"
+#include "component/quorvane_private.h"
+#include "logon/enter_chat.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+namespace quorvane {
+
+namespace {
+
+bool mayLeave(const QuorvanePrivate& d) {
+  return d.online.chatOpen && d.session.wsBnet->state() == SocketState::Connected;
+}
+
+// Lines stop leaving until the next logon joins the channel.
+void closeChat(QuorvanePrivate& d) {
+  StayingOnline& o = d.online;
+  ++o.connection;
+  o.chatOpen = false;
+  o.sendTimer.stop();
+  o.keepAlive.stop();
+}
+
+bool reportWaiting(QuorvanePrivate& d) {
+  const qsizetype waiting = d.session.sendQueue.waiting();
+  const auto count = static_cast<qint32>(std::min<qsizetype>(waiting, std::numeric_limits<qint32>::max()));
+  if (count == d.online.reported) return true;
+  d.online.reported = count;
+  return d.relay.raise(&Quorvane::SendQueueChanged, count);
+}
+
+void scheduleNext(QuorvanePrivate& d) {
+  StayingOnline& o = d.online;
+  const qint64 now = o.clock();
+  const std::optional<qint64> due = mayLeave(d) ? d.session.sendQueue.due(now) : std::nullopt;
+  if (!due) {
+    o.sendTimer.stop();
+    return;
+  }
+  o.sendTimer.start(static_cast<int>(std::clamp<qint64>(*due - now, 0, std::numeric_limits<int>::max())));
+}
+
+}  // namespace
+
+qint64 StayingOnline::steadyClock() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
+
+void wireStayingOnline(QuorvanePrivate& d) {
+  QuorvanePrivate* p = &d;
+  StayingOnline& o = d.online;
+  o.sendTimer.setSingleShot(true);
+  // A coarse timer may fire early, and a line is not handed over before its time.
+  o.sendTimer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&o.sendTimer, &QTimer::timeout, &d.q, [p] { (void)drainSendQueue(*p); });
+  wireKeepAlive(d);
+}
+
+void connectionStarted(QuorvanePrivate& d) {
+  closeChat(d);
+  d.session.sendQueue.newConnection();
+}
+
+bool hostDisconnected(QuorvanePrivate& d) {
+  closeChat(d);
+  d.session.sendQueue.clear();
+  return reportWaiting(d);
+}
+
+void dropConnection(QuorvanePrivate& d) {
+  Session& s = d.session;
+  s.wsBnet->close();
+  s.wsRealm->close();
+  s.wsBNLS->close();
+  closeChat(d);
+}
+
+bool handleEnteredChat(QuorvanePrivate& d, const QByteArray& frame) {
+  const quint64 connection = d.online.connection;
+  if (!handleEnterChat(d.session, frame)) return false;
+  // A host that disconnected or connected again from LoggedOnAs left this connection behind.
+  if (d.online.connection != connection || d.session.wsBnet->state() != SocketState::Connected) return true;
+  d.online.chatOpen = true;
+  // The channel's "/join" went out just now and counts against the rule like any line.
+  d.session.sendQueue.recordSent(d.online.clock(), "/join " + d.session.settings.HomeChannel);
+  applyKeepAlive(d);
+  return drainSendQueue(d);
+}
+
+bool queueChatLine(QuorvanePrivate& d, const QByteArray& line) {
+  d.session.sendQueue.append(line);
+  return drainSendQueue(d);
+}
+
+bool clearSendQueue(QuorvanePrivate& d) {
+  d.session.sendQueue.clear();
+  d.online.sendTimer.stop();
+  return reportWaiting(d);
+}
+
+bool drainSendQueue(QuorvanePrivate& d) {
+  Session& s = d.session;
+  // The host may send, clear, disconnect or connect from inside QueuedLineSent:
+  // the queue and the connection are looked at afresh for every line.
+  while (mayLeave(d)) {
+    const std::optional<QByteArray> line = s.sendQueue.next(d.online.clock());
+    if (!line) break;
+    sendChatLine(s.buffer, *s.wsBnet, *line);
+    if (!d.relay.raise(&Quorvane::QueuedLineSent, *line)) return false;
+  }
+  if (!reportWaiting(d)) return false;
+  scheduleNext(d);
+  return true;
+}
+
+}  // namespace quorvane
