@@ -12,6 +12,9 @@ namespace cli {
 inline const QByteArray kDefaultBNLSBotID = "r1mhokwwu";
 inline const QByteArray kDefaultBNLSBotPassword = "wq3nxe8v";
 
+// How long a logon may take unless --logon-timeout says otherwise, in seconds.
+inline constexpr int kDefaultLogonTimeout = 60;
+
 // A connection setting that an option sets.
 enum class Setting {
   Server, BNLSServer, Username, Password, NewPassword, Product, CDKey, LODKey,
@@ -28,8 +31,10 @@ struct SimulateRequest {
 // `settings`, so they can take precedence over a settings file's section.
 struct CliOptions {
   bool help = false;
+  bool version = false;
   bool debug = false;
   bool stay = false;  // keep the connection after standard input ends
+  int logonTimeout = kDefaultLogonTimeout;  // seconds; 0: no limit
   QMap<Setting, QByteArray> settings;
   QByteArray configFile;
   std::optional<int> bot;
@@ -42,8 +47,8 @@ struct ParsedOptions {
 };
 
 // Reads the arguments after the program name, byte-exact ("--name value" or
-// "--name=value"). An unknown option, a missing value or a bad bot number is
-// an error that names the culprit.
+// "--name=value"). An unknown option, a missing value or a bad number is an
+// error that names the culprit.
 ParsedOptions parseOptions(const QByteArrayList& args);
 
 }  // namespace cli

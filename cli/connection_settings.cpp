@@ -51,6 +51,7 @@ void applyTo(Quorvane& c, const ConnectionSettings& s) {
   c.setRealm(s.Realm);
   c.setUseRealm(s.UseRealm);
   c.setServer(s.Server);
+  c.setLogonTimeout(s.LogonTimeout);
 }
 
 }  // namespace cli

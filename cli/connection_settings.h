@@ -25,6 +25,7 @@ struct ConnectionSettings {
   bool UseRealm = false;
   QByteArray BNLSBotID = kDefaultBNLSBotID;
   QByteArray BNLSBotPassword = kDefaultBNLSBotPassword;
+  int LogonTimeout = kDefaultLogonTimeout;  // seconds; 0: no limit
 
   friend bool operator==(const ConnectionSettings&, const ConnectionSettings&) = default;
 };

@@ -15,8 +15,8 @@ ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QO
   });
   connect(&m_input, &StdinReader::lineRead, this, &ConsoleHost::onLine);
   connect(&m_input, &StdinReader::finished, this, &ConsoleHost::onInputEnded);
-  // The component closes its Battle.net connection without an event when the
-  // realm refuses the character; without this check the host would wait forever.
+  // After the logon, a Battle.net connection that went away without an event
+  // must still end the program.
   m_watchdog.setInterval(1000);
   connect(&m_watchdog, &QTimer::timeout, this, &ConsoleHost::checkConnection);
 }
@@ -75,11 +75,11 @@ void ConsoleHost::sendWaitingLines() {
 }
 
 void ConsoleHost::checkConnection() {
-  if (!m_watch.bnetConnected() || m_component.Connected()) return;
+  // During the logon the component itself tells how it ended (LogonFailed).
+  if (m_watch.state() != LogonWatch::State::LoggedOn || m_component.Connected()) return;
   m_watch.onClosedQuietly();
-  const bool failed = m_watch.state() == LogonWatch::State::Failed;
   std::fprintf(stderr, "quorvane-cli: %s\n", m_watch.reason().constData());
-  finish(failed ? kExitLogonFailed : kExitConnectionLost);
+  finish(kExitConnectionLost);
 }
 
 void ConsoleHost::finish(int exitCode) {

@@ -6,11 +6,12 @@ namespace cli {
 
 namespace {
 
-// Events that end a logon still under way.
-bool failsLogon(const QByteArray& name, const QVariantList& args) {
+// Events that tell why a logon may be failing; LogonFailed follows right
+// after the one that ends it.
+bool tellsOfAFailure(const QByteArray& name, const QVariantList& args) {
   const auto first = [&args] { return args.isEmpty() ? QVariant() : args.first(); };
   if (name == "BnetError" || name == "BnetDisconnected" || name == "BNLSError" || name == "BNLSDisconnected" ||
-      name == "RealmError") {
+      name == "RealmError" || name == "RealmDisconnected") {
     return true;
   }
   if (name == "BNLSAuthEvent" || name == "PasswordChange") return !first().toBool();
@@ -29,12 +30,14 @@ void LogonWatch::onEvent(const QByteArray& name, const QVariantList& args) {
     case State::LoggingOn:
       if (name == "LoggedOnAs") {
         m_state = State::LoggedOn;
-      } else if (failsLogon(name, args)) {
-        end(State::Failed, name, args);
+      } else if (name == "LogonFailed") {
+        end(State::Failed, !m_cause.isEmpty() ? m_cause : args.value(1).toByteArray());
+      } else {
+        m_cause = tellsOfAFailure(name, args) ? quorvane::formatEvent(name, args) : QByteArray();
       }
       break;
     case State::LoggedOn:
-      if (name == "BnetDisconnected" || name == "BnetError") end(State::Lost, name, args);
+      if (name == "BnetDisconnected" || name == "BnetError") end(State::Lost, quorvane::formatEvent(name, args));
       break;
     case State::Failed:
     case State::Lost:
@@ -43,18 +46,12 @@ void LogonWatch::onEvent(const QByteArray& name, const QVariantList& args) {
 }
 
 void LogonWatch::onClosedQuietly() {
-  if (m_state == State::LoggingOn) {
-    m_state = State::Failed;
-    m_reason = "the Battle.net connection was closed";
-  } else if (m_state == State::LoggedOn) {
-    m_state = State::Lost;
-    m_reason = "the Battle.net connection was closed";
-  }
+  if (m_state == State::LoggedOn) end(State::Lost, "the Battle.net connection was closed");
 }
 
-void LogonWatch::end(State state, const QByteArray& name, const QVariantList& args) {
+void LogonWatch::end(State state, const QByteArray& reason) {
   m_state = state;
-  m_reason = quorvane::formatEvent(name, args);
+  m_reason = reason;
 }
 
 }  // namespace cli

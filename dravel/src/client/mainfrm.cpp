@@ -28,6 +28,7 @@ namespace {
 
 const QByteArray kBNLSBotID = "r1mhokwwu";
 const QByteArray kBNLSBotPassword = "wq3nxe8v";
+constexpr qint32 kLogonTimeout = 60;  // seconds a logon may take before the bot gives up
 const QColor kLightGrey(224, 224, 224);
 
 QFont controlFont() { return QFont(QStringLiteral("Tahoma"), 9); }
@@ -200,6 +201,7 @@ void Mainfrm::lblc_Click() {
   c.setUseRealm(s.ConnectToRealm);
   c.setServer(s.Server.toUtf8());
   if (!s.BNLSServer.isEmpty()) c.setBNLSServer(s.BNLSServer.toUtf8());
+  c.setLogonTimeout(kLogonTimeout);
   c.Disconnect();
   c.Connect();
 }

@@ -35,6 +35,7 @@ class QUORVANE_EXPORT Quorvane : public QObject {
   Q_PROPERTY(bool ChangePassword READ ChangePassword WRITE setChangePassword)
   Q_PROPERTY(bool Connected READ Connected)
   Q_PROPERTY(QByteArray BNLSServer READ BNLSServer WRITE setBNLSServer)
+  Q_PROPERTY(qint32 LogonTimeout READ LogonTimeout WRITE setLogonTimeout)
 
 public:
   // The BNLS server used unless the host sets BNLSServer.
@@ -77,6 +78,10 @@ public:
   bool Connected() const;
   QByteArray BNLSServer() const;
   void setBNLSServer(const QByteArray& value);
+  // Seconds a logon may take from Connect until chat; then the connections
+  // close and LogonFailed says so. 0 (the default): no limit. Read at Connect.
+  qint32 LogonTimeout() const;
+  void setLogonTimeout(qint32 value);
 
   // Byte utilities.
   QByteArray makeserver(const QByteArray& data) const;

@@ -6,6 +6,7 @@
 #include "component/quorvane_private.h"
 #include "component/socket_wiring.h"
 #include "logon/bnls_reply_handlers.h"
+#include "logon/logon_outcome.h"
 #include "net/server_address.h"
 #include "wire/byte_functions.h"
 #include "wire/product_codes.h"
@@ -26,6 +27,8 @@ Quorvane::Quorvane(SocketFactory factory, QObject* parent)
     : QObject(parent), d(std::make_unique<QuorvanePrivate>(*this, factory)) {
   d->session.settings.BNLSServer = DefaultBNLSServer;
   wireSockets(*d);
+  QuorvanePrivate* p = d.get();
+  connect(&d->session.progress.timer, &QTimer::timeout, this, [p] { (void)onLogonTimeout(p->session); });
 }
 
 Quorvane::~Quorvane() {
@@ -65,6 +68,7 @@ QUORVANE_TEXT_PROPERTY(HomeChannel)
 QUORVANE_TEXT_PROPERTY(BNLSServer)
 QUORVANE_PROPERTY(bool, UseRealm)
 QUORVANE_PROPERTY(bool, ChangePassword)
+QUORVANE_PROPERTY(qint32, LogonTimeout)
 
 #undef QUORVANE_PROPERTY
 #undef QUORVANE_TEXT_PROPERTY
@@ -93,11 +97,13 @@ void Quorvane::Connect() {
   s.bnlsIn.clear();
   const ServerAddress bnls = splitServerAddress(s.settings.BNLSServer, kBNLSPort);
   if (!s.wsBNLS->connectTo(bnls.host, bnls.port)) return;
+  beginLogon(s);
   (void)d->relay.raise(&Quorvane::BNLSConnecting);
 }
 
 void Quorvane::Disconnect() {
   Session& s = d->session;
+  s.progress.timer.stop();  // a logon the host ends is not one that ran out of time
   s.wsBnet->close();
   s.wsRealm->close();
   s.wsBNLS->close();

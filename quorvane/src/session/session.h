@@ -6,6 +6,7 @@
 
 #include "chat/bnetchat.h"
 #include "session/events.h"
+#include "session/logon_progress.h"
 #include "wire/crc32.h"
 #include "wire/packet_buffer.h"
 #include "wire/reassembler.h"
@@ -34,6 +35,7 @@ struct Settings {
   QByteArray BNLSServer;
   bool UseRealm = false;
   bool ChangePassword = false;
+  qint32 LogonTimeout = 0;  // seconds a logon may take; 0: no limit
 };
 
 // Logon bookkeeping. None of it is reset by Connect or Disconnect.
@@ -78,6 +80,7 @@ struct Session {
   // dispatching stays alive until its dispatch returns.
   std::shared_ptr<bnetchat> chatbot;
   LogonState logon;
+  LogonProgress progress;
   QList<QByteArray> pendingKeys;  // profile key names awaiting the 0x26 reply
 };
 
