@@ -87,11 +87,10 @@ void ConsoleHost::finish(int exitCode) {
   m_finishing = true;
   m_watchdog.stop();
   m_input.stop();
-  // Out of the component's own event delivery before closing its sockets.
-  QTimer::singleShot(0, this, [this, exitCode] {
-    m_component.Disconnect();
-    emit finished(exitCode);
-  });
+  // At once, even from inside an event: the connections close quietly, so the
+  // line that ended the program stays the last one printed.
+  m_component.Disconnect();
+  QTimer::singleShot(0, this, [this, exitCode] { emit finished(exitCode); });
 }
 
 }  // namespace cli

@@ -122,7 +122,7 @@ Scenario realmScenario() {
   return s;
 }
 
-// BNLS refuses the version check.
+// BNLS refuses the version check, twice in one read: the logon fails after the first.
 Scenario refusedVersionCheck() {
   const Account a;
   Scenario s = serverSide(authorization(a));
@@ -166,6 +166,7 @@ const Row kRows[] = {
     {"BnetDisconnected", chatScenario}, {"BNLSError", chatScenario},     {"BNLSDisconnected", chatScenario},
     {"RealmConnected", realmScenario}, {"RealmError", realmScenario},    {"RealmDisconnected", realmScenario},
     {"BNLSDataError", refusedVersionCheck}, {"PasswordChange", passwordChange}, {"SimulatedEvent", simulated},
+    {"LogonFailed", refusedVersionCheck},
     {"BNLSConnecting", nullptr},
 };
 

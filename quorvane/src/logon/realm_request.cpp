@@ -23,9 +23,11 @@ void handleRealmList(Session& s) { startPasswordHash(s, HashLogon, kRealmPasswor
 
 bool handleRealmLogonReply(Session& s, const QByteArray& frame) {
   const std::optional<RealmTicket> t = readRealmLogonReply(frame);
-  if (!t)
-    return failLogon(s, s.progress.attempt, logon_failure::RealmRefused,
-                     realmLogonRefusal(s.settings.Realm, readRealmLogonRefusal(frame)));
+  if (!t) {
+    const std::optional<quint32> refusal = readRealmLogonRefusal(frame);
+    if (!refusal) return true;  // cut short: nothing to act on
+    return failLogon(s, s.progress.attempt, logon_failure::RealmRefused, realmLogonRefusal(s.settings.Realm, *refusal));
+  }
   logonNeedsNoMoreBNLS(s);
   LogonState& l = s.logon;
   l.realmValue1 = t->value1;

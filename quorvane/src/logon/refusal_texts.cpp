@@ -49,17 +49,16 @@ QByteArray warcraft3CreationRefusal(const QByteArray& account, quint32 status) {
 
 QByteArray warcraft3LogonRefusal(const QByteArray& account, quint32 status) {
   if (status == 0x05)
-    return "The chat server refused the logon of account " + quoted(account) + ": the account must be upgraded.";
-  return "The chat server refused the logon of account " + quoted(account) + " (status " + hexNumber(status, 2) + ").";
+    return "The chat server refused the logon of the account " + quoted(account) + ": the account must be upgraded.";
+  return "The chat server refused the logon of the account " + quoted(account) + " (status " + hexNumber(status, 2) + ").";
 }
 
-QByteArray realmLogonRefusal(const QByteArray& realm, std::optional<quint32> status) {
-  if (!status) return "The chat server's answer to the logon to the realm " + quoted(realm) + " was cut short.";
+QByteArray realmLogonRefusal(const QByteArray& realm, quint32 status) {
   const QByteArray text = "The chat server refused the logon to the realm " + quoted(realm);
-  if (*status == 0) return text + ": no such realm.";
-  if (*status == 0x80000001) return text + ": the realm is unavailable.";
-  if (*status == 0x80000002) return text + ": the realm logon failed.";
-  return text + " (status " + hexNumber(*status, 8) + ").";
+  if (status == 0) return text + ": no such realm.";
+  if (status == 0x80000001) return text + ": the realm is unavailable.";
+  if (status == 0x80000002) return text + ": the realm logon failed.";
+  return text + " (status " + hexNumber(status, 8) + ").";
 }
 
 QByteArray characterRefusal(const QByteArray& character, qint32 result) {

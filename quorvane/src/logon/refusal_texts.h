@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-#include <optional>
 
 namespace quorvane {
 
@@ -21,9 +20,9 @@ Refusal versionCheckRefusal(qint32 code, const QByteArray& info, qint32 versionB
 QByteArray warcraft3CreationRefusal(const QByteArray& account, quint32 status);
 QByteArray warcraft3LogonRefusal(const QByteArray& account, quint32 status);
 
-// The chat server's 0x3E reply refused the realm: its status, 0 for a realm
-// that does not exist, nothing for a reply cut short.
-QByteArray realmLogonRefusal(const QByteArray& realm, std::optional<quint32> status);
+// The chat server's 0x3E reply refused the realm: its status, or 0 for a
+// realm that does not exist.
+QByteArray realmLogonRefusal(const QByteArray& realm, quint32 status);
 // The realm server's answer to the character logon (realm message 0x07).
 QByteArray characterRefusal(const QByteArray& character, qint32 result);
 
