@@ -54,6 +54,34 @@ TEST_P(EveryFailure, EndsInOneLogonFailed) {
 INSTANTIATE_TEST_SUITE_P(Cases, EveryFailure, ::testing::ValuesIn(failures(Account{})),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The chat client disconnects from inside the event that tells the case, and
+// still hears why; a host that connects again from inside it has started
+// another logon, which the abandoned one's LogonFailed would only confuse.
+TEST(HostInsideTheTellingEvent, DisconnectStillHearsWhyReconnectStartsAfresh) {
+  for (const bool reconnect : {false, true}) {
+    SCOPED_TRACE(reconnect ? "reconnect" : "disconnect");
+    FakeNet net;
+    Quorvane q(net.factory());
+    EventRecorder events(q);
+    const Account a;
+    apply(q, a);
+    QObject::connect(&q, &Quorvane::VersionCheck, [&](qint32 code) {
+      if (code == 0) return;
+      q.Disconnect();
+      if (reconnect) q.Connect();
+    });
+    q.Connect();
+    ASSERT_TRUE(play(net, events, through(fullLogon(a), "0x51")));
+    events.take();
+    net.bnet().feed(statusReply(0x51, 0x0202));
+    const QByteArrayList expected =
+        reconnect ? QByteArrayList{"VersionCheck\t5", "BNLSConnecting"}
+                  : QByteArrayList{"VersionCheck\t5",
+                                   "LogonFailed\tCDKeyBanned\tThe chat server refused the CD-key as banned."};
+    EXPECT_EQ(events.take(), expected);
+  }
+}
+
 // Every reason word of the public header is the word of some case here, but
 // two: Timeout (its own tests) and CDKeyMalformed (refused before anything is sent).
 TEST(ReasonWords, EachCaseUsesAWordOfThePublicHeader) {

@@ -15,7 +15,7 @@ QByteArray hexNumber(quint32 value, int digits) {
 }
 
 Refusal versionCheckRefusal(qint32 code, const QByteArray& info, qint32 versionByte) {
-  const QByteArray byte = " (version byte " + hexNumber(static_cast<quint8>(versionByte), 2) + ")";
+  const QByteArray byte = " (version byte " + hexNumber(static_cast<quint32>(versionByte), 2) + ")";
   const QByteArray update = info.isEmpty() ? QByteArray() : " The server names the update " + quoted(info) + ".";
   switch (code) {
     case 1:
