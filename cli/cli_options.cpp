@@ -1,40 +1,146 @@
 #include "cli_options.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
+
 namespace cli {
 
 namespace {
 
-struct ValueOption {
+// The arguments go through Qt's parser as Latin-1 text: every byte becomes
+// one character and comes back unchanged, so names and passwords stay byte-exact.
+QString text(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+QByteArray bytes(const QString& text) { return text.toLatin1(); }
+
+// The options that set a connection setting, one line each.
+struct SettingOption {
   const char* name;
   Setting setting;
 };
-
-const ValueOption valueOptions[] = {
-    {"--server", Setting::Server},
-    {"--bnls", Setting::BNLSServer},
-    {"--user", Setting::Username},
-    {"--password", Setting::Password},
-    {"--new-password", Setting::NewPassword},
-    {"--product", Setting::Product},
-    {"--cdkey", Setting::CDKey},
-    {"--lodkey", Setting::LODKey},
-    {"--channel", Setting::HomeChannel},
-    {"--realm", Setting::Realm},
-    {"--character", Setting::Character},
-    {"--bnls-bot-id", Setting::BNLSBotID},
-    {"--bnls-bot-password", Setting::BNLSBotPassword},
+const SettingOption kSettingOptions[] = {
+    {"server", Setting::Server},
+    {"bnls", Setting::BNLSServer},
+    {"user", Setting::Username},
+    {"password", Setting::Password},
+    {"new-password", Setting::NewPassword},
+    {"product", Setting::Product},
+    {"cdkey", Setting::CDKey},
+    {"lodkey", Setting::LODKey},
+    {"channel", Setting::HomeChannel},
+    {"realm", Setting::Realm},
+    {"character", Setting::Character},
+    {"bnls-bot-id", Setting::BNLSBotID},
+    {"bnls-bot-password", Setting::BNLSBotPassword},
 };
 
-const ValueOption* findValueOption(const QByteArray& name) {
-  for (const ValueOption& o : valueOptions) {
-    if (name == o.name) return &o;
-  }
+// Every other option: a flag, or one that takes a value of its own kind.
+const QCommandLineOption kHelp({"h", "help"}, {});
+const QCommandLineOption kVersion("version", {});
+const QCommandLineOption kDebug("debug", {});
+const QCommandLineOption kStay("stay", {});
+const QCommandLineOption kUseRealm("use-realm", {});
+const QCommandLineOption kConfig("config", {}, "FILE");
+const QCommandLineOption kBot("bot", {}, "N");
+const QCommandLineOption kLogonTimeout("logon-timeout", {}, "SECONDS");
+const QCommandLineOption kLocalHashing("local-hashing", {});
+const QCommandLineOption kSendQueue("send-queue", {});
+const QCommandLineOption kReconnect("reconnect", {});
+const QCommandLineOption kKeepAlive("keep-alive", {}, "SECONDS");
+
+QCommandLineOption settingOption(const SettingOption& o) { return {QString::fromLatin1(o.name), {}, "VALUE"}; }
+
+QList<QCommandLineOption> allOptions() {
+  QList<QCommandLineOption> options{kHelp,      kVersion,  kDebug,     kStay,      kUseRealm,   kConfig,
+                                    kBot,       kLogonTimeout, kLocalHashing, kSendQueue, kReconnect, kKeepAlive};
+  for (const SettingOption& o : kSettingOptions) options.append(settingOption(o));
+  return options;
+}
+
+// "--name" or "--name=value" of an option that takes a value; nothing for any other argument.
+const QCommandLineOption* valueOptionOf(const QByteArray& arg, const QList<QCommandLineOption>& options) {
+  if (!arg.startsWith("--")) return nullptr;
+  const QString name = text(arg.mid(2).split('=').first());
+  for (const QCommandLineOption& o : options)
+    if (o.names().contains(name)) return o.valueName().isEmpty() ? nullptr : &o;
   return nullptr;
+}
+
+// What a value option says when its value is missing.
+QByteArray missingValue(const QString& name) {
+  if (name == kConfig.names().first()) return "--config needs a file name";
+  if (name == kBot.names().first()) return "--bot needs a bot number";
+  if (name == kLogonTimeout.names().first()) return "--logon-timeout needs a number of seconds";
+  if (name == kKeepAlive.names().first()) return "--keep-alive needs a number of seconds";
+  return "--" + bytes(name) + " needs a value";
+}
+
+// The first unknown option as it was written.
+QByteArray unknownAsGiven(const QStringList& unknown, const QByteArrayList& args) {
+  for (const QByteArray& arg : args) {
+    if (!arg.startsWith('-')) continue;
+    const QByteArray name = arg.split('=').first();
+    QByteArray bare = name;
+    while (bare.startsWith('-')) bare.remove(0, 1);
+    if (unknown.contains(text(bare))) return name;
+  }
+  return (unknown.first().size() == 1 ? "-" : "--") + bytes(unknown.first());
+}
+
+// Qt's parser says what went wrong in its own words; this names the option the
+// way the rest of the console host does.
+QByteArray parseError(const QCommandLineParser& parser, const QByteArrayList& args,
+                      const QList<QCommandLineOption>& options) {
+  if (!parser.unknownOptionNames().isEmpty())
+    return "unknown option \"" + unknownAsGiven(parser.unknownOptionNames(), args) + "\"";
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QByteArray& arg = args[i];
+    if (!arg.startsWith('-')) continue;
+    const bool inlineValue = arg.contains('=');
+    if (const QCommandLineOption* o = valueOptionOf(arg, options)) {
+      if (!inlineValue && i + 1 == args.size()) return missingValue(o->names().first());
+      if (!inlineValue) ++i;  // its value
+    } else if (inlineValue) {
+      return arg.split('=').first() + " takes no value";
+    }
+  }
+  return bytes(parser.errorText());
+}
+
+// --simulate takes TYPE MESSAGE and an optional USERNAME (any argument that
+// does not start with "--"), which no option parser reads as one option: it is
+// taken out before the others are parsed. The values of other options are
+// skipped, so "--user --simulate" names a user.
+QByteArray takeSimulate(QByteArrayList& args, CliOptions& o, const QList<QCommandLineOption>& options) {
+  QByteArrayList rest;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QByteArray& arg = args[i];
+    if (arg.startsWith("--simulate=")) return "--simulate takes TYPE MESSAGE [USERNAME]";
+    if (arg == "--simulate") {
+      if (i + 2 >= args.size()) return "--simulate needs TYPE and MESSAGE";
+      SimulateRequest s{args[i + 1], args[i + 2], {}};
+      i += 2;
+      if (i + 1 < args.size() && !args[i + 1].startsWith("--")) s.username = args[++i];
+      o.simulate = s;
+      continue;
+    }
+    rest.append(arg);
+    if (valueOptionOf(arg, options) && !arg.contains('=') && i + 1 < args.size()) rest.append(args[++i]);
+  }
+  args = rest;
+  return {};
+}
+
+// A whole number of at least `least`.
+std::optional<int> numberOf(const QString& value, int least) {
+  bool ok = false;
+  const int n = value.toInt(&ok);
+  if (!ok || n < least) return std::nullopt;
+  return n;
 }
 
 }  // namespace
 
-ParsedOptions parseOptions(const QByteArrayList& args) {
+ParsedOptions parseOptions(const QByteArrayList& given) {
   ParsedOptions parsed;
   CliOptions& o = parsed.options;
   auto fail = [&parsed](const QByteArray& why) {
@@ -42,75 +148,53 @@ ParsedOptions parseOptions(const QByteArrayList& args) {
     return parsed;
   };
 
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    QByteArray name = args[i];
-    std::optional<QByteArray> inlineValue;
-    if (const qsizetype eq = name.indexOf('='); name.startsWith("--") && eq > 2) {
-      inlineValue = name.mid(eq + 1);
-      name.truncate(eq);
-    }
-    // The value of an option that takes one: after "=", or the next argument.
-    auto value = [&](QByteArray& out) {
-      if (inlineValue) {
-        out = *inlineValue;
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    auto flag = [&](bool& out) {
-      if (inlineValue) return false;
-      out = true;
-      return true;
-    };
+  const QList<QCommandLineOption> options = allOptions();
+  QByteArrayList args = given;
+  if (const QByteArray error = takeSimulate(args, o, options); !error.isEmpty()) return fail(error);
 
-    if (name == "--help" || name == "-h") {
-      if (!flag(o.help)) return fail(name + " takes no value");
-    } else if (name == "--debug") {
-      if (!flag(o.debug)) return fail(name + " takes no value");
-    } else if (name == "--stay") {
-      if (!flag(o.stay)) return fail(name + " takes no value");
-    } else if (name == "--send-queue") {
-      if (!flag(o.sendQueue)) return fail(name + " takes no value");
-    } else if (name == "--reconnect") {
-      if (!flag(o.reconnect)) return fail(name + " takes no value");
-      o.stay = true;
-    } else if (name == "--keep-alive") {
-      QByteArray v;
-      if (!value(v)) return fail("--keep-alive needs a number of seconds");
-      bool ok = false;
-      o.keepAlive = v.toInt(&ok);
-      if (!ok || o.keepAlive < 0) return fail("--keep-alive needs a number of seconds of 0 or more, not \"" + v + "\"");
-    } else if (name == "--use-realm") {
-      if (inlineValue) return fail(name + " takes no value");
-      o.settings[Setting::UseRealm] = "True";
-    } else if (name == "--local-hashing") {
-      if (inlineValue) return fail(name + " takes no value");
-      o.settings[Setting::LocalHashing] = "True";
-    } else if (const ValueOption* option = findValueOption(name)) {
-      QByteArray v;
-      if (!value(v)) return fail(name + " needs a value");
-      o.settings[option->setting] = v;
-    } else if (name == "--config") {
-      if (!value(o.configFile) || o.configFile.isEmpty()) return fail("--config needs a file name");
-    } else if (name == "--bot") {
-      QByteArray v;
-      if (!value(v)) return fail("--bot needs a bot number");
-      bool ok = false;
-      const int n = v.toInt(&ok);
-      if (!ok || n < 1) return fail("--bot needs a bot number of 1 or more, not \"" + v + "\"");
-      o.bot = n;
-    } else if (name == "--simulate") {
-      if (inlineValue) return fail("--simulate takes TYPE MESSAGE [USERNAME]");
-      if (i + 2 >= args.size()) return fail("--simulate needs TYPE and MESSAGE");
-      SimulateRequest s{args[i + 1], args[i + 2], {}};
-      i += 2;
-      if (i + 1 < args.size() && !args[i + 1].startsWith("--")) s.username = args[++i];
-      o.simulate = s;
-    } else {
-      return fail("unknown option \"" + args[i] + "\"");
-    }
+  QCommandLineParser parser;
+  parser.addOptions(options);
+  QStringList arguments{QStringLiteral("quorvane-cli")};
+  for (const QByteArray& arg : args) arguments.append(text(arg));
+  if (!parser.parse(arguments)) return fail(parseError(parser, args, options));
+  if (!parser.positionalArguments().isEmpty())
+    return fail("unknown option \"" + bytes(parser.positionalArguments().first()) + "\"");
+
+  o.help = parser.isSet(kHelp);
+  o.version = parser.isSet(kVersion);
+  o.debug = parser.isSet(kDebug);
+  o.stay = parser.isSet(kStay);
+  if (parser.isSet(kUseRealm)) o.settings[Setting::UseRealm] = "True";
+  if (parser.isSet(kLocalHashing)) o.settings[Setting::LocalHashing] = "True";
+  o.sendQueue = parser.isSet(kSendQueue);
+  o.reconnect = parser.isSet(kReconnect);
+  if (o.reconnect) o.stay = true;
+  for (const SettingOption& s : kSettingOptions) {
+    const QCommandLineOption option = settingOption(s);
+    if (parser.isSet(option)) o.settings[s.setting] = bytes(parser.value(option));
+  }
+  if (parser.isSet(kConfig)) {
+    o.configFile = bytes(parser.value(kConfig));
+    if (o.configFile.isEmpty()) return fail("--config needs a file name");
+  }
+  if (parser.isSet(kBot)) {
+    o.bot = numberOf(parser.value(kBot), 1);
+    if (!o.bot) return fail("--bot needs a bot number of 1 or more, not \"" + bytes(parser.value(kBot)) + "\"");
+  }
+  if (parser.isSet(kLogonTimeout)) {
+    const std::optional<int> seconds = numberOf(parser.value(kLogonTimeout), 0);
+    if (!seconds)
+      return fail("--logon-timeout needs a number of seconds (0 for no limit), not \"" +
+                  bytes(parser.value(kLogonTimeout)) + "\"");
+    o.logonTimeout = *seconds;
+  }
+
+  if (parser.isSet(kKeepAlive)) {
+    const std::optional<int> seconds = numberOf(parser.value(kKeepAlive), 0);
+    if (!seconds)
+      return fail("--keep-alive needs a number of seconds of 0 or more, not \"" + bytes(parser.value(kKeepAlive)) +
+                  "\"");
+    o.keepAlive = *seconds;
   }
 
   if (o.bot && o.configFile.isEmpty()) return fail("--bot needs --config FILE");

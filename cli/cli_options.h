@@ -12,6 +12,9 @@ namespace cli {
 inline const QByteArray kDefaultBNLSBotID = "r1mhokwwu";
 inline const QByteArray kDefaultBNLSBotPassword = "wq3nxe8v";
 
+// How long a logon may take unless --logon-timeout says otherwise, in seconds.
+inline constexpr int kDefaultLogonTimeout = 60;
+
 // A connection setting that an option sets.
 enum class Setting {
   Server, BNLSServer, Username, Password, NewPassword, Product, CDKey, LODKey,
@@ -28,11 +31,13 @@ struct SimulateRequest {
 // `settings`, so they can take precedence over a settings file's section.
 struct CliOptions {
   bool help = false;
+  bool version = false;
   bool debug = false;
   bool stay = false;  // keep the connection after standard input ends
   bool sendQueue = false;  // lines wait their turn instead of flooding the server
   bool reconnect = false;  // connect again after a lost connection (implies stay)
   int keepAlive = 0;       // seconds between keep-alive packets; 0 sends none
+  int logonTimeout = kDefaultLogonTimeout;  // seconds; 0: no limit
   QMap<Setting, QByteArray> settings;
   QByteArray configFile;
   std::optional<int> bot;
@@ -45,8 +50,8 @@ struct ParsedOptions {
 };
 
 // Reads the arguments after the program name, byte-exact ("--name value" or
-// "--name=value"). An unknown option, a missing value or a bad bot number is
-// an error that names the culprit.
+// "--name=value"). An unknown option, a missing value or a bad number is an
+// error that names the culprit.
 ParsedOptions parseOptions(const QByteArrayList& args);
 
 }  // namespace cli

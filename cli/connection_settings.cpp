@@ -53,6 +53,7 @@ void applyTo(Quorvane& c, const ConnectionSettings& s) {
   c.setUseRealm(s.UseRealm);
   c.setLocalHashing(s.LocalHashing);
   c.setServer(s.Server);
+  c.setLogonTimeout(s.LogonTimeout);
 }
 
 }  // namespace cli

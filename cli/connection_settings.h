@@ -26,6 +26,7 @@ struct ConnectionSettings {
   bool LocalHashing = false;  // the component's default unless --local-hashing
   QByteArray BNLSBotID = kDefaultBNLSBotID;
   QByteArray BNLSBotPassword = kDefaultBNLSBotPassword;
+  int LogonTimeout = kDefaultLogonTimeout;  // seconds; 0: no limit
 
   friend bool operator==(const ConnectionSettings&, const ConnectionSettings&) = default;
 };

@@ -17,8 +17,8 @@ ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QO
   });
   connect(&m_input, &StdinReader::lineRead, this, &ConsoleHost::onLine);
   connect(&m_input, &StdinReader::finished, this, &ConsoleHost::onInputEnded);
-  // The component closes its Battle.net connection without an event when the
-  // realm refuses the character; without this check the host would wait forever.
+  // After the logon, a Battle.net connection that went away without an event
+  // must still end the program.
   m_watchdog.setInterval(1000);
   connect(&m_watchdog, &QTimer::timeout, this, &ConsoleHost::checkConnection);
   if (m_options.reconnect) attachReconnector();
@@ -84,12 +84,12 @@ void ConsoleHost::sendWaitingLines() {
 }
 
 void ConsoleHost::checkConnection() {
-  if (!m_watch.bnetConnected() || m_component.Connected()) return;
+  // During the logon the component itself tells how it ended (LogonFailed).
+  if (m_watch.state() != LogonWatch::State::LoggedOn || m_component.Connected()) return;
   if (m_reconnector && m_reconnector->Waiting()) return;  // it closed the connection, to come back
   m_watch.onClosedQuietly();
-  const bool failed = m_watch.state() == LogonWatch::State::Failed;
   std::fprintf(stderr, "quorvane-cli: %s\n", m_watch.reason().constData());
-  finish(failed ? kExitLogonFailed : kExitConnectionLost);
+  finish(kExitConnectionLost);
 }
 
 void ConsoleHost::finishWhenSent() {
@@ -134,11 +134,10 @@ void ConsoleHost::finish(int exitCode) {
   m_finishing = true;
   m_watchdog.stop();
   m_input.stop();
-  // Out of the component's own event delivery before closing its sockets.
-  QTimer::singleShot(0, this, [this, exitCode] {
-    m_component.Disconnect();
-    emit finished(exitCode);
-  });
+  // At once, even from inside an event: the connections close quietly, so the
+  // line that ended the program stays the last one printed.
+  m_component.Disconnect();
+  QTimer::singleShot(0, this, [this, exitCode] { emit finished(exitCode); });
 }
 
 }  // namespace cli

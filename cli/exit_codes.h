@@ -5,7 +5,7 @@ namespace cli {
 // The console host's exit status.
 enum ExitCode : int {
   kExitOk = 0,              // input ended (or --help, --simulate)
-  kExitLogonFailed = 1,     // the connection failed before logging on
+  kExitLogonFailed = 1,     // the logon failed (LogonFailed)
   kExitUsage = 2,           // bad command line or settings file
   kExitConnectionLost = 3,  // the server ended the connection after logging on
 };

@@ -6,29 +6,33 @@
 namespace cli {
 
 // Follows a connection's events and tells whether it is still logging on, has
-// logged on, failed before logging on, or was lost afterwards.
+// logged on, failed before logging on, or was lost afterwards. A logon fails
+// only when the component says so (LogonFailed): the events before it may be
+// steps of a logon that goes on (a missing account is created, a refused
+// version byte is tried again).
 class LogonWatch {
 public:
   enum class State { LoggingOn, LoggedOn, Failed, Lost };
 
   void onEvent(const QByteArray& name, const QVariantList& args);
-  // The Battle.net connection went away without any event (the component
-  // closes it quietly when the realm refuses the character).
+  // The Battle.net connection went away without any event after the logon.
   void onClosedQuietly();
 
   State state() const { return m_state; }
-  // The event line that ended the logon or the connection.
+  // What ended the logon or the connection: the event line that told why the
+  // logon failed, right before LogonFailed (else LogonFailed's description),
+  // or the one that ended the connection.
   const QByteArray& reason() const { return m_reason; }
   // Whether the Battle.net connection was up at some point.
   bool bnetConnected() const { return m_bnetConnected; }
 
 private:
-  void end(State state, const QByteArray& name, const QVariantList& args);
+  void end(State state, const QByteArray& reason);
 
   State m_state = State::LoggingOn;
   QByteArray m_reason;
+  QByteArray m_cause;  // the last event, when it told of a failure
   bool m_bnetConnected = false;
-  bool m_creationAttempted = false;
 };
 
 }  // namespace cli

@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
     std::fputs(cli::usageText().constData(), stdout);
     return cli::kExitOk;
   }
+  if (options.version) {
+    std::fputs("quorvane-cli " QUORVANE_CLI_VERSION "\n", stdout);
+    return cli::kExitOk;
+  }
   if (options.simulate) return cli::runSimulation(*options.simulate, options.debug);
 
   cli::ConnectionSettings base;
@@ -39,7 +43,8 @@ int main(int argc, char** argv) {
     if (!config.error.isEmpty()) return usageError(config.error);
     base = config.settings;
   }
-  const cli::ConnectionSettings settings = cli::withOverrides(base, options.settings);
+  cli::ConnectionSettings settings = cli::withOverrides(base, options.settings);
+  settings.LogonTimeout = options.logonTimeout;
   if (const QByteArray missing = cli::missingForLogon(settings); !missing.isEmpty()) {
     return usageError("missing settings: " + missing);
   }

@@ -22,6 +22,12 @@ sent once it has. The console's own command:
                             (answered by KeyReturn events)
 When standard input ends, the connection is closed and the program exits.
 
+A logon that ends short of chat ends with one last event line,
+  LogonFailed<TAB>REASON<TAB>DESCRIPTION
+where REASON is one word a script can test (WrongPassword, CDKeyInUse,
+Timeout, ...) and DESCRIPTION says what happened, with the server's own text
+where it gave one; the program then exits with status 1.
+
 Connection settings:
   --server HOST[:PORT]      chat server (port 6112 by default)
   --user NAME               account name
@@ -56,6 +62,8 @@ Other options:
                             message received)
   --stay                    keep the connection when standard input ends (for
                             running a bot with no input); end it with Ctrl-C
+  --logon-timeout SECONDS   give up a logon that has not reached chat after
+                            this long (default 60; 0 waits for ever)
   --send-queue              lines wait their turn in the component's send
                             queue, so that the server neither warns nor
                             disconnects the bot; long lines are cut in pieces.
@@ -79,13 +87,13 @@ Other options:
                             description. Example:
                               quorvane-cli --simulate join "RATS 0 0 12 0 0 0 0 0 0" bob
   -h, --help                show this text
+  --version                 show the program's version
 
 Options take their value as the next argument or after "=" (--user=NAME).
 
 Exit status:
   0  standard input ended (or --help, --simulate)
-  1  the connection failed before logging on (a socket error, a closed
-     connection, a failed version or CD-key check, a refused logon)
+  1  the logon failed (the LogonFailed line says why)
   2  bad command line, unreadable settings file or missing settings
   3  the server ended the connection after logging on
   With --reconnect a lost connection ends nothing: the program ends with 1

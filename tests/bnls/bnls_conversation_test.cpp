@@ -15,6 +15,11 @@ using namespace kit::logon;
 
 namespace {
 
+const QByteArray kBNLSClosed = "LogonFailed\tBNLSClosed\tThe BNLS server closed the connection during the logon.";
+const QByteArray kVersionCheckRefused =
+    "LogonFailed\tBNLSVersionCheck\tThe BNLS server refused the version check for the product \"RATS\".";
+const QByteArray kKeyRefused = "LogonFailed\tBNLSCDKey\tThe BNLS server refused the CD-key: it cannot be decoded.";
+
 QByteArrayList bnlsTrace(const EventRecorder& trace) {
   QByteArrayList out;
   for (const QByteArray& line : trace.named("Debugger"))
@@ -71,14 +76,17 @@ TEST_F(BNLS, RepliesSplitOrMergedAreHandledWhole) {
   EXPECT_EQ(bnlsTrace(trace).size(), 4);  // 0x0E, 0x0F, 0x1A, 0x01
 }
 
+// The first time it also ends the logon under way.
 TEST_F(BNLS, ImpossibleLengthEndsTheBNLSConnection) {
+  QByteArrayList expected{"BNLSDisconnected", kBNLSClosed};
   for (const char* bytes : {"00 00 0B", "02 00 0B", "00 80 0B"}) {
     net.bnls().raiseConnected();
     events.take();
     net.log.clear();
     net.bnls().feed(hex(bytes));
-    EXPECT_EQ(events.lines, QByteArrayList{"BNLSDisconnected"}) << bytes;
+    EXPECT_EQ(events.lines, expected) << bytes;
     EXPECT_EQ(net.log, QStringList{"bnls close"}) << bytes;
+    expected = {"BNLSDisconnected"};
   }
 }
 
@@ -137,12 +145,14 @@ TEST_P(VersionCheckReply, FailureOrForeignAnswerSendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, VersionCheckReply,
-    ::testing::Values(ReplyCase{"Failed", bnlsFrame(0x1A, dw(0) + dw(0x51564331)), {"BNLSDataError\t2"}},
-                      ReplyCase{"FailedWithoutCookie", bnlsFrame(0x1A, dw(0)), {"BNLSDataError\t2"}},
+    ::testing::Values(ReplyCase{"Failed", bnlsFrame(0x1A, dw(0) + dw(0x51564331)), {"BNLSDataError\t2", kVersionCheckRefused}},
+                      ReplyCase{"FailedWithoutCookie", bnlsFrame(0x1A, dw(0)), {"BNLSDataError\t2", kVersionCheckRefused}},
                       ReplyCase{"FailedForSomeoneElse", bnlsFrame(0x1A, dw(0) + dw(99)), {}},
                       ReplyCase{"SomeoneElses", versionCheckReply(99), {}},
-                      ReplyCase{"InfoWithoutEnd", bnlsFrame(0x1A, dw(1) + dw(2) + dw(3) + "game.exe"), {"BNLSDataError\t2"}},
-                      ReplyCase{"NoCookie", bnlsFrame(0x1A, dw(1) + dw(2) + dw(3) + nt("game.exe")), {"BNLSDataError\t2"}}),
+                      ReplyCase{"InfoWithoutEnd", bnlsFrame(0x1A, dw(1) + dw(2) + dw(3) + "game.exe"),
+                                {"BNLSDataError\t2", kVersionCheckRefused}},
+                      ReplyCase{"NoCookie", bnlsFrame(0x1A, dw(1) + dw(2) + dw(3) + nt("game.exe")),
+                                {"BNLSDataError\t2", kVersionCheckRefused}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BNLS, FailedKeyHashIsReported) {
@@ -152,7 +162,7 @@ TEST_F(BNLS, FailedKeyHashIsReported) {
   net.bnls().feed(versionCheckReply());
   net.bnls().takeWritten();
   net.bnls().feed(bnlsFrame(0x01, dw(0) + dw(a.clientToken) + keyBlock('k')));
-  EXPECT_EQ(events.take(), QByteArrayList{"BNLSDataError\t1"});
+  EXPECT_EQ(events.take(), (QByteArrayList{"BNLSDataError\t1", kKeyRefused}));
   EXPECT_TRUE(net.bnet().written.isEmpty());
 }
 
@@ -164,6 +174,7 @@ struct CutCase {
   QByteArray reply;
   qsizetype shortestUsable;
   QByteArrayList eventsWhenCut;
+  QByteArray failedOnce = {};  // the LogonFailed the first failure brings
 };
 
 class CutReply : public BNLS, public ::testing::WithParamInterface<CutCase> {};
@@ -178,7 +189,9 @@ TEST_P(CutReply, SendsNothingOn) {
     cut[0] = char(n);
     cut[1] = 0;
     net.bnls().feed(cut);
-    EXPECT_EQ(events.take(), GetParam().eventsWhenCut) << "cut to " << n;
+    QByteArrayList expected = GetParam().eventsWhenCut;
+    if (n == 3 && !GetParam().failedOnce.isEmpty()) expected += GetParam().failedOnce;
+    EXPECT_EQ(events.take(), expected) << "cut to " << n;
     EXPECT_TRUE(net.bnls().takeWritten().isEmpty()) << "cut to " << n;
     EXPECT_TRUE(net.bnet().takeWritten().isEmpty()) << "cut to " << n;
   }
@@ -189,10 +202,11 @@ TEST_P(CutReply, SendsNothingOn) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, CutReply,
     ::testing::Values(CutCase{"Authorize", authorizeReply(Account{}), 7, {}},
-                      CutCase{"VersionCheck", versionCheckReply(), versionCheckReply().size() - 4, {"BNLSDataError\t2"}},
-                      CutCase{"KeyHash", keyHashReply(Account{}), 47, {"BNLSDataError\t1"}},
+                      CutCase{"VersionCheck", versionCheckReply(), versionCheckReply().size() - 4, {"BNLSDataError\t2"},
+                              kVersionCheckRefused},
+                      CutCase{"KeyHash", keyHashReply(Account{}), 47, {"BNLSDataError\t1"}, kKeyRefused},
                       CutCase{"KeyHashes", keyHashReply([] { Account a; a.product = "PX2D"; return a; }()), 93,
-                              {"BNLSDataError\t1"}},
+                              {"BNLSDataError\t1"}, kKeyRefused},
                       CutCase{"Hash", hashReply(hashOf('h')), 23, {}},
                       CutCase{"LogonChallenge", bnlsFrame(0x02, QByteArray(32, 'A')), 35, {}},
                       CutCase{"LogonProof", bnlsFrame(0x03, QByteArray(20, 'M')), 23, {}},

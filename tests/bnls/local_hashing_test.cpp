@@ -163,7 +163,7 @@ private:
       case 0x3A: reply = statusReply(0x3A, m_exists ? 0 : 1); break;
       case 0x2A:
         m_exists = true;
-        reply = statusReply(0x2A, 0);
+        reply = statusReply(0x2A, 1);
         break;
       case 0x31: reply = statusReply(0x31, 1); break;
       case 0x52:

@@ -15,6 +15,8 @@ using namespace kit::logon;
 
 namespace {
 
+const QByteArray kNoAccount = "LogonFailed\tAccountMissing\tThe account \"alpha\" does not exist, and it was not created.";
+
 struct LogonPath : ::testing::Test {
   FakeNet net;
   Quorvane q{net.factory()};
@@ -64,7 +66,7 @@ TEST_F(LogonPath, BattleNetServerMayNameItsPort) {
 }
 
 // 0x3A says the account does not exist: one creation, then the logon again.
-// A second "does not exist" after that creation ends the logon quietly.
+// A second "does not exist" after that creation ends the logon.
 TEST_F(LogonPath, MissingAccountIsCreatedOnceThenLoggedOn) {
   Account a;
   start(a);
@@ -79,7 +81,7 @@ TEST_F(LogonPath, MissingAccountIsCreatedOnceThenLoggedOn) {
       writes(Sock::BNLS, hashRequest(a.password), "creation hash"),
       feed(Sock::BNLS, hashReply(hashOf('c'))),
       writes(Sock::Bnet, bnetFrame(0x2A, hashOf('c') + nt(a.username)), "0x2A"),
-      feed(Sock::Bnet, bnetFrame(0x2A, dw(0))),
+      feed(Sock::Bnet, bnetFrame(0x2A, dw(1))),
       event("LogonEvent\t4"),
   };
   EXPECT_TRUE(play(net, events, upToAccountLogon(a) + refusedLogon + creation + passwordLogon(a, a.password) + enterChat(a)));
@@ -88,7 +90,7 @@ TEST_F(LogonPath, MissingAccountIsCreatedOnceThenLoggedOn) {
   q.Disconnect();
   q.Connect();
   events.take();
-  EXPECT_TRUE(play(net, events, upToAccountLogon(a) + refusedLogon));
+  EXPECT_TRUE(play(net, events, upToAccountLogon(a) + refusedLogon + QList<Step>{event(kNoAccount)}));
 }
 
 TEST_F(LogonPath, SecondMissingAccountAnswerStops) {
@@ -103,12 +105,13 @@ TEST_F(LogonPath, SecondMissingAccountAnswerStops) {
                            event("LogonEvent\t0"), event("LogonEvent\t3"),
                            writes(Sock::BNLS, hashRequest(a.password)), feed(Sock::BNLS, hashReply(hashOf('c'))),
                            writes(Sock::Bnet, bnetFrame(0x2A, hashOf('c') + nt(a.username))),
-                           feed(Sock::Bnet, bnetFrame(0x2A, dw(0))), event("LogonEvent\t4"),
+                           feed(Sock::Bnet, bnetFrame(0x2A, dw(1))), event("LogonEvent\t4"),
                            writes(Sock::BNLS, hashRequest(a.password)), feed(Sock::BNLS, hashReply(hashOf('p'))),
                            writes(Sock::BNLS, doubleHashRequest(a, hashOf('p'))), feed(Sock::BNLS, hashReply(hashOf('d'))),
                            writes(Sock::Bnet, accountLogon(a, hashOf('d'))),
                            feed(Sock::Bnet, statusReply(0x3A, 1), "still no account"),
                            event("LogonEvent\t0"),
+                           event(kNoAccount),
                        }));
 }
 
@@ -118,7 +121,8 @@ TEST_F(LogonPath, BadPasswordClosesBNLSThenBattleNet) {
   QList<Step> steps = upToAccountLogon(a) + passwordLogon(a, a.password);
   steps.removeLast();  // LogonEvent(2)
   steps.last() = feed(Sock::Bnet, statusReply(0x3A, 2), "bad password");
-  steps += {event("LogonEvent\t1"), closed(Sock::BNLS), closed(Sock::Bnet)};
+  steps += {event("LogonEvent\t1"), closed(Sock::BNLS), closed(Sock::Bnet),
+            event("LogonFailed\tWrongPassword\tThe chat server refused the password of the account \"alpha\".")};
   EXPECT_TRUE(play(net, events, steps));
   EXPECT_FALSE(q.Connected());
 }
@@ -136,6 +140,7 @@ TEST_F(LogonPath, UnknownLogonStatusDoesNothing) {
 struct VerdictCase {
   quint32 result;
   int code;  // -1: no event, nothing closed
+  const char* failed = "";  // the LogonFailed that follows the refusal
 };
 
 class Verdict : public LogonPath, public ::testing::WithParamInterface<VerdictCase> {};
@@ -147,15 +152,25 @@ TEST_P(Verdict, RefusalRaisesItsCodeAndClosesBNLSThenBattleNet) {
   steps.erase(steps.end() - 4, steps.end());  // from the 0x51 reply on
   steps += feed(Sock::Bnet, statusReply(0x51, GetParam().result));
   if (GetParam().code >= 0)
-    steps += {event("VersionCheck\t" + QByteArray::number(GetParam().code)), closed(Sock::BNLS), closed(Sock::Bnet)};
+    steps += {event("VersionCheck\t" + QByteArray::number(GetParam().code)), closed(Sock::BNLS), closed(Sock::Bnet),
+              event(QByteArray("LogonFailed\t") + GetParam().failed)};
   EXPECT_TRUE(play(net, events, steps));
   EXPECT_EQ(q.Connected(), GetParam().code < 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, Verdict,
-                         ::testing::Values(VerdictCase{0x0101, 1}, VerdictCase{0x0200, 2}, VerdictCase{0x0100, 3},
-                                           VerdictCase{0x0203, 4}, VerdictCase{0x0202, 5}, VerdictCase{0x0201, 6},
-                                           VerdictCase{0x0102, -1}, VerdictCase{0x0001, -1}));
+                         ::testing::Values(
+                             VerdictCase{0x0101, 1, "VersionInvalid\tThe chat server refused the game version as "
+                                                    "invalid (version byte 0xC5)."},
+                             VerdictCase{0x0200, 2, "CDKeyInvalid\tThe chat server refused the CD-key as invalid."},
+                             VerdictCase{0x0100, 3, "VersionOld\tThe chat server refused the game version as old "
+                                                    "(version byte 0xC5)."},
+                             VerdictCase{0x0203, 4, "CDKeyWrongProduct\tThe chat server refused the CD-key as one for "
+                                                    "another product."},
+                             VerdictCase{0x0202, 5, "CDKeyBanned\tThe chat server refused the CD-key as banned."},
+                             VerdictCase{0x0201, 6, "CDKeyInUse\tThe chat server refused the CD-key: it is in use by "
+                                                    "someone else."},
+                             VerdictCase{0x0102, -1}, VerdictCase{0x0001, -1}));
 
 // The old password's double hash and the new one's single hash go out in
 // 0x31; once accepted, the logon goes on with the new password.
@@ -209,6 +224,8 @@ TEST_F(LogonPath, RefusedPasswordChangeClosesBNLSThenBattleNet) {
                                              event("PasswordChange\tFalse"),
                                              closed(Sock::BNLS),
                                              closed(Sock::Bnet),
+                                             event("LogonFailed\tPasswordChangeRefused\tThe chat server refused to "
+                                                   "change the password of the account \"alpha\"."),
                                          }));
   EXPECT_EQ(q.Password(), "secret");
 }
@@ -251,7 +268,7 @@ TEST_F(LogonPath, Warcraft3SecondMissingAccountAndFailedCreationSendNothing) {
   start(a);
   quorvane::sessionOf(q).logon.creationAttempted = true;
   QList<Step> steps = upToAccountLogon(a) + warcraft3Logon(a).mid(0, 3);
-  steps += feed(Sock::Bnet, statusReply(0x53, 1));
+  steps += {feed(Sock::Bnet, statusReply(0x53, 1)), event(kNoAccount)};
   EXPECT_TRUE(play(net, events, steps + QList<Step>{feed(Sock::Bnet, statusReply(0x52, 7))}));
 }
 
@@ -259,6 +276,7 @@ struct RefusalCase {
   quint8 packet;
   quint32 status;
   bool logonEvent;
+  const char* failed = "";  // the LogonFailed after LogonEvent(1)
 };
 
 class Warcraft3Refusal : public LogonPath, public ::testing::WithParamInterface<RefusalCase> {};
@@ -272,15 +290,19 @@ TEST_P(Warcraft3Refusal, RaisesLogonFailedOnly) {
   steps.removeLast();
   if (GetParam().packet == 0x53) steps = steps.mid(0, steps.size() - 4);
   steps.last() = feed(Sock::Bnet, statusReply(GetParam().packet, GetParam().status));
-  if (GetParam().logonEvent) steps += event("LogonEvent\t1");
+  if (GetParam().logonEvent) steps += {event("LogonEvent\t1"), event(QByteArray("LogonFailed\t") + GetParam().failed)};
   EXPECT_TRUE(play(net, events, steps));
   EXPECT_TRUE(q.Connected());
   EXPECT_EQ(net.bnls().closes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, Warcraft3Refusal,
-                         ::testing::Values(RefusalCase{0x54, 2, true}, RefusalCase{0x54, 5, false},
-                                           RefusalCase{0x53, 5, true}));
+                         ::testing::Values(RefusalCase{0x54, 2, true, "WrongPassword\tThe chat server refused the "
+                                                                      "password of the account \"alpha\"."},
+                                           RefusalCase{0x54, 5, false},
+                                           RefusalCase{0x53, 5, true, "WrongPassword\tThe chat server refused the "
+                                                                      "logon of the account \"alpha\": the account must be "
+                                                                      "upgraded."}));
 
 // Status 0x0E: logged on, the account only lacks an e-mail address.
 TEST_F(LogonPath, Warcraft3LogonWithoutEmailAddressEntersChat) {
@@ -349,12 +371,13 @@ TEST_F(LogonPath, RealmPortComesFromTheReply) {
 struct RealmCharacterCase {
   quint32 result;
   QStringList closes;
+  const char* failed;
 };
 
 class RealmCharacter : public LogonPath, public ::testing::WithParamInterface<RealmCharacterCase> {};
 
-// 0x46 closes Battle.net then the realm, raising nothing; other refusals leave
-// the bot logged on but out of chat.
+// 0x46 closes Battle.net then the realm; other refusals leave the bot logged
+// on but out of chat. Either way the logon has failed.
 TEST_P(RealmCharacter, RefusalSendsNothingMore) {
   Account a;
   a.product = "PX2D";
@@ -362,28 +385,35 @@ TEST_P(RealmCharacter, RefusalSendsNothingMore) {
   start(a);
   ASSERT_TRUE(play(net, events, through(fullLogon(a), "realm 0x07")));
   net.log.clear();
-  EXPECT_TRUE(play(net, events, {feed(Sock::Realm, realmFrame(0x07, dw(GetParam().result)))}));
+  EXPECT_TRUE(play(net, events, {feed(Sock::Realm, realmFrame(0x07, dw(GetParam().result))),
+                                 event(QByteArray("LogonFailed\tCharacterRefused\t") + GetParam().failed)}));
   EXPECT_EQ(net.log, GetParam().closes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, RealmCharacter,
-                         ::testing::Values(RealmCharacterCase{0x46, {"bnet close", "realm close"}},
-                                           RealmCharacterCase{1, {}}));
+                         ::testing::Values(RealmCharacterCase{0x46, {"bnet close", "realm close"},
+                                                              "The realm server refused the character \"hero\": no "
+                                                              "such character."},
+                                           RealmCharacterCase{1, {}, "The realm server refused the character \"hero\" "
+                                                                     "(result 0x01)."}));
 
 struct RealmRefusalCase {
   const char* name;
   QByteArray reply;
+  const char* why;  // how LogonFailed ends its sentence; nothing for a reply cut short
 };
 
 class RealmRefusal : public LogonPath, public ::testing::WithParamInterface<RealmRefusalCase> {};
 
-// A reply to 0x3E that refuses the realm connects nowhere and keeps nothing.
+// A reply to 0x3E that refuses the realm connects nowhere and keeps nothing;
+// a refusal (not a reply cut short) ends the logon.
 TEST_P(RealmRefusal, ConnectsNowhere) {
   Account a;
   a.product = "PX2D";
   a.useRealm = true;
   start(a);
-  const QList<Step> steps = through(fullLogon(a), "0x3E") + QList<Step>{feed(Sock::Bnet, GetParam().reply)};
+  QList<Step> steps = through(fullLogon(a), "0x3E") + QList<Step>{feed(Sock::Bnet, GetParam().reply)};
+  if (GetParam().why) steps += event(QByteArray("LogonFailed\tRealmRefused\t") + GetParam().why);
   EXPECT_TRUE(play(net, events, steps));
   EXPECT_EQ(net.realm().connects, 0);
   EXPECT_TRUE(quorvane::sessionOf(q).logon.realmAccount.isEmpty());
@@ -397,11 +427,15 @@ Account zeroAddress() {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, RealmRefusal,
-    ::testing::Values(RealmRefusalCase{"ErrorStatus", statusReply(0x3E, 0x80000002).append(dw(0))},
-                      RealmRefusalCase{"ErrorStatusShort", realmLogonReply(Account{}, 0x80000001)},
-                      RealmRefusalCase{"AllZero", bnetFrame(0x3E, QByteArray(80, '\0'))},
-                      RealmRefusalCase{"ZeroAddress", realmLogonReply(zeroAddress())},
-                      RealmRefusalCase{"CutBeforeTheName", realmLogonReply(Account{}).left(76)}),
+    ::testing::Values(RealmRefusalCase{"ErrorStatus", statusReply(0x3E, 0x80000002).append(dw(0)), nullptr},
+                      RealmRefusalCase{"ErrorStatusShort", realmLogonReply(Account{}, 0x80000001),
+                                       "The chat server refused the logon to the realm \"Realm\": the realm is "
+                                       "unavailable."},
+                      RealmRefusalCase{"AllZero", bnetFrame(0x3E, QByteArray(80, '\0')),
+                                       "The chat server refused the logon to the realm \"Realm\": no such realm."},
+                      RealmRefusalCase{"ZeroAddress", realmLogonReply(zeroAddress()),
+                                       "The chat server refused the logon to the realm \"Realm\": no such realm."},
+                      RealmRefusalCase{"CutBeforeTheName", realmLogonReply(Account{}).left(76), nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

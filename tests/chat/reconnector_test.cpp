@@ -124,15 +124,14 @@ TEST_F(Reconnecting, GivesUpAfterAPermanentRefusalAndWaitsLongestForAKeyInUse) {
   EXPECT_EQ(take(), QByteArrayList{"ReconnectScheduled\t10\tTimeout"});
 }
 
-// A logon that ends short of chat is told once, by LogonFailed, after the event
-// that ended it; the closed connection alone schedules nothing.
+// A logon that ends short of chat is told once, by the LogonFailed the
+// component raises after the closed connection; a second telling schedules nothing more.
 TEST_F(Reconnecting, ALossBeforeChatWaitsForLogonFailed) {
   net.bnet().raiseConnected();
   net.bnet().raiseClosedByPeer();
-  EXPECT_TRUE(take().isEmpty());
-  emit q.LogonFailed(lf::ServerClosed, "The server closed the connection.");
-  emit q.LogonFailed(lf::ServerClosed, "The server closed the connection.");  // nothing twice
   EXPECT_EQ(take(), QByteArrayList{"ReconnectScheduled\t10\tServerClosed"});
+  emit q.LogonFailed(lf::ServerClosed, "The server closed the connection.");  // nothing twice
+  EXPECT_TRUE(take().isEmpty());
 }
 
 TEST_F(Reconnecting, StopsWhenTheHostDisconnectsAndStartsOverWhenItConnects) {
@@ -225,6 +224,28 @@ TEST(ReconnectorLoopback, ABotDroppedAfterJoiningLogsOnAgainByItself) {
   EXPECT_EQ(server.warnings(), 0);
   EXPECT_EQ(told, (QByteArrayList{"ReconnectScheduled\t8\tServerClosed", "Reconnecting\t1"}));
   EXPECT_EQ(server.lines().at(1).connection, 1) << "the first line went out before the drop";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReconnectorLoopback, AServerThatRefusesThePasswordSeesOneConnection) {
+  QuotaServer server;
+  server.setRefusePassword(true);
+  Quorvane q;
+  server.apply(q, "alpha", "Home");
+  auto* r = new Reconnector(&q, {}, [] { return 0.0; });
+  QByteArrayList told;
+  QObject::connect(r, &Reconnector::ReconnectScheduled, [&] { told.append("ReconnectScheduled"); });
+  QObject::connect(r, &Reconnector::GaveUp,
+                   [&](const QByteArray& reason, const QByteArray&) { told.append("GaveUp\t" + reason); });
+  q.Connect();
+  ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }, 10000));
+  runEventLoopFor(200);
+  EXPECT_EQ(told, QByteArrayList{"GaveUp\tWrongPassword"});
+  EXPECT_EQ(server.connections(), 1);
+  EXPECT_FALSE(r->Waiting());
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ void AccountServer::answer(quint8 id, const QByteArray& payload) {
     case 0x2A:
       m_passwordHash = payload.left(20);
       created = true;
-      reply = statusReply(0x2A, 0);
+      reply = statusReply(0x2A, 1);
       break;
     case 0x52:
       m_salt = payload.left(32);

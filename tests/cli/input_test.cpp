@@ -59,6 +59,9 @@ struct Event {
   QVariantList args;
 };
 
+// Only LogonFailed ends a logon; the event that told why (right before it)
+// is the reason given, and the events that tell of trouble on the way (a
+// missing account about to be created) end nothing.
 TEST(LogonWatch, OutcomeOfAnEventSequence) {
   struct Case {
     const char* what;
@@ -68,33 +71,43 @@ TEST(LogonWatch, OutcomeOfAnEventSequence) {
   };
   const Event bnet{"BnetConnected", {}};
   const Event logon{"LoggedOnAs", {QByteArray("bob"), QByteArray("bob"), QByteArray("RATS")}};
+  auto failed = [](const char* reason) {
+    return Event{"LogonFailed", {QByteArray(reason), QByteArray("What happened.")}};
+  };
   const Case cases[] = {
       {"plain logon", {{"BNLSConnecting", {}}, {"BNLSAuthEvent", {true}}, bnet, {"VersionCheck", {0}},
                        {"LogonEvent", {3}}, {"LogonEvent", {4}}, {"LogonEvent", {2}}, {"BNLSDataError", {3}}, logon},
        State::LoggedOn, ""},
+      {"account created on the way", {bnet, {"LogonEvent", {0}}, {"LogonEvent", {3}}, {"LogonEvent", {4}},
+                                      {"LogonEvent", {2}}, logon},
+       State::LoggedOn, ""},
       {"still going", {bnet, {"LogonEvent", {2}}, {"PasswordChange", {true}}}, State::LoggingOn, ""},
-      {"BNLS refused", {{"BNLSError", {qint16(10061), QByteArray("refused")}}}, State::Failed, "BNLSError\t10061\trefused"},
-      {"BNLS gone", {{"BNLSDisconnected", {}}}, State::Failed, "BNLSDisconnected"},
-      {"authorization", {{"BNLSAuthEvent", {false}}}, State::Failed, "BNLSAuthEvent\tFalse"},
-      {"Battle.net refused", {{"BnetError", {qint16(10061), QByteArray("x")}}}, State::Failed, "BnetError\t10061\tx"},
-      {"Battle.net gone", {bnet, {"BnetDisconnected", {}}}, State::Failed, "BnetDisconnected"},
-      {"version", {bnet, {"VersionCheck", {2}}}, State::Failed, "VersionCheck\t2"},
-      {"CD-key hash", {{"BNLSDataError", {1}}}, State::Failed, "BNLSDataError\t1"},
-      {"version hash", {{"BNLSDataError", {2}}}, State::Failed, "BNLSDataError\t2"},
-      {"bad password", {{"LogonEvent", {1}}}, State::Failed, "LogonEvent\t1"},
-      {"no account", {{"LogonEvent", {3}}, {"LogonEvent", {4}}, {"LogonEvent", {0}}}, State::Failed, "LogonEvent\t0"},
-      {"account created", {bnet, {"LogonEvent", {0}}, {"LogonEvent", {3}}, {"LogonEvent", {4}}, {"LogonEvent", {2}}},
-       State::LoggingOn, ""},
-      {"missing after the creation", {{"LogonEvent", {0}}, {"LogonEvent", {3}}, {"LogonEvent", {4}}, {"LogonEvent", {0}}},
+      {"told but not failed yet", {{"BNLSError", {qint16(10061), QByteArray("refused")}}}, State::LoggingOn, ""},
+      {"BNLS refused", {{"BNLSError", {qint16(10061), QByteArray("refused")}}, failed("BNLSClosed")}, State::Failed,
+       "BNLSError\t10061\trefused"},
+      {"BNLS gone", {{"BNLSDisconnected", {}}, failed("BNLSClosed")}, State::Failed, "BNLSDisconnected"},
+      {"Battle.net refused", {{"BnetError", {qint16(10061), QByteArray("x")}}, failed("SocketError")}, State::Failed,
+       "BnetError\t10061\tx"},
+      {"Battle.net gone", {bnet, {"BnetDisconnected", {}}, failed("ServerClosed")}, State::Failed, "BnetDisconnected"},
+      {"version", {bnet, {"VersionCheck", {2}}, failed("CDKeyInvalid")}, State::Failed, "VersionCheck\t2"},
+      {"CD-key hash", {{"BNLSDataError", {1}}, failed("BNLSCDKey")}, State::Failed, "BNLSDataError\t1"},
+      {"version hash", {{"BNLSDataError", {2}}, failed("BNLSVersionCheck")}, State::Failed, "BNLSDataError\t2"},
+      {"bad password", {{"LogonEvent", {1}}, failed("WrongPassword")}, State::Failed, "LogonEvent\t1"},
+      {"no account", {{"LogonEvent", {3}}, {"LogonEvent", {4}}, {"LogonEvent", {0}}, failed("AccountMissing")},
        State::Failed, "LogonEvent\t0"},
-      {"password change", {{"PasswordChange", {false}}}, State::Failed, "PasswordChange\tFalse"},
-      {"realm", {{"RealmError", {qint16(1), QByteArray("r")}}}, State::Failed, "RealmError\t1\tr"},
+      {"password change", {{"PasswordChange", {false}}, failed("PasswordChangeRefused")}, State::Failed,
+       "PasswordChange\tFalse"},
+      {"realm", {{"RealmError", {qint16(1), QByteArray("r")}}, failed("RealmClosed")}, State::Failed, "RealmError\t1\tr"},
+      {"no telling event", {bnet, {"LogonEvent", {0}}, {"LogonEvent", {3}}, failed("AccountCreationFailed")},
+       State::Failed, "What happened."},
+      {"time-out", {bnet, failed("Timeout")}, State::Failed, "What happened."},
       {"lost after logon", {logon, {"BnetDisconnected", {}}}, State::Lost, "BnetDisconnected"},
       {"socket error after logon", {logon, {"BnetError", {qint16(10054), QByteArray("reset")}}}, State::Lost,
        "BnetError\t10054\treset"},
       {"BNLS and realm after logon do not matter",
        {logon, {"BNLSDisconnected", {}}, {"RealmDisconnected", {}}, {"LogonEvent", {1}}}, State::LoggedOn, ""},
-      {"first ending counts", {{"VersionCheck", {1}}, {"BnetDisconnected", {}}, logon}, State::Failed, "VersionCheck\t1"},
+      {"first ending counts", {{"VersionCheck", {1}}, failed("VersionInvalid"), {"BnetDisconnected", {}}, logon},
+       State::Failed, "VersionCheck\t1"},
   };
   for (const Case& c : cases) {
     LogonWatch watch;
@@ -104,12 +117,13 @@ TEST(LogonWatch, OutcomeOfAnEventSequence) {
   }
 }
 
-TEST(LogonWatch, QuietCloseEndsTheConnection) {
+// During the logon the component says how it ended; a quiet close matters after it.
+TEST(LogonWatch, QuietCloseEndsTheConnectionAfterTheLogon) {
   LogonWatch before;
   before.onEvent("BnetConnected", {});
   EXPECT_TRUE(before.bnetConnected());
   before.onClosedQuietly();
-  EXPECT_EQ(before.state(), State::Failed);
+  EXPECT_EQ(before.state(), State::LoggingOn);
   LogonWatch after;
   after.onEvent("LoggedOnAs", {});
   after.onClosedQuietly();

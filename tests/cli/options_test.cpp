@@ -82,6 +82,14 @@ TEST(CliOptions, SimulateAndConfig) {
   EXPECT_TRUE(parse("--help").options.help);
 }
 
+TEST(CliOptions, LogonTimeoutAndVersion) {
+  EXPECT_EQ(parse("").options.logonTimeout, 60);
+  EXPECT_EQ(parse("--logon-timeout 3").options.logonTimeout, 3);
+  EXPECT_EQ(parse("--logon-timeout=0").options.logonTimeout, 0);
+  EXPECT_TRUE(parse("--version").options.version);
+  EXPECT_FALSE(parse("--debug").options.version);
+}
+
 TEST(CliOptions, ErrorsNameTheCulprit) {
   const std::pair<QByteArray, QByteArray> cases[] = {
       {"--server", "--server needs a value"},
@@ -97,6 +105,12 @@ TEST(CliOptions, ErrorsNameTheCulprit) {
       {"--use-realm=yes", "--use-realm takes no value"},
       {"--local-hashing=yes", "--local-hashing takes no value"},
       {"--simulate talk", "--simulate needs TYPE and MESSAGE"},
+      {"--logon-timeout", "--logon-timeout needs a number of seconds"},
+      {"--logon-timeout -1", "--logon-timeout needs a number of seconds (0 for no limit), not \"-1\""},
+      {"--logon-timeout=soon", "--logon-timeout needs a number of seconds (0 for no limit), not \"soon\""},
+      {"--version=2", "--version takes no value"},
+      {"-x", "unknown option \"-x\""},
+      {"--user bob extra", "unknown option \"extra\""},
   };
   for (const auto& [line, error] : cases) EXPECT_EQ(parse(line).error, error) << line.toStdString();
 }

@@ -32,10 +32,16 @@ TEST(Program, HelpExplainsEveryOption) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option : {"--server", "--bnls", "--user", "--password", "--new-password", "--product", "--cdkey",
                              "--lodkey", "--channel", "--realm", "--character", "--use-realm", "--bnls-bot-id",
-                             "--bnls-bot-password", "--local-hashing", "--config", "--bot", "--debug", "--stay",
-                             "--simulate", "/profile", "Exit status"}) {
+                             "--bnls-bot-password", "--local-hashing", "--config", "--bot", "--debug", "--stay", "--simulate",
+                             "--logon-timeout", "--version", "LogonFailed", "/profile", "Exit status"}) {
     EXPECT_TRUE(r.out.contains(option)) << option;
   }
+}
+
+TEST(Program, VersionNamesTheProgram) {
+  const CliRun r = runCli({"--version"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.out.startsWith("quorvane-cli ")) << r.out.toStdString();
 }
 
 TEST(Program, CommandLineMistakesExitWithStatusTwo) {
@@ -81,6 +87,9 @@ TEST(Program, RefusedConnectionExitsWithStatusOne) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.out.startsWith("BNLSConnecting\nBNLSError\t10061\t")) << r.out.toStdString();
   EXPECT_TRUE(r.err.contains("the logon failed: BNLSError")) << r.err.toStdString();
+  EXPECT_TRUE(r.out.endsWith("\nLogonFailed\tBNLSClosed\tThe connection to the BNLS server failed during the logon: "
+                             "Connection refused (error 10061).\n"))
+      << r.out.toStdString();
 }
 
 }  // namespace

@@ -203,6 +203,7 @@ TEST_F(MainWindow, ConnectReadsTheFileAgainAndStartsTheLogon) {
   EXPECT_TRUE(c.UseRealm());
   EXPECT_EQ(c.BNLSServer(), "127.0.0.1:9367");
   EXPECT_FALSE(c.LocalHashing());
+  EXPECT_EQ(c.LogonTimeout(), 60) << "a logon gives up after a minute";
   EXPECT_EQ(nets[0].log, (QStringList{"bnet close", "realm close", "bnls close", "bnls connect 127.0.0.1:9367"}));
   EXPECT_EQ(view(), (ChatLine{{colours::SteelBlue, "Establishing connection to Battle.Net Logon Server...\r\n"}}));
 }

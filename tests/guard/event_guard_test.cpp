@@ -123,7 +123,7 @@ Scenario realmScenario() {
   return s;
 }
 
-// BNLS refuses the version check.
+// BNLS refuses the version check, twice in one read: the logon fails after the first.
 Scenario refusedVersionCheck() {
   const Account a;
   Scenario s = serverSide(authorization(a));
@@ -185,6 +185,7 @@ const Row kRows[] = {
     {"RealmConnected", realmScenario}, {"RealmError", realmScenario},    {"RealmDisconnected", realmScenario},
     {"BNLSDataError", refusedVersionCheck}, {"PasswordChange", passwordChange}, {"SimulatedEvent", simulated},
     {"SendQueueChanged", sendQueue},   {"QueuedLineSent", sendQueue},
+    {"LogonFailed", refusedVersionCheck},
     {"BNLSConnecting", nullptr},
 };
 

@@ -54,6 +54,7 @@ void writeFuzzSeed(FakeNet& net, const QList<Step>& steps) {
     if (step.kind == Step::Connected) appendRecord(script, static_cast<Op>(ConnectedBNLS + sock));
     if (step.kind == Step::Feed) appendRecord(script, static_cast<Op>(FeedBNLS + sock), step.bytes);
     if (step.kind == Step::PeerClose) appendRecord(script, static_cast<Op>(CloseBNLS + sock));
+    if (step.kind == Step::Failure) appendRecord(script, static_cast<Op>(ErrorBNLS + sock));
   }
   QDir().mkpath(QString::fromLocal8Bit(folder));
   QFile file(QString::fromLocal8Bit(folder) + "/" +
@@ -96,6 +97,9 @@ QByteArray chatEventFrame(quint32 eventId, quint32 flags, quint32 ping, const QB
 Step connected(Sock s, QString note) { return {Step::Connected, s, {}, std::move(note)}; }
 Step feed(Sock s, const QByteArray& bytes, QString note) { return {Step::Feed, s, bytes, std::move(note)}; }
 Step peerClose(Sock s, QString note) { return {Step::PeerClose, s, {}, std::move(note)}; }
+Step socketError(Sock s, qint16 number, const QByteArray& text, QString note) {
+  return {Step::Failure, s, text, std::move(note), number};
+}
 Step writes(Sock s, const QByteArray& bytes, QString note) { return {Step::Writes, s, bytes, std::move(note)}; }
 Step event(const QByteArray& line, QString note) { return {Step::Event, Sock::Bnet, line, std::move(note)}; }
 Step closed(Sock s, QString note) { return {Step::Closed, s, {}, std::move(note)}; }
@@ -121,6 +125,7 @@ Step closed(Sock s, QString note) { return {Step::Closed, s, {}, std::move(note)
       case Step::Connected: sock.raiseConnected(); break;
       case Step::Feed: sock.feed(step.bytes); break;
       case Step::PeerClose: sock.raiseClosedByPeer(); break;
+      case Step::Failure: sock.raiseError(step.number, step.bytes); break;
       case Step::Writes: {
         const QByteArray got = sock.written.mid(readAt[si], step.bytes.size());
         if (got != step.bytes)

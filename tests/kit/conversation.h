@@ -32,16 +32,18 @@ QByteArray chatEventFrame(quint32 eventId, quint32 flags, quint32 ping, const QB
 enum class Sock { BNLS, Bnet, Realm };
 
 struct Step {
-  enum Kind { Connected, Feed, PeerClose, Writes, Event, Closed } kind;
+  enum Kind { Connected, Feed, PeerClose, Writes, Event, Closed, Failure } kind;
   Sock sock = Sock::Bnet;
-  QByteArray bytes;  // Feed/Writes: bytes; Event: the event's line
+  QByteArray bytes;  // Feed/Writes: bytes; Event: the event's line; Failure: the error's text
   QString note;
+  qint16 number = 0;  // Failure: the error's number
 };
 
 // Steps, read as sentences: server(Sock::Bnet).sends(bytes), expectWrite(...), ...
 Step connected(Sock s, QString note = {});
 Step feed(Sock s, const QByteArray& bytes, QString note = {});
 Step peerClose(Sock s, QString note = {});
+Step socketError(Sock s, qint16 number, const QByteArray& text, QString note = {});  // the socket reports an error
 Step writes(Sock s, const QByteArray& bytes, QString note = {});  // the component wrote exactly these bytes next
 Step event(const QByteArray& line, QString note = {});         // next recorded event line
 Step closed(Sock s, QString note = {});                         // the component closed that socket (next in the log)

@@ -101,8 +101,8 @@ QByteArray doubleHashRequest(const Account& a, const QByteArray& firstHash) {
 
 QByteArray authorizeReply(const Account& a) { return bnlsFrame(0x0E, dw(a.serverCode)); }
 
-QByteArray versionCheckReply(quint32 cookie) {
-  return bnlsFrame(0x1A, dw(1) + dw(kExeVersion) + dw(kExeChecksum) + nt(kExeInfo) + dw(cookie) + dw(0xC5));
+QByteArray versionCheckReply(quint32 cookie, quint32 versionByte) {
+  return bnlsFrame(0x1A, dw(1) + dw(kExeVersion) + dw(kExeChecksum) + nt(kExeInfo) + dw(cookie) + dw(versionByte));
 }
 
 QByteArray keyHashReply(const Account& a) {
@@ -114,7 +114,8 @@ QByteArray keyHashReply(const Account& a) {
 QByteArray hashReply(const QByteArray& hash) { return bnlsFrame(0x0B, hash); }
 
 QByteArray logonInformation(const Account& a) {
-  return bnetFrame(0x50, dw(0) + "68XI" + a.product + dw(versionByte(a.product)) + dw(0) + dw(0) + dw(0x480) +
+  const quint32 byte = a.versionByte ? a.versionByte : versionByte(a.product);
+  return bnetFrame(0x50, dw(0) + "68XI" + a.product + dw(byte) + dw(0) + dw(0) + dw(0x480) +
                              dw(0x1033) + dw(0x1033) + nt("USA") + nt("United States"));
 }
 
@@ -169,7 +170,7 @@ QList<Step> versionCheck(const Account& a) {
       event("BnetConnected"),
       feed(Sock::Bnet, authInfo(a)),
       writes(Sock::BNLS, versionCheckRequest(a), "BNLS 0x1A"),
-      feed(Sock::BNLS, versionCheckReply()),
+      feed(Sock::BNLS, versionCheckReply(0x51564331, a.bnlsVersionByte)),
       writes(Sock::BNLS, keyHashRequest(a), "CD-key request"),
       feed(Sock::BNLS, keyHashReply(a)),
       writes(Sock::Bnet, versionAndKeyCheck(a), "0x51"),
@@ -256,8 +257,46 @@ QList<Step> fullLogon(const Account& a) {
   return steps;
 }
 
+QList<Step> creationLogon(const Account& a) {
+  if (a.product == kWarcraft3) {
+    const QByteArray creation(64, 'V');
+    return warcraft3Logon(a).mid(0, 3) + QList<Step>{
+        feed(Sock::Bnet, statusReply(0x53, 1), "no such account"),
+        writes(Sock::BNLS, bnlsFrame(0x04, nt(a.username) + nt(a.password)), "BNLS 0x04"),
+        feed(Sock::BNLS, bnlsFrame(0x04, creation)),
+        writes(Sock::Bnet, bnetFrame(0x52, creation + nt(a.username)), "0x52"),
+        feed(Sock::Bnet, statusReply(0x52, 0), "created"),
+    } + warcraft3Logon(a);
+  }
+  QList<Step> refused = passwordLogon(a, a.password);
+  refused.erase(refused.end() - 2, refused.end());  // the answer and LogonEvent(2)
+  return refused + QList<Step>{
+      feed(Sock::Bnet, statusReply(0x3A, 1), "no such account"),
+      event("LogonEvent\t0"),
+      event("LogonEvent\t3"),
+      writes(Sock::BNLS, hashRequest(a.password), "creation hash"),
+      feed(Sock::BNLS, hashReply(hashOf('c'))),
+      writes(Sock::Bnet, bnetFrame(0x2A, hashOf('c') + nt(a.username)), "0x2A"),
+      feed(Sock::Bnet, statusReply(0x2A, 1), "created"),
+      event("LogonEvent\t4"),
+  } + passwordLogon(a, a.password);
+}
+
+QList<Step> fullLogonWithVersionRetry(const Account& a) {
+  Account retried = a;
+  retried.versionByte = a.bnlsVersionByte;
+  QList<Step> second = fullLogon(retried);
+  second.erase(second.begin(), second.begin() + authorization(retried).size());
+  return through(fullLogon(a), "0x51") + QList<Step>{
+      feed(Sock::Bnet, statusReply(0x51, 0x0100), "old version byte"),
+      closed(Sock::Bnet, "the refused connection"),
+      event("BnetConnecting"),
+  } + second;
+}
+
 void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bnet, ScriptedPeer* realm,
                  int bnlsPieceSize) {
+  QList<const ScriptedPeer*> connected;
   for (const Step& step : steps) {
     ScriptedPeer* peer = step.sock == Sock::BNLS ? &bnls : step.sock == Sock::Bnet ? &bnet : realm;
     if (!peer) continue;
@@ -265,6 +304,10 @@ void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bne
       case Step::Writes: peer->expect(step.bytes); break;
       case Step::Feed: peer->send(step.bytes, peer == &bnls ? bnlsPieceSize : 0); break;
       case Step::PeerClose: peer->closeConnection(); break;
+      case Step::Connected:
+        if (connected.contains(peer)) peer->nextClient();
+        connected.append(peer);
+        break;
       default: break;
     }
   }

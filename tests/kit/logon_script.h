@@ -46,6 +46,8 @@ struct Account {
   QByteArray formula = "A=1 B=2 C=3 4 A=A+S B=B-C C=C^A A=A-B";
   QByteArray realmAddress = QByteArray::fromHex("0A000005");  // 10.0.0.5
   quint16 realmPort = 0;                                       // 0: the default 6112
+  quint32 bnlsVersionByte = 0xC5;  // the product's version byte today, as BNLS's version check names it
+  quint32 versionByte = 0;         // the byte the component sends in 0x50; 0: the product table's
 };
 
 // Copies the settings into the component.
@@ -66,7 +68,7 @@ QByteArray doubleHashRequest(const Account& a, const QByteArray& firstHash);
 
 // Replies of the BNLS server.
 QByteArray authorizeReply(const Account& a);
-QByteArray versionCheckReply(quint32 cookie = 0x51564331);
+QByteArray versionCheckReply(quint32 cookie = 0x51564331, quint32 versionByte = 0xC5);
 QByteArray keyHashReply(const Account& a);  // 0x01, or 0x0C with two blocks for "PX2D"
 QByteArray hashReply(const QByteArray& hash);
 
@@ -88,10 +90,18 @@ QList<Step> enterChat(const Account& a);            // 0x0A 0x0B 0x0C .. "/join 
 QList<Step> realmLogon(const Account& a);           // 0x34 .. the realm character in chat
 // Every segment of the account's logon, from BNLS connect to the home channel.
 QList<Step> fullLogon(const Account& a);
+// The first logon of an account that does not exist yet: the server says so,
+// the one creation, then the logon (replaces passwordLogon or warcraft3Logon).
+QList<Step> creationLogon(const Account& a);
+// The whole logon where the chat server refuses the product table's version
+// byte as old, and the second connection, with the byte BNLS named
+// (bnlsVersionByte), goes on into the home channel.
+QList<Step> fullLogonWithVersionRetry(const Account& a);
 
 // Loads the steps into scripted peers: what the component writes becomes an
 // expectation, what a server feeds becomes a send (BNLS replies in pieces of
-// `bnlsPieceSize` bytes when it is not 0); events and connects are left out.
+// `bnlsPieceSize` bytes when it is not 0), a second connect of a socket the
+// peer's next client; events and first connects are left out.
 void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bnet, ScriptedPeer* realm = nullptr,
                  int bnlsPieceSize = 0);
 // The steps up to the one with `note`, and the events it raises right after.

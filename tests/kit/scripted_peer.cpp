@@ -46,9 +46,24 @@ ScriptedPeer& ScriptedPeer::closeConnection() {
   return *this;
 }
 
+ScriptedPeer& ScriptedPeer::nextClient() {
+  m_steps.append(Step{Step::NextClient, {}});
+  return *this;
+}
+
 void ScriptedPeer::onConnection() {
   QTcpSocket* next = m_server.nextPendingConnection();
-  if (m_client) {  // one client per script
+  const bool awaited = m_step < m_steps.size() && m_steps[m_step].kind == Step::NextClient;
+  if (m_client && awaited) {  // the script's next connection: the last one is done with
+    m_client->disconnect(this);
+    m_client->abort();
+    m_client->deleteLater();
+    m_client = nullptr;
+    m_received.clear();
+    m_clientGone = false;
+    ++m_step;
+  }
+  if (m_client) {  // one client at a time
     next->abort();
     next->deleteLater();
     return;
@@ -99,6 +114,8 @@ void ScriptedPeer::advance() {
         m_client->disconnectFromHost();
         ++m_step;
         break;
+      case Step::NextClient:
+        return;  // until the client connects again
     }
   }
 }

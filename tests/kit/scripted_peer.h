@@ -26,6 +26,9 @@ public:
   // Sends bytes; with pieceSize > 0 in pieces of that size, one event-loop turn apart.
   ScriptedPeer& send(const QByteArray& bytes, int pieceSize = 0);
   ScriptedPeer& closeConnection();
+  // The client connects once more (after the component closed its connection):
+  // the rest of the script plays on the new connection.
+  ScriptedPeer& nextClient();
 
   bool finished() const { return m_step >= m_steps.size(); }
   bool failed() const { return !m_failure.isEmpty(); }
@@ -36,7 +39,7 @@ public:
 
 private:
   struct Step {
-    enum Kind { Expect, Send, Close } kind;
+    enum Kind { Expect, Send, Close, NextClient } kind;
     QByteArray bytes;
     int pieceSize = 0;
   };

@@ -99,6 +99,11 @@ void EventPresenter::LoggedOnAs(int Index, const QByteArray& Username, const QBy
   if (w.isViewed(n)) w.updateWindowTitle();
 }
 
+// Why the logon ended short of chat, in the component's own sentence.
+void EventPresenter::LogonFailed(int Index, const QByteArray& Description) {
+  record(botOf(Index), wholeLine(Red, decodeText(Description)));
+}
+
 void EventPresenter::connectionLost(qint16 bot, const ChatLine& lost) {
   recordInHistory(bot, lost);
   BotData& data = w.Bots[bot];

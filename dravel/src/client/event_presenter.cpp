@@ -30,6 +30,8 @@ void EventPresenter::attach(Quorvane& c, int i) {
                    [this, i](const QByteArray& name, const QByteArray&, const QByteArray& statstring) {
                      LoggedOnAs(i, name, statstring);
                    });
+  QObject::connect(&c, &Quorvane::LogonFailed, &w,
+                   [this, i](const QByteArray&, const QByteArray& description) { LogonFailed(i, description); });
   QObject::connect(&c, &Quorvane::JoinedChannel, &w,
                    [this, i](const QByteArray& name, qint32 flags, bool) { JoinedChannel(i, name, flags); });
   QObject::connect(&c, &Quorvane::UserInChannel, &w,

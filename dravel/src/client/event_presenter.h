@@ -38,6 +38,7 @@ public:
   void LogonEvent(int Index, qint32 Message);
   void VersionCheck(int Index, qint32 Message);
   void LoggedOnAs(int Index, const QByteArray& Username, const QByteArray& Statstring);
+  void LogonFailed(int Index, const QByteArray& Description);
 
   // Channel and users.
   void JoinedChannel(int Index, const QByteArray& ChannelName, qint32 flags);

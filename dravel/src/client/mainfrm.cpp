@@ -31,6 +31,7 @@ namespace {
 
 const QByteArray kBNLSBotID = "r1mhokwwu";
 const QByteArray kBNLSBotPassword = "wq3nxe8v";
+constexpr qint32 kLogonTimeout = 60;  // seconds a logon may take before the bot gives up
 const QColor kLightGrey(224, 224, 224);
 
 QFont controlFont() { return QFont(QStringLiteral("Tahoma"), 9); }
@@ -236,6 +237,7 @@ void Mainfrm::connectBot(qint16 n) {
   c.setSendQueue(true);
   c.setKeepAlive(kKeepAliveSeconds);
   useReconnector(n, s.ReconnectOnDisc);
+  c.setLogonTimeout(kLogonTimeout);
   c.Disconnect();
   c.Connect();
 }

@@ -38,6 +38,7 @@ class QUORVANE_EXPORT Quorvane : public QObject {
   Q_PROPERTY(bool LocalHashing READ LocalHashing WRITE setLocalHashing)
   Q_PROPERTY(bool SendQueue READ SendQueue WRITE setSendQueue)
   Q_PROPERTY(qint32 KeepAlive READ KeepAlive WRITE setKeepAlive)
+  Q_PROPERTY(qint32 LogonTimeout READ LogonTimeout WRITE setLogonTimeout)
 
 public:
   // The BNLS server used unless the host sets BNLSServer.
@@ -97,6 +98,10 @@ public:
   // Seconds between keep-alive packets (0x00) while in chat; 0 sends none.
   qint32 KeepAlive() const;
   void setKeepAlive(qint32 value);
+  // Seconds a logon may take from Connect until chat; then the connections
+  // close and LogonFailed says so. 0 (the default): no limit. Read at Connect.
+  qint32 LogonTimeout() const;
+  void setLogonTimeout(qint32 value);
 
   // Byte utilities.
   QByteArray makeserver(const QByteArray& data) const;

@@ -32,4 +32,6 @@ std::optional<qint32> readAuthCheckCode(const QByteArray& frame) {
   }
 }
 
+QByteArray readAuthCheckInfo(const QByteArray& frame) { return stringAt(frame, 8); }
+
 }  // namespace quorvane

@@ -25,5 +25,8 @@ std::optional<AuthInfo> readAuthInfo(const QByteArray& frame);
 // 5 key banned, 6 key in use. Nothing for a reply without a verdict or with an
 // unknown one.
 std::optional<qint32> readAuthCheckCode(const QByteArray& frame);
+// The text that follows packet 0x51's verdict: the name of whoever uses a key
+// already in use, the update file a refused version needs. Empty when there is none.
+QByteArray readAuthCheckInfo(const QByteArray& frame);
 
 }  // namespace quorvane

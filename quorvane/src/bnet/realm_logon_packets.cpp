@@ -32,4 +32,12 @@ std::optional<RealmTicket> readRealmLogonReply(const QByteArray& frame) {
   return t;
 }
 
+std::optional<quint32> readRealmLogonRefusal(const QByteArray& frame) {
+  if (frame.size() < kStatus + 4) return std::nullopt;
+  const auto status = static_cast<quint32>(dwordAt(frame, kStatus));
+  if (status != 0) return status;
+  if (frame.size() <= kAccount) return std::nullopt;
+  return 0u;
+}
+
 }  // namespace quorvane

@@ -26,5 +26,9 @@ struct RealmTicket {
 // short for its fields, or the address 0.0.0.0 that some servers send for an
 // unknown realm) gives nothing.
 std::optional<RealmTicket> readRealmLogonReply(const QByteArray& frame);
+// Why a 0x3E reply gave no ticket: its error status (0x80000001 realm
+// unavailable, 0x80000002 realm logon failed), or 0 for the address 0.0.0.0 of
+// a realm that does not exist. Nothing when the reply is cut short.
+std::optional<quint32> readRealmLogonRefusal(const QByteArray& frame);
 
 }  // namespace quorvane

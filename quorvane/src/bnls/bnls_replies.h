@@ -12,6 +12,9 @@ namespace quorvane {
 // 0x0E: the server code the authorization proof answers. Nothing when missing.
 std::optional<qint32> readAuthorizeServerCode(const QByteArray& message);
 
+// 0x0F: whether the authorization was refused (a status other than 0).
+bool authorizationRefused(const QByteArray& message);
+
 // 0x0D: whether the NLS revision was refused (a result of 0).
 bool nlsRevisionRefused(const QByteArray& message);
 
@@ -21,6 +24,7 @@ struct VersionCheckResult {
   qint32 exeVersion = 0;
   qint32 exeChecksum = 0;
   QByteArray exeInfo;
+  std::optional<qint32> versionByte;  // the product's version byte today, when the reply names it
 };
 VersionCheckResult readVersionCheckReply(const QByteArray& message);
 

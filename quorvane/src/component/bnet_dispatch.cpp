@@ -33,13 +33,13 @@ bool handleBnetPacket(QuorvanePrivate& d, const QByteArray& frame) {
     case 0x50: return handleAuthInfo(s, frame);
     case 0x51: return handleAuthCheck(s, frame);
     case 0x3A: return handleLogonResponse(s, frame);
-    case 0x2A: return handleAccountCreated(s);
+    case 0x2A: return handleAccountCreated(s, frame);
     case 0x31: return handlePasswordChanged(s, frame);
     case 0x53: return handleWarcraft3Logon(s, frame);
     case 0x52: return handleWarcraft3Creation(s, frame);
     case 0x54: return handleWarcraft3Proof(s, frame);
     case 0x34: handleRealmList(s); return true;
-    case 0x3E: handleRealmLogonReply(s, frame); return true;
+    case 0x3E: return handleRealmLogonReply(s, frame);
     case 0x0F: return dispatchChatEvent(d, frame);
     case 0x26: return handleProfileReply(d, frame);
     case 0x0A: return handleEnteredChat(d, frame);

@@ -8,6 +8,7 @@
 #include "component/staying_online.h"
 #include "logon/bnls_reply_handlers.h"
 #include "logon/local_hashing.h"
+#include "logon/logon_outcome.h"
 #include "net/server_address.h"
 #include "wire/byte_functions.h"
 #include "wire/product_codes.h"
@@ -29,6 +30,8 @@ Quorvane::Quorvane(SocketFactory factory, QObject* parent)
   d->session.settings.BNLSServer = DefaultBNLSServer;
   wireSockets(*d);
   wireStayingOnline(*d);
+  QuorvanePrivate* p = d.get();
+  connect(&d->session.progress.timer, &QTimer::timeout, this, [p] { (void)onLogonTimeout(p->session); });
 }
 
 Quorvane::~Quorvane() {
@@ -70,6 +73,7 @@ QUORVANE_PROPERTY(bool, UseRealm)
 QUORVANE_PROPERTY(bool, ChangePassword)
 QUORVANE_PROPERTY(bool, LocalHashing)
 QUORVANE_PROPERTY(bool, SendQueue)
+QUORVANE_PROPERTY(qint32, LogonTimeout)
 
 #undef QUORVANE_PROPERTY
 #undef QUORVANE_TEXT_PROPERTY
@@ -106,11 +110,13 @@ void Quorvane::Connect() {
   const ServerAddress bnls = splitServerAddress(s.settings.BNLSServer, kBNLSPort);
   if (!s.wsBNLS->connectTo(bnls.host, bnls.port)) return;
   connectionStarted(*d);
+  beginLogon(s);
   (void)d->relay.raise(&Quorvane::BNLSConnecting);
 }
 
 void Quorvane::Disconnect() {
   Session& s = d->session;
+  s.progress.timer.stop();  // a logon the host ends is not one that ran out of time
   s.wsBnet->close();
   s.wsRealm->close();
   s.wsBNLS->close();

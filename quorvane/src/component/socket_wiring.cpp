@@ -3,6 +3,7 @@
 #include "component/bnet_dispatch.h"
 #include "component/quorvane_private.h"
 #include "logon/bnls_conversation.h"
+#include "logon/logon_outcome.h"
 #include "logon/logon_replies.h"
 #include "logon/realm_conversation.h"
 
@@ -10,12 +11,24 @@ namespace quorvane {
 
 namespace {
 
+// After a connection's own `disconnected` or `failed` event: the end of a
+// logon that needed that connection, unless the host destroyed the component
+// from inside the event.
+template <typename Raise>
+void lose(QuorvanePrivate& d, SocketRole role, Raise raiseConnectionEvent,
+          const std::optional<SocketFailure>& failure = std::nullopt) {
+  const quint32 attempt = d.session.progress.attempt;
+  if (!raiseConnectionEvent()) return;
+  (void)logonConnectionLost(d.session, attempt, role, failure);
+}
+
 // Reads what the socket received and hands each whole frame to the handler,
 // which returns whether the component still exists. A length no frame can have
 // ends the connection: the socket is closed and the host hears `disconnected`,
 // as if the server had closed it.
 template <typename Handler>
-void pump(QuorvanePrivate& d, Socket& socket, Reassembler& in, Handler handle, void (Quorvane::*disconnected)()) {
+void pump(QuorvanePrivate& d, SocketRole role, Socket& socket, Reassembler& in, Handler handle,
+          void (Quorvane::*disconnected)()) {
   in.append(socket.readAll());
   QByteArray frame;
   for (;;) {
@@ -23,7 +36,7 @@ void pump(QuorvanePrivate& d, Socket& socket, Reassembler& in, Handler handle, v
     if (r == Reassembler::Result::NeedMore) return;
     if (r == Reassembler::Result::Invalid) {
       socket.close();
-      (void)d.relay.raise(disconnected);
+      lose(d, role, [&d, disconnected] { return d.relay.raise(disconnected); });
       return;
     }
     if (!handle(frame)) return;  // the host destroyed the component from an event
@@ -35,16 +48,23 @@ void pump(QuorvanePrivate& d, Socket& socket, Reassembler& in, Handler handle, v
 // raises `failed` and then closes the socket, unless the host destroyed the
 // component meanwhile.
 template <typename OnConnected, typename Handler>
-void wireStream(QuorvanePrivate& d, Socket& socket, Reassembler& in, OnConnected onConnected, Handler handle,
-                void (Quorvane::*disconnected)(), void (Quorvane::*failed)(qint16, const QByteArray&)) {
+void wireStream(QuorvanePrivate& d, SocketRole role, Socket& socket, Reassembler& in, OnConnected onConnected,
+                Handler handle, void (Quorvane::*disconnected)(), void (Quorvane::*failed)(qint16, const QByteArray&)) {
   QuorvanePrivate* p = &d;
   QObject::connect(&socket, &Socket::connected, &d.q, onConnected);
-  QObject::connect(&socket, &Socket::dataArrived, &d.q, [p, &socket, &in, handle, disconnected] {
-    pump(*p, socket, in, handle, disconnected);
+  QObject::connect(&socket, &Socket::dataArrived, &d.q, [p, role, &socket, &in, handle, disconnected] {
+    pump(*p, role, socket, in, handle, disconnected);
   });
-  QObject::connect(&socket, &Socket::closedByPeer, &d.q, [p, disconnected] { (void)p->relay.raise(disconnected); });
-  QObject::connect(&socket, &Socket::error, &d.q, [p, &socket, failed](qint16 number, const QByteArray& text) {
-    if (p->relay.raise(failed, number, text)) socket.close();
+  QObject::connect(&socket, &Socket::closedByPeer, &d.q, [p, role, disconnected] {
+    lose(*p, role, [p, disconnected] { return p->relay.raise(disconnected); });
+  });
+  QObject::connect(&socket, &Socket::error, &d.q, [p, role, &socket, failed](qint16 number, const QByteArray& text) {
+    const SocketFailure failure{number, text};
+    lose(*p, role, [p, &socket, failed, &failure] {
+      if (!p->relay.raise(failed, failure.number, failure.text)) return false;
+      socket.close();
+      return true;
+    }, failure);
   });
 }
 
@@ -54,7 +74,7 @@ void wireSockets(QuorvanePrivate& d) {
   Session& s = d.session;
   QuorvanePrivate* p = &d;
   wireStream(
-      d, *s.wsBnet, s.bnetIn,
+      d, SocketRole::Bnet, *s.wsBnet, s.bnetIn,
       [p] {
         p->session.wsBnet->send(QByteArray(1, '\x01'));  // the protocol byte
         sendLogonInformation(p->session);
@@ -63,11 +83,11 @@ void wireSockets(QuorvanePrivate& d) {
       [p](const QByteArray& frame) { return handleBnetPacket(*p, frame); }, &Quorvane::BnetDisconnected,
       &Quorvane::BnetError);
   wireStream(
-      d, *s.wsBNLS, s.bnlsIn, [p] { (void)onBNLSConnected(p->session); },
+      d, SocketRole::BNLS, *s.wsBNLS, s.bnlsIn, [p] { (void)onBNLSConnected(p->session); },
       [p](const QByteArray& message) { return handleBNLSMessage(p->session, message); },
       &Quorvane::BNLSDisconnected, &Quorvane::BNLSError);
   wireStream(
-      d, *s.wsRealm, s.realmIn, [p] { (void)onRealmConnected(p->session); },
+      d, SocketRole::Realm, *s.wsRealm, s.realmIn, [p] { (void)onRealmConnected(p->session); },
       [p](const QByteArray& message) { return handleRealmMessage(p->session, message); },
       &Quorvane::RealmDisconnected, &Quorvane::RealmError);
 }

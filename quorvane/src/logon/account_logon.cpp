@@ -1,6 +1,8 @@
 #include "bnet/account_packets.h"
+#include "bnet/account_replies.h"
 #include "logon/end_logon.h"
 #include "logon/enter_chat.h"
+#include "logon/logon_outcome.h"
 #include "logon/logon_replies.h"
 #include "logon/password_hash.h"
 #include "logon/realm_request.h"
@@ -8,6 +10,8 @@
 #include "session/session.h"
 #include "wire/byte_functions.h"
 #include "wire/product_codes.h"
+
+#include <quorvane/logon_failure.h>
 
 namespace quorvane {
 
@@ -19,6 +23,8 @@ bool logsOnToRealm(const Settings& settings) {
   const QByteArray& p = settings.Product;
   return settings.UseRealm && (p == product::LordOfDestruction || p == product::Diablo2);
 }
+
+QByteArray account(const Settings& settings) { return "\"" + settings.Username + "\""; }
 
 }  // namespace
 
@@ -41,30 +47,44 @@ bool handleLogonResponse(Session& s, const QByteArray& frame) {
   if (frame.size() < 8) return true;  // no status
   switch (byteAt(frame, 4)) {
     case 0:
+      if (!logsOnToRealm(s.settings)) logonNeedsNoMoreBNLS(s);
       if (!s.events.LogonEvent(LoggedOn)) return false;
       if (logsOnToRealm(s.settings))
         requestRealmList(s);
       else
         enterChat(s);
       return true;
-    case 1:
+    case 1: {
+      const quint32 attempt = s.progress.attempt;
       if (!s.events.LogonEvent(NoSuchAccount)) return false;
-      if (s.logon.creationAttempted) return true;  // one creation per component
+      if (s.logon.creationAttempted)  // one creation per component
+        return failLogon(s, attempt, logon_failure::AccountMissing,
+                         "The account " + account(s.settings) + " does not exist, and it was not created.");
       if (!s.events.LogonEvent(CreatingAccount)) return false;
       startPasswordHash(s, HashCreation, s.settings.Password, false);
       s.logon.creationAttempted = true;
       return true;
-    case 2:
+    }
+    case 2: {
+      const quint32 attempt = s.progress.attempt;
       if (!s.events.LogonEvent(LogonFailed)) return false;
       endLogon(s);
-      return true;
+      return failLogon(s, attempt, logon_failure::WrongPassword,
+                       "The chat server refused the password of the account " + account(s.settings) + ".");
+    }
     default:
       return true;
   }
 }
 
-// The result is not read: a logon with the password follows either way.
-bool handleAccountCreated(Session& s) {
+// Status 1: created, and a logon with the password follows. Status 0: the
+// server refused to create it (the name is taken or not allowed).
+bool handleAccountCreated(Session& s, const QByteArray& frame) {
+  const std::optional<bool> created = readAccountCreated(frame);
+  if (!created) return true;  // no status
+  if (!*created)
+    return failLogon(s, s.progress.attempt, logon_failure::AccountCreationFailed,
+                     "The chat server refused to create the account " + account(s.settings) + ".");
   if (!s.events.LogonEvent(AccountCreated)) return false;
   startPasswordHash(s, HashLogon, s.settings.Password, true);
   return true;
@@ -73,9 +93,11 @@ bool handleAccountCreated(Session& s) {
 // A changed password answers status 1; anything else is a refusal.
 bool handlePasswordChanged(Session& s, const QByteArray& frame) {
   if (!frame.mid(4).contains('\x01')) {
+    const quint32 attempt = s.progress.attempt;
     if (!s.events.PasswordChange(false)) return false;
     endLogon(s);
-    return true;
+    return failLogon(s, attempt, logon_failure::PasswordChangeRefused,
+                     "The chat server refused to change the password of the account " + account(s.settings) + ".");
   }
   s.settings.Password = s.settings.NewPassword;
   if (!s.events.PasswordChange(true)) return false;

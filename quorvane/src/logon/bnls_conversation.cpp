@@ -31,7 +31,7 @@ bool handleBNLSMessage(Session& s, const QByteArray& message) {
   if (s.settings.LocalHashing && computedLocally(id)) return true;  // never asked for
   switch (id) {
     case 0x0E: return handleAuthorizeReply(s, message);
-    case 0x0F: return handleAuthorizeProofReply(s);
+    case 0x0F: return handleAuthorizeProofReply(s, message);
     case 0x0D: return handleNLSRevisionReply(s, message);
     case 0x1A: return handleVersionCheckReply(s, message);
     case 0x01: return handleKeyHashReply(s, message);

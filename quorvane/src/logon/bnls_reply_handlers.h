@@ -12,7 +12,7 @@ struct Session;
 
 // Authorization: 0x0E server code, 0x0F granted, 0x0D NLS revision.
 bool handleAuthorizeReply(Session& s, const QByteArray& message);
-bool handleAuthorizeProofReply(Session& s);
+bool handleAuthorizeProofReply(Session& s, const QByteArray& message);
 bool handleNLSRevisionReply(Session& s, const QByteArray& message);
 
 // Version check (0x1A) and CD-key hashes (0x01, 0x0C): they lead to packet 0x51.

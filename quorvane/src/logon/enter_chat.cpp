@@ -1,6 +1,7 @@
 #include "logon/enter_chat.h"
 
 #include "bnet/chat_packets.h"
+#include "logon/logon_outcome.h"
 #include "session/session.h"
 
 namespace quorvane {
@@ -20,6 +21,7 @@ void enterChatAsCharacter(Session& s) {
 
 bool handleEnterChat(Session& s, const QByteArray& frame) {
   const EnteredChat e = readEnteredChat(frame);
+  logonReachedChat(s);
   if (!s.events.LoggedOnAs(e.unique, e.account, e.statstring)) return false;
   sendChatLine(s.buffer, *s.wsBnet, "/join " + s.settings.HomeChannel);
   return true;

@@ -9,6 +9,10 @@ struct Session;
 // The Battle.net side of the logon. Handlers are given one whole frame and
 // return whether the component still exists.
 
+// Connects to the chat server (closing any connection there first) and raises
+// BnetConnecting. Returns whether the component still exists.
+bool connectToChatServer(Session& s);
+
 // Packet 0x50, logon information: sent as soon as the Battle.net connection is up.
 void sendLogonInformation(Session& s);
 // Packet 0x51, version and CD-key check, from the values BNLS returned.
@@ -21,7 +25,7 @@ bool handleAuthCheck(Session& s, const QByteArray& frame);
 // The account logon of every product but Warcraft III: 0x3A, 0x2A, 0x31.
 void startAccountLogon(Session& s);
 bool handleLogonResponse(Session& s, const QByteArray& frame);
-bool handleAccountCreated(Session& s);
+bool handleAccountCreated(Session& s, const QByteArray& frame);
 bool handlePasswordChanged(Session& s, const QByteArray& frame);
 
 // The Warcraft III account logon: 0x53, 0x52, 0x54.

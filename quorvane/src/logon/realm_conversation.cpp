@@ -1,9 +1,13 @@
 #include "logon/realm_conversation.h"
 
 #include "logon/enter_chat.h"
+#include "logon/logon_outcome.h"
+#include "logon/refusal_texts.h"
 #include "realm/realm_packets.h"
 #include "session/session.h"
 #include "wire/byte_functions.h"
+
+#include <quorvane/logon_failure.h>
 
 namespace quorvane {
 
@@ -26,13 +30,17 @@ bool handleRealmMessage(Session& s, const QByteArray& message) {
       const std::optional<qint32> result = readCharacterLogonResult(message);
       if (!result) break;  // no result: not a logon
       if (*result == kCharacterLoggedOn) {
+        logonReachedChat(s);
         sendMessageOfTheDayRequest(s.buffer, *s.wsRealm);
         enterChatAsCharacter(s);
-      } else if (*result == kCharacterRefused) {
+        break;
+      }
+      if (*result == kCharacterRefused) {
         s.wsBnet->close();
         s.wsRealm->close();
       }
-      break;
+      return failLogon(s, s.progress.attempt, logon_failure::CharacterRefused,
+                       characterRefusal(s.settings.Character, *result));
     }
     default:
       break;

@@ -3,14 +3,43 @@
 #include "bnls/bnls_requests.h"
 #include "logon/end_logon.h"
 #include "logon/local_hashing.h"
+#include "logon/logon_outcome.h"
 #include "logon/logon_replies.h"
+#include "logon/refusal_texts.h"
 #include "session/session.h"
 #include "wire/product_codes.h"
 
 namespace quorvane {
 
+namespace {
+
+enum Verdict : qint32 { Passed = 0, InvalidVersion = 1, OldVersion = 3 };
+
+// The table's version byte, unless the chat server refused it for this
+// product and took the one BNLS named.
+qint32 versionByte(const Session& s) {
+  const LogonProgress& p = s.progress;
+  if (!p.versionByteProduct.isEmpty() && p.versionByteProduct == s.settings.Product) return p.versionByte;
+  return getverbyte(s.settings.Product);
+}
+
+// A version refused while BNLS named another byte than the one sent: connect
+// once more with BNLS's byte, and keep it. Returns whether it did.
+bool retryWithBNLSVersionByte(Session& s, qint32 code) {
+  LogonProgress& p = s.progress;
+  if (code != InvalidVersion && code != OldVersion) return false;
+  if (p.versionRetried || !p.bnlsVersionByte || *p.bnlsVersionByte == p.sentVersionByte) return false;
+  p.versionRetried = true;
+  p.versionByteProduct = s.settings.Product;
+  p.versionByte = *p.bnlsVersionByte;
+  return true;
+}
+
+}  // namespace
+
 void sendLogonInformation(Session& s) {
-  sendLogonInformation(s.buffer, *s.wsBnet, s.settings.Product, getverbyte(s.settings.Product));
+  s.progress.sentVersionByte = versionByte(s);
+  sendLogonInformation(s.buffer, *s.wsBnet, s.settings.Product, s.progress.sentVersionByte);
 }
 
 void sendVersionAndKeyCheck(Session& s) {
@@ -38,12 +67,16 @@ bool handleAuthInfo(Session& s, const QByteArray& frame) {
 bool handleAuthCheck(Session& s, const QByteArray& frame) {
   const std::optional<qint32> code = readAuthCheckCode(frame);
   if (!code) return true;  // no verdict, or one not known
+  if (retryWithBNLSVersionByte(s, *code)) return connectToChatServer(s);
+  const quint32 attempt = s.progress.attempt;
   if (!s.events.VersionCheck(*code)) return false;
-  if (*code == 0)
+  if (*code == Passed) {
     startAccountLogon(s);
-  else
-    endLogon(s);
-  return true;
+    return true;
+  }
+  endLogon(s);
+  const Refusal r = versionCheckRefusal(*code, readAuthCheckInfo(frame), s.progress.sentVersionByte);
+  return failLogon(s, attempt, r.reason, r.description);
 }
 
 }  // namespace quorvane

@@ -1,10 +1,14 @@
 #include "bnls/bnls_requests.h"
 #include "logon/enter_chat.h"
 #include "logon/local_hashing.h"
+#include "logon/logon_outcome.h"
 #include "logon/logon_replies.h"
+#include "logon/refusal_texts.h"
 #include "logon/warcraft3_requests.h"
 #include "session/session.h"
 #include "wire/byte_functions.h"
+
+#include <quorvane/logon_failure.h>
 
 namespace quorvane {
 
@@ -32,18 +36,28 @@ bool handleWarcraft3Logon(Session& s, const QByteArray& frame) {
       if (frame.size() < 8 + 64) return true;  // the proof would be computed from garbage
       return requestLogonProof(s, frame.mid(8, 64));
     case 1:
-      if (s.logon.creationAttempted) return true;
+      if (s.logon.creationAttempted)  // one creation per component
+        return failLogon(s, s.progress.attempt, logon_failure::AccountMissing,
+                         "The account \"" + s.settings.Username + "\" does not exist, and it was not created.");
       requestAccountCreation(s);
       s.logon.creationAttempted = true;
       return true;
-    default:
-      return s.events.LogonEvent(1);
+    default: {
+      const quint32 attempt = s.progress.attempt;
+      if (!s.events.LogonEvent(1)) return false;
+      return failLogon(s, attempt, logon_failure::WrongPassword,
+                       warcraft3LogonRefusal(s.settings.Username, static_cast<quint32>(dwordAt(frame, 4))));
+    }
   }
 }
 
+// Status 0: created, log on again. Any other: the name was refused.
 bool handleWarcraft3Creation(Session& s, const QByteArray& frame) {
   if (frame.size() < 8) return true;  // no status
-  if (wordAt(frame, 4) == 0) requestLogonChallenge(s);
+  if (wordAt(frame, 4) != 0)
+    return failLogon(s, s.progress.attempt, logon_failure::AccountCreationFailed,
+                     warcraft3CreationRefusal(s.settings.Username, static_cast<quint32>(dwordAt(frame, 4))));
+  requestLogonChallenge(s);
   return true;
 }
 
@@ -55,11 +69,16 @@ bool handleWarcraft3Proof(Session& s, const QByteArray& frame) {
     case 0x00:
     case 0x0E:
       if (s.settings.LocalHashing && !serverProvedAccount(s, frame)) return refuseUnprovenServer(s);
+      logonNeedsNoMoreBNLS(s);
       if (!s.events.LogonEvent(2)) return false;
       enterChat(s);
       return true;
-    case 0x02:
-      return s.events.LogonEvent(1);
+    case 0x02: {
+      const quint32 attempt = s.progress.attempt;
+      if (!s.events.LogonEvent(1)) return false;
+      return failLogon(s, attempt, logon_failure::WrongPassword,
+                       "The chat server refused the password of the account \"" + s.settings.Username + "\".");
+    }
     default:
       return true;
   }

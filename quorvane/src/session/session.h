@@ -8,6 +8,7 @@
 #include "flow/send_queue.h"
 #include "session/events.h"
 #include "session/local_hashing_state.h"
+#include "session/logon_progress.h"
 #include "wire/crc32.h"
 #include "wire/packet_buffer.h"
 #include "wire/reassembler.h"
@@ -39,6 +40,7 @@ struct Settings {
   bool LocalHashing = false;  // passwords and CD-keys hashed here, never sent to BNLS
   bool SendQueue = false;
   qint32 KeepAlive = 0;  // seconds
+  qint32 LogonTimeout = 0;  // seconds a logon may take; 0: no limit
 };
 
 // Logon bookkeeping. None of it is reset by Connect or Disconnect.
@@ -84,6 +86,7 @@ struct Session {
   std::shared_ptr<bnetchat> chatbot;
   LogonState logon;
   LocalHashingState local;
+  LogonProgress progress;
   QList<QByteArray> pendingKeys;  // profile key names awaiting the 0x26 reply
   SendQueue sendQueue;            // chat lines waiting to leave (the SendQueue property)
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <quorvane/socket.h>
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace quorvane {
+
+struct Session;
+
+// Connect started a logon: until it reaches chat, its end short of chat is
+// told once through LogonFailed, and the LogonTimeout setting bounds it.
+void beginLogon(Session& s);
+// The logon reached chat: no time limit any more, and nothing that happens
+// from now on is a logon failure.
+void logonReachedChat(Session& s);
+// BNLS has given the logon everything it needs: losing it no longer ends the logon.
+void logonNeedsNoMoreBNLS(Session& s);
+
+// Ends logon number `attempt` short of chat, after the event that told the
+// case, by raising LogonFailed(reason, description). Raises nothing when that
+// logon has already ended, or when the host started another logon from inside
+// the telling event. Returns whether the component still exists.
+[[nodiscard]] bool failLogon(Session& s, quint32 attempt, const char* reason, const QByteArray& description);
+
+// One of the three connections was closed by its server, or failed, and its
+// own event has been raised: the end of the logon, if one still needed it.
+struct SocketFailure {
+  qint16 number = 0;
+  QByteArray text;
+};
+[[nodiscard]] bool logonConnectionLost(Session& s, quint32 attempt, SocketRole connection,
+                                       const std::optional<SocketFailure>& failure);
+
+// The logon's time is up: the three connections close and LogonFailed tells why.
+[[nodiscard]] bool onLogonTimeout(Session& s);
+
+}  // namespace quorvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+
+
+namespace quorvane {
+
+// The reason word and the sentence LogonFailed gives for a refusal, carrying
+// the server's own text or number where it gave one.
+struct Refusal {
+  const char* reason;
+  QByteArray description;
+};
+
+// Packet 0x51's verdict, as VersionCheck numbers it (1 to 6), with the text
+// that followed it and the version byte that was sent.
+Refusal versionCheckRefusal(qint32 code, const QByteArray& info, qint32 versionByte);
+
+// The Warcraft III account replies: 0x52 (creation) and 0x53 (logon) statuses.
+QByteArray warcraft3CreationRefusal(const QByteArray& account, quint32 status);
+QByteArray warcraft3LogonRefusal(const QByteArray& account, quint32 status);
+
+// The chat server's 0x3E reply refused the realm: its status, or 0 for a
+// realm that does not exist.
+QByteArray realmLogonRefusal(const QByteArray& realm, quint32 status);
+// The realm server's answer to the character logon (realm message 0x07).
+QByteArray characterRefusal(const QByteArray& character, qint32 result);
+
+// "0x" and upper-case hexadecimal digits, at least `digits` of them.
+QByteArray hexNumber(quint32 value, int digits);
+
+}  // namespace quorvane
