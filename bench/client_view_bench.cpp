@@ -22,8 +22,9 @@ namespace {
 
 // A timestamp and a talk line of a typical length.
 const ChatLine kStampRuns{{colours::White, QStringLiteral("[21:14:03] ")}};
-const ChatLine kTalkRuns{{colours::Teal, QStringLiteral("SomeUser")},
-                         {colours::White, QStringLiteral(": a line of ordinary chat, about sixty characters long\r\n")}};
+const ChatLine kTalkRuns{
+    {colours::Teal, QStringLiteral("SomeUser")},
+    {colours::White, QStringLiteral(": a line of ordinary chat, about sixty characters long\r\n")}};
 
 void BaselineInsertIntoBareDocument(benchmark::State& state) {
   QTextDocument doc;

@@ -32,14 +32,14 @@ struct Exchange {
   int request;
   int reply;
 };
-constexpr Exchange kKeyHash13{3 + 4 + 14, 3 + 4 + 4 + 36};             // 0x01, a 13-digit key
-constexpr Exchange kKeyHash26{3 + 4 + 27, 3 + 4 + 4 + 36};             // 0x01, a 26-character key
+constexpr Exchange kKeyHash13{3 + 4 + 14, 3 + 4 + 4 + 36};                                  // 0x01, a 13-digit key
+constexpr Exchange kKeyHash26{3 + 4 + 27, 3 + 4 + 4 + 36};                                  // 0x01, a 26-character key
 constexpr Exchange kTwoKeyHashes{3 + 4 + 1 + 4 + 4 + 17 + 17, 3 + 4 + 1 + 1 + 4 + 2 * 40};  // 0x0C
-constexpr Exchange kPasswordHash{3 + 4 + 4 + 8, 3 + 20};               // 0x0B, an 8-byte password
-constexpr Exchange kComposedHash{3 + 4 + 4 + 28, 3 + 20};              // 0x0B, tokens and first hash
-constexpr Exchange kLogonChallenge{3 + 8 + 9, 3 + 32};                 // 0x02
-constexpr Exchange kLogonProof{3 + 64, 3 + 20};                        // 0x03
-constexpr Exchange kAccountCreation{3 + 8 + 9, 3 + 64};                // 0x04
+constexpr Exchange kPasswordHash{3 + 4 + 4 + 8, 3 + 20};                                    // 0x0B, an 8-byte password
+constexpr Exchange kComposedHash{3 + 4 + 4 + 28, 3 + 20};  // 0x0B, tokens and first hash
+constexpr Exchange kLogonChallenge{3 + 8 + 9, 3 + 32};     // 0x02
+constexpr Exchange kLogonProof{3 + 64, 3 + 20};            // 0x03
+constexpr Exchange kAccountCreation{3 + 8 + 9, 3 + 64};    // 0x04
 
 bool readExactly(int fd, char* into, int size) {
   for (int got = 0; got < size;) {

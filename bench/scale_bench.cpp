@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int kTickMs = 20;       // each bot gets one event every 20 ms: 50 events/s
-constexpr int kStreamMs = 4000;   // measured streaming time per N
-constexpr int kIdleMs = 2000;     // measured quiet time per N, the baseline
+constexpr int kTickMs = 20;      // each bot gets one event every 20 ms: 50 events/s
+constexpr int kStreamMs = 4000;  // measured streaming time per N
+constexpr int kIdleMs = 2000;    // measured quiet time per N, the baseline
 
 // The server answers "in chat" once every bot has joined, and starts the stream
 // when it reads a line on its standard input.
@@ -82,8 +82,7 @@ Phase measurePhase(int ms) {
 
 Row measure(int n, bool window) {
   QProcess server;
-  server.start(QCoreApplication::applicationFilePath(),
-               {"--serve", QString::number(n), QString::number(kTickMs), "1"});
+  server.start(QCoreApplication::applicationFilePath(), {"--serve", QString::number(n), QString::number(kTickMs), "1"});
   server.waitForReadyRead(10000);
   const QList<QByteArray> ports = server.readLine().trimmed().split(' ');
   const QByteArray bnls = "127.0.0.1:" + ports.value(0), bnet = "127.0.0.1:" + ports.value(1);
@@ -129,9 +128,10 @@ int main(int argc, char** argv) {
   const bool window = argc >= 2 && QByteArray(argv[1]) == "--window";
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  std::printf("%s: per row %d ms quiet (the baseline), then %d ms of 50 chat events per bot per second;\n"
-              "CPU per 1000 events is beyond the quiet baseline\n",
-              window ? "client window (offscreen)" : "components only", kIdleMs, kStreamMs);
+  std::printf(
+      "%s: per row %d ms quiet (the baseline), then %d ms of 50 chat events per bot per second;\n"
+      "CPU per 1000 events is beyond the quiet baseline\n",
+      window ? "client window (offscreen)" : "components only", kIdleMs, kStreamMs);
   std::printf("%6s %12s %16s %16s %14s %14s %9s\n", "bots", "KiB per bot", "idle CPU ms/s", "CPU ms/1000 ev",
               "idle lag ms", "worst lag ms", "events");
   for (int n : {1, 10, 100, 200}) {

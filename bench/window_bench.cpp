@@ -180,8 +180,8 @@ double idleCpuMsPerSecond() {
 
 void measureStreams(Server& server, Probe& probe, Figures& f, const PaintCounter* frames) {
   f.idleCpuMsPerSecond = idleCpuMsPerSecond();
-  f.steady = streamAt(server, probe, 20, 1, kSteadyMs, false, frames);   // 50 events/s
-  f.flood = streamAt(server, probe, 10, 20, kFloodMs, true, frames);     // 2,000 events/s
+  f.steady = streamAt(server, probe, 20, 1, kSteadyMs, false, frames);  // 50 events/s
+  f.flood = streamAt(server, probe, 10, 20, kFloodMs, true, frames);    // 2,000 events/s
 }
 
 // The bare component, the console host's way.
@@ -192,7 +192,8 @@ Figures measureComponent() {
   simulation::logOnToSimServer(q, server.bnls, server.bnet, "bench", "Load");
   q.Connect();
   Figures f;
-  if (!waitUntil([&] { return probe.listed > kChannelUsers; }, 60000)) std::fprintf(stderr, "the component never joined\n");
+  if (!waitUntil([&] { return probe.listed > kChannelUsers; }, 60000))
+    std::fprintf(stderr, "the component never joined\n");
   f.joinMs = (probe.lastUserCpu - probe.joinCpu) * 1000.0;
   runEventLoopFor(200);
   measureStreams(server, probe, f, nullptr);
@@ -238,7 +239,8 @@ WindowFigures measureWindow() {
 
   WindowFigures f;
   w.lblc_Click();
-  if (!waitUntil([&] { return probe.listed > kChannelUsers; }, 60000)) std::fprintf(stderr, "the window never joined\n");
+  if (!waitUntil([&] { return probe.listed > kChannelUsers; }, 60000))
+    std::fprintf(stderr, "the window never joined\n");
   // Drawn: the list holds every user and has been painted since the last one arrived.
   const int paintsAtLast = listFrames.paints;
   waitUntil([&] { return w.lstusers->count() == kChannelUsers + 1 && listFrames.paints > paintsAtLast; });
@@ -295,10 +297,11 @@ int main(int argc, char** argv) {
   row("worst event-loop lateness, 2,000 events/s", w.flood.worstLagMs, "ms", c.flood.worstLagMs, "the bare component");
   row("2,000-user join, CPU first user to drawn", w.joinMs, "ms", c.joinMs, "the bare component");
   row("switch to the bot (2,000 users, full history)", w.switchMs, "ms", w.repaintMs, "a repaint of the window");
-  std::printf("\nidle CPU ms/s: window %.2f, component %.2f; events counted: window %llu + %llu, component %llu + %llu\n",
-              w.idleCpuMsPerSecond, c.idleCpuMsPerSecond, static_cast<unsigned long long>(w.steady.events),
-              static_cast<unsigned long long>(w.flood.events), static_cast<unsigned long long>(c.steady.events),
-              static_cast<unsigned long long>(c.flood.events));
+  std::printf(
+      "\nidle CPU ms/s: window %.2f, component %.2f; events counted: window %llu + %llu, component %llu + %llu\n",
+      w.idleCpuMsPerSecond, c.idleCpuMsPerSecond, static_cast<unsigned long long>(w.steady.events),
+      static_cast<unsigned long long>(w.flood.events), static_cast<unsigned long long>(c.steady.events),
+      static_cast<unsigned long long>(c.flood.events));
   std::printf("chat view frames per second: %.1f at 50 events/s, %.1f at 2,000 events/s; history entries %lld\n",
               w.steady.framesPerSecond, w.flood.framesPerSecond, static_cast<long long>(w.historyEntries));
   return 0;

@@ -32,7 +32,7 @@ public:
       s.DisplayTimestamp = true;
       s.BNLSServer = QString::fromLatin1(bnls);
       s.LocalHashing = false;  // the simulated BNLS hashes the stand-in key
-      s.ChatLogs = false;  // a benchmark leaves nothing in the user's data folder
+      s.ChatLogs = false;      // a benchmark leaves nothing in the user's data folder
       dravel::SaveBotSettings(ini, bot, s);
     }
     m_window = std::make_unique<dravel::Mainfrm>(file);

@@ -50,8 +50,8 @@ const QCommandLineOption kKeepAlive("keep-alive", {}, "SECONDS");
 QCommandLineOption settingOption(const SettingOption& o) { return {QString::fromLatin1(o.name), {}, "VALUE"}; }
 
 QList<QCommandLineOption> allOptions() {
-  QList<QCommandLineOption> options{kHelp,      kVersion,  kDebug,     kStay,      kUseRealm,   kConfig,
-                                    kBot,       kLogonTimeout, kLocalHashing, kSendQueue, kReconnect, kKeepAlive};
+  QList<QCommandLineOption> options{kHelp, kVersion,      kDebug,        kStay,      kUseRealm,  kConfig,
+                                    kBot,  kLogonTimeout, kLocalHashing, kSendQueue, kReconnect, kKeepAlive};
   for (const SettingOption& o : kSettingOptions) options.append(settingOption(o));
   return options;
 }

@@ -17,8 +17,21 @@ inline constexpr int kDefaultLogonTimeout = 60;
 
 // A connection setting that an option sets.
 enum class Setting {
-  Server, BNLSServer, Username, Password, NewPassword, Product, CDKey, LODKey,
-  HomeChannel, Realm, Character, UseRealm, BNLSBotID, BNLSBotPassword, LocalHashing
+  Server,
+  BNLSServer,
+  Username,
+  Password,
+  NewPassword,
+  Product,
+  CDKey,
+  LODKey,
+  HomeChannel,
+  Realm,
+  Character,
+  UseRealm,
+  BNLSBotID,
+  BNLSBotPassword,
+  LocalHashing
 };
 
 struct SimulateRequest {
@@ -33,10 +46,10 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   bool debug = false;
-  bool stay = false;  // keep the connection after standard input ends
-  bool sendQueue = false;  // lines wait their turn instead of flooding the server
-  bool reconnect = false;  // connect again after a lost connection (implies stay)
-  int keepAlive = 0;       // seconds between keep-alive packets; 0 sends none
+  bool stay = false;                        // keep the connection after standard input ends
+  bool sendQueue = false;                   // lines wait their turn instead of flooding the server
+  bool reconnect = false;                   // connect again after a lost connection (implies stay)
+  int keepAlive = 0;                        // seconds between keep-alive packets; 0 sends none
   int logonTimeout = kDefaultLogonTimeout;  // seconds; 0: no limit
   QMap<Setting, QByteArray> settings;
   QByteArray configFile;

@@ -12,9 +12,8 @@ namespace cli {
 
 ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent)
     : QObject(parent), m_settings(settings), m_options(options), m_input(options.inputFd) {
-  printEvents(m_component, m_options.debug, [this](const QByteArray& name, const QVariantList& args) {
-    onEvent(name, args);
-  });
+  printEvents(m_component, m_options.debug,
+              [this](const QByteArray& name, const QVariantList& args) { onEvent(name, args); });
   connect(&m_input, &StdinReader::lineRead, this, &ConsoleHost::onLine);
   connect(&m_input, &StdinReader::finished, this, &ConsoleHost::onInputEnded);
   // After the logon, a Battle.net connection that went away without an event
@@ -52,12 +51,10 @@ void ConsoleHost::onEvent(const QByteArray& name, const QVariantList& args) {
       finishUnlessRetrying(kExitLogonFailed);
       break;
     case LogonWatch::State::Lost:
-      std::fprintf(stderr, "quorvane-cli: the connection ended: %s\n",
-                   m_watch.reason().constData());
+      std::fprintf(stderr, "quorvane-cli: the connection ended: %s\n", m_watch.reason().constData());
       finishUnlessRetrying(kExitConnectionLost);
       break;
-    case LogonWatch::State::LoggingOn:
-      break;
+    case LogonWatch::State::LoggingOn: break;
   }
 }
 

@@ -57,8 +57,8 @@ private:
   bool m_inputEnded = false;
   bool m_finishing = false;
   quorvane::Reconnector* m_reconnector = nullptr;  // owned by the component
-  qint32 m_queueWaiting = 0;      // lines in the component's send queue
-  bool m_finishWhenSent = false;  // input ended: finish once they have left
+  qint32 m_queueWaiting = 0;                       // lines in the component's send queue
+  bool m_finishWhenSent = false;                   // input ended: finish once they have left
   QTimer m_watchdog;
 };
 

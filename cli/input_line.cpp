@@ -17,16 +17,10 @@ InputCommand parseInputLine(const QByteArray& line) {
 
 QByteArray runInputCommand(Quorvane& component, const InputCommand& command) {
   switch (command.kind) {
-    case InputCommand::Nothing:
-      break;
-    case InputCommand::Send:
-      component.Send(command.text);
-      break;
-    case InputCommand::Profile:
-      component.RequestKey(command.text, kProfileKeys);
-      break;
-    case InputCommand::ProfileUsage:
-      return "usage: /profile NAME";
+    case InputCommand::Nothing: break;
+    case InputCommand::Send: component.Send(command.text); break;
+    case InputCommand::Profile: component.RequestKey(command.text, kProfileKeys); break;
+    case InputCommand::ProfileUsage: return "usage: /profile NAME";
   }
   return {};
 }

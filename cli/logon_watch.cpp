@@ -40,8 +40,7 @@ void LogonWatch::onEvent(const QByteArray& name, const QVariantList& args) {
       if (name == "BnetDisconnected" || name == "BnetError") end(State::Lost, quorvane::formatEvent(name, args));
       break;
     case State::Failed:
-    case State::Lost:
-      break;
+    case State::Lost: break;
   }
 }
 

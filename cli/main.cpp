@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
 
   cli::ConnectionSettings base;
   if (!options.configFile.isEmpty()) {
-    const cli::BotConfig config = cli::readBotConfig(QString::fromLocal8Bit(options.configFile), options.bot.value_or(1));
+    const cli::BotConfig config =
+        cli::readBotConfig(QString::fromLocal8Bit(options.configFile), options.bot.value_or(1));
     if (!config.error.isEmpty()) return usageError(config.error);
     base = config.settings;
   }
@@ -49,8 +50,8 @@ int main(int argc, char** argv) {
     return usageError("missing settings: " + missing);
   }
 
-  cli::ConsoleHost host(settings, {options.debug, options.stay, 0, options.sendQueue, options.reconnect,
-                                   options.keepAlive});
+  cli::ConsoleHost host(settings,
+                        {options.debug, options.stay, 0, options.sendQueue, options.reconnect, options.keepAlive});
   QObject::connect(&host, &cli::ConsoleHost::finished, &app, &QCoreApplication::exit);
   host.start();
   return app.exec();

@@ -9,8 +9,7 @@
 
 namespace cli {
 
-StdinReader::StdinReader(int fd, QObject* parent)
-    : QObject(parent), m_fd(fd), m_notifier(fd, QSocketNotifier::Read) {
+StdinReader::StdinReader(int fd, QObject* parent) : QObject(parent), m_fd(fd), m_notifier(fd, QSocketNotifier::Read) {
   connect(&m_notifier, &QSocketNotifier::activated, this, &StdinReader::onReadable);
   // A closed standard input is an input that has already ended.
   if (::fcntl(fd, F_GETFD) == -1) {

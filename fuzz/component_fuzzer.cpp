@@ -47,18 +47,18 @@ void run(const QByteArray& script) {
       at += bytes.size();
     }
     switch (op) {
-      case ConnectedBNLS: case ConnectedBnet: case ConnectedRealm:
-        sockets[op - ConnectedBNLS]->raiseConnected();
-        break;
-      case FeedBNLS: case FeedBnet: case FeedRealm:
-        sockets[op - FeedBNLS]->feed(bytes);
-        break;
-      case CloseBNLS: case CloseBnet: case CloseRealm:
-        sockets[op - CloseBNLS]->raiseClosedByPeer();
-        break;
-      case ErrorBNLS: case ErrorBnet: case ErrorRealm:
-        sockets[op - ErrorBNLS]->raiseError(10054, "reset");
-        break;
+      case ConnectedBNLS:
+      case ConnectedBnet:
+      case ConnectedRealm: sockets[op - ConnectedBNLS]->raiseConnected(); break;
+      case FeedBNLS:
+      case FeedBnet:
+      case FeedRealm: sockets[op - FeedBNLS]->feed(bytes); break;
+      case CloseBNLS:
+      case CloseBnet:
+      case CloseRealm: sockets[op - CloseBNLS]->raiseClosedByPeer(); break;
+      case ErrorBNLS:
+      case ErrorBnet:
+      case ErrorRealm: sockets[op - ErrorBNLS]->raiseError(10054, "reset"); break;
       case HostConnect: q.Connect(); break;
       case HostDisconnect: q.Disconnect(); break;
       case HostSend: q.Send(bytes); break;

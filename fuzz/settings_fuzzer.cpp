@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!(again == expected)) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    std::fprintf(stderr, "saved settings read back differently; the file now:\n%s\n", file.readAll().toHex(' ').constData());
+    std::fprintf(stderr, "saved settings read back differently; the file now:\n%s\n",
+                 file.readAll().toHex(' ').constData());
     auto show = [](const char* label, const dravel::BotSettings& b) {
       std::fprintf(stderr, "%s: %s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%d%d%d%d%d%d\n", label, qPrintable(b.Username),
                    qPrintable(b.Password), qPrintable(b.Server), qPrintable(b.CDKey), qPrintable(b.Product),

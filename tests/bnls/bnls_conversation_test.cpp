@@ -113,7 +113,7 @@ TEST_P(Archive, VersionCheckNamesTheArchiveAndItsTime) {
   connectBoth(a);
   net.bnls().takeWritten();
   net.bnet().feed(bnetFrame(0x50, dw(0) + dw(a.serverToken) + dw(7) + a.archiveTime + nt(a.archive) + nt(a.formula) +
-                                       GetParam().afterFormula));
+                                      GetParam().afterFormula));
   EXPECT_EQ(net.bnls().takeWritten(), versionCheckRequest(a));
   EXPECT_EQ(quorvane::sessionOf(q).logon.serverToken, static_cast<qint32>(a.serverToken));
 }
@@ -145,14 +145,17 @@ TEST_P(VersionCheckReply, FailureOrForeignAnswerSendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, VersionCheckReply,
-    ::testing::Values(ReplyCase{"Failed", bnlsFrame(0x1A, dw(0) + dw(0x51564331)), {"BNLSDataError\t2", kVersionCheckRefused}},
-                      ReplyCase{"FailedWithoutCookie", bnlsFrame(0x1A, dw(0)), {"BNLSDataError\t2", kVersionCheckRefused}},
-                      ReplyCase{"FailedForSomeoneElse", bnlsFrame(0x1A, dw(0) + dw(99)), {}},
-                      ReplyCase{"SomeoneElses", versionCheckReply(99), {}},
-                      ReplyCase{"InfoWithoutEnd", bnlsFrame(0x1A, dw(1) + dw(2) + dw(3) + "game.exe"),
-                                {"BNLSDataError\t2", kVersionCheckRefused}},
-                      ReplyCase{"NoCookie", bnlsFrame(0x1A, dw(1) + dw(2) + dw(3) + nt("game.exe")),
-                                {"BNLSDataError\t2", kVersionCheckRefused}}),
+    ::testing::Values(
+        ReplyCase{"Failed", bnlsFrame(0x1A, dw(0) + dw(0x51564331)), {"BNLSDataError\t2", kVersionCheckRefused}},
+        ReplyCase{"FailedWithoutCookie", bnlsFrame(0x1A, dw(0)), {"BNLSDataError\t2", kVersionCheckRefused}},
+        ReplyCase{"FailedForSomeoneElse", bnlsFrame(0x1A, dw(0) + dw(99)), {}},
+        ReplyCase{"SomeoneElses", versionCheckReply(99), {}},
+        ReplyCase{"InfoWithoutEnd",
+                  bnlsFrame(0x1A, dw(1) + dw(2) + dw(3) + "game.exe"),
+                  {"BNLSDataError\t2", kVersionCheckRefused}},
+        ReplyCase{"NoCookie",
+                  bnlsFrame(0x1A, dw(1) + dw(2) + dw(3) + nt("game.exe")),
+                  {"BNLSDataError\t2", kVersionCheckRefused}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BNLS, FailedKeyHashIsReported) {
@@ -202,11 +205,21 @@ TEST_P(CutReply, SendsNothingOn) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, CutReply,
     ::testing::Values(CutCase{"Authorize", authorizeReply(Account{}), 7, {}},
-                      CutCase{"VersionCheck", versionCheckReply(), versionCheckReply().size() - 4, {"BNLSDataError\t2"},
+                      CutCase{"VersionCheck",
+                              versionCheckReply(),
+                              versionCheckReply().size() - 4,
+                              {"BNLSDataError\t2"},
                               kVersionCheckRefused},
                       CutCase{"KeyHash", keyHashReply(Account{}), 47, {"BNLSDataError\t1"}, kKeyRefused},
-                      CutCase{"KeyHashes", keyHashReply([] { Account a; a.product = "PX2D"; return a; }()), 93,
-                              {"BNLSDataError\t1"}, kKeyRefused},
+                      CutCase{"KeyHashes",
+                              keyHashReply([] {
+                                Account a;
+                                a.product = "PX2D";
+                                return a;
+                              }()),
+                              93,
+                              {"BNLSDataError\t1"},
+                              kKeyRefused},
                       CutCase{"Hash", hashReply(hashOf('h')), 23, {}},
                       CutCase{"LogonChallenge", bnlsFrame(0x02, QByteArray(32, 'A')), 35, {}},
                       CutCase{"LogonProof", bnlsFrame(0x03, QByteArray(20, 'M')), 23, {}},

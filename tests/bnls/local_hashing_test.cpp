@@ -119,7 +119,9 @@ public:
 private:
   void answerBNLS(quint8 id, const QByteArray& body) {
     const auto serverToken = static_cast<quint32>(m_a.serverToken);
-    const auto block = [&](const QByteArray& key) { return quorvane::keyBlock(key, kClientToken, serverToken).value(); };
+    const auto block = [&](const QByteArray& key) {
+      return quorvane::keyBlock(key, kClientToken, serverToken).value();
+    };
     QByteArray reply;
     switch (id) {
       case 0x0E: reply = authorizeReply(m_a); break;
@@ -129,8 +131,8 @@ private:
       case 0x01: reply = bnlsFrame(0x01, dw(1) + dw(kClientToken) + block(zeroTerminated(body.mid(4))[0])); break;
       case 0x0C: {
         const QByteArrayList keys = zeroTerminated(body.mid(13));
-        reply = bnlsFrame(0x0C, dw(0) + hex("02 02") + dw(3) + dw(kClientToken) + block(keys[0]) + dw(kClientToken) +
-                                    block(keys[1]));
+        reply = bnlsFrame(
+            0x0C, dw(0) + hex("02 02") + dw(3) + dw(kClientToken) + block(keys[0]) + dw(kClientToken) + block(keys[1]));
         break;
       }
       case 0x0B: reply = hashReply(quorvane::singlePasswordHash(body.mid(8))); break;
@@ -347,8 +349,8 @@ TEST_F(LocalLogon, MalformedKeysAreRefusedAtConnect) {
     apply(component, a);
     component.setLocalHashing(true);
     component.Connect();
-    EXPECT_EQ(recorded.lines, (QByteArrayList{"BNLSDataError\t1", "LogonFailed\tCDKeyMalformed\t" +
-                                                                      QByteArray(c.description)}))
+    EXPECT_EQ(recorded.lines,
+              (QByteArrayList{"BNLSDataError\t1", "LogonFailed\tCDKeyMalformed\t" + QByteArray(c.description)}))
         << c.product << " " << c.cdkey;
     EXPECT_EQ(fakes.log, QStringList{}) << "nothing connects";
 
@@ -379,9 +381,9 @@ TEST_F(LocalLogon, UnaskedBnlsRepliesAreIgnored) {
   net.bnet().takeWritten();
   net.bnls().takeWritten();
   events.take();
-  for (const QByteArray& reply : {keyHashReply(a), hashReply(hashOf('h')), bnlsFrame(0x01, dw(1) + dw(5) + keyBlock('x')),
-                                  bnlsFrame(0x02, QByteArray(32, 'A')), bnlsFrame(0x03, QByteArray(20, 'M')),
-                                  bnlsFrame(0x04, QByteArray(64, 'V'))})
+  for (const QByteArray& reply : {keyHashReply(a), hashReply(hashOf('h')),
+                                  bnlsFrame(0x01, dw(1) + dw(5) + keyBlock('x')), bnlsFrame(0x02, QByteArray(32, 'A')),
+                                  bnlsFrame(0x03, QByteArray(20, 'M')), bnlsFrame(0x04, QByteArray(64, 'V'))})
     net.bnls().feed(reply);
   EXPECT_EQ(net.bnet().written, QByteArray());
   EXPECT_EQ(net.bnls().written, QByteArray());

@@ -62,8 +62,8 @@ TEST(ChatConversation, LogonChannelUsersChatWhispersLeaveAndAProfile) {
   const QList<QByteArray> keys = {"profile\\sex", "profile\\location", "profile\\description"};
   q.RequestKey("Ladder", keys);
   const auto requestId = static_cast<quint32>(quorvane::dwordAt(net.bnet().sends.last(), 12));
-  EXPECT_EQ(net.bnet().sends.last(), bnetFrame(0x26, dw(1) + dw(3) + dw(requestId) + nt("Ladder") + nt(keys[0]) +
-                                                         nt(keys[1]) + nt(keys[2])));
+  EXPECT_EQ(net.bnet().sends.last(),
+            bnetFrame(0x26, dw(1) + dw(3) + dw(requestId) + nt("Ladder") + nt(keys[0]) + nt(keys[1]) + nt(keys[2])));
   EXPECT_TRUE(play(net, events,
                    {
                        feed(Sock::Bnet, bnetFrame(0x26, dw(1) + dw(3) + dw(requestId) + nt("") + nt("Lakeside") +

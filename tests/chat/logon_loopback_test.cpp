@@ -39,8 +39,8 @@ struct LoopbackLogon : ::testing::Test {
     if (!done) return ::testing::AssertionFailure() << "the logon did not finish";
     const QByteArrayList expected = QByteArrayList{"BNLSConnecting"} + eventsOf(steps);
     if (events.lines != expected)
-      return ::testing::AssertionFailure() << ::testing::PrintToString(events.lines) << "\n  expected "
-                                           << ::testing::PrintToString(expected);
+      return ::testing::AssertionFailure()
+             << ::testing::PrintToString(events.lines) << "\n  expected " << ::testing::PrintToString(expected);
     return ::testing::AssertionSuccess();
   }
 };

@@ -87,27 +87,31 @@ TEST_P(CutPacket, ActsOnlyWhenItsFieldsAreWhole) {
       << "the shortest whole packet acts";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packets, CutPacket,
-    ::testing::Values(CutCase{"Ping", bnetFrame(0x25, dw(7)), 8},
-                      CutCase{"AuthInfo", authInfo(Account{}), authInfo(Account{}).size()},
-                      CutCase{"AuthCheck", statusReply(0x51, 0), 8},
-                      CutCase{"LogonResponse", statusReply(0x3A, 0), 8},
-                      CutCase{"Warcraft3Logon", bnetFrame(0x53, dw(0) + QByteArray(64, 'S')), 72},
-                      CutCase{"Warcraft3Creation", statusReply(0x52, 0), 8},
-                      CutCase{"Warcraft3Proof", statusReply(0x54, 0), 8},
-                      CutCase{"RealmLogon", realmLogonReply(Account{}), 77}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Packets, CutPacket,
+                         ::testing::Values(CutCase{"Ping", bnetFrame(0x25, dw(7)), 8},
+                                           CutCase{"AuthInfo", authInfo(Account{}), authInfo(Account{}).size()},
+                                           CutCase{"AuthCheck", statusReply(0x51, 0), 8},
+                                           CutCase{"LogonResponse", statusReply(0x3A, 0), 8},
+                                           CutCase{"Warcraft3Logon", bnetFrame(0x53, dw(0) + QByteArray(64, 'S')), 72},
+                                           CutCase{"Warcraft3Creation", statusReply(0x52, 0), 8},
+                                           CutCase{"Warcraft3Proof", statusReply(0x54, 0), 8},
+                                           CutCase{"RealmLogon", realmLogonReply(Account{}), 77}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every other logon packet acts on what it holds; cut anywhere, it must
 // neither crash nor read past its end (the sanitizers watch).
 TEST_F(BattleNetInput, EveryPacketCutAnywhereIsSafe) {
   Account a;
-  const QByteArray packets[] = {
-      enterChatReply("alpha", "RATS", "alpha"), bnetFrame(0x0B, nt("a") + nt("")),
-      bnetFrame(0x15, QByteArray(16, '\1') + nt("f") + nt("l")), statusReply(0x31, 1), statusReply(0x2A, 0),
-      bnetFrame(0x34, dw(0) + dw(1) + nt("Realm")), bnetFrame(0x0F, dw(5) + dw(0) + dw(0) + dw(0) + dw(0) + dw(0) + nt("u") + nt("t")),
-      bnetFrame(0x26, dw(1) + dw(1) + dw(0) + nt("v")), authInfo(a), realmLogonReply(a)};
+  const QByteArray packets[] = {enterChatReply("alpha", "RATS", "alpha"),
+                                bnetFrame(0x0B, nt("a") + nt("")),
+                                bnetFrame(0x15, QByteArray(16, '\1') + nt("f") + nt("l")),
+                                statusReply(0x31, 1),
+                                statusReply(0x2A, 0),
+                                bnetFrame(0x34, dw(0) + dw(1) + nt("Realm")),
+                                bnetFrame(0x0F, dw(5) + dw(0) + dw(0) + dw(0) + dw(0) + dw(0) + nt("u") + nt("t")),
+                                bnetFrame(0x26, dw(1) + dw(1) + dw(0) + nt("v")),
+                                authInfo(a),
+                                realmLogonReply(a)};
   for (const QByteArray& full : packets)
     for (qsizetype n = 4; n <= full.size(); ++n) net.bnet().feed(full.left(n).replace(2, 2, w(quint16(n))));
   SUCCEED();

@@ -15,7 +15,8 @@ using namespace kit::logon;
 
 namespace {
 
-const QByteArray kNoAccount = "LogonFailed\tAccountMissing\tThe account \"alpha\" does not exist, and it was not created.";
+const QByteArray kNoAccount =
+    "LogonFailed\tAccountMissing\tThe account \"alpha\" does not exist, and it was not created.";
 
 struct LogonPath : ::testing::Test {
   FakeNet net;
@@ -62,7 +63,8 @@ TEST_F(LogonPath, BattleNetServerMayNameItsPort) {
   a.server = "127.0.0.1:16112";
   start(a);
   EXPECT_TRUE(play(net, events, authorization(a)));
-  EXPECT_EQ(net.log.mid(0), (QStringList{"bnls connect bnls.example:9367", "bnet close", "bnet connect 127.0.0.1:16112"}));
+  EXPECT_EQ(net.log.mid(0),
+            (QStringList{"bnls connect bnls.example:9367", "bnet close", "bnet connect 127.0.0.1:16112"}));
 }
 
 // 0x3A says the account does not exist: one creation, then the logon again.
@@ -71,9 +73,12 @@ TEST_F(LogonPath, MissingAccountIsCreatedOnceThenLoggedOn) {
   Account a;
   start(a);
   const QList<Step> refusedLogon = {
-      writes(Sock::BNLS, hashRequest(a.password)),       feed(Sock::BNLS, hashReply(hashOf('p'))),
-      writes(Sock::BNLS, doubleHashRequest(a, hashOf('p'))), feed(Sock::BNLS, hashReply(hashOf('d'))),
-      writes(Sock::Bnet, accountLogon(a, hashOf('d'))),  feed(Sock::Bnet, statusReply(0x3A, 1)),
+      writes(Sock::BNLS, hashRequest(a.password)),
+      feed(Sock::BNLS, hashReply(hashOf('p'))),
+      writes(Sock::BNLS, doubleHashRequest(a, hashOf('p'))),
+      feed(Sock::BNLS, hashReply(hashOf('d'))),
+      writes(Sock::Bnet, accountLogon(a, hashOf('d'))),
+      feed(Sock::Bnet, statusReply(0x3A, 1)),
       event("LogonEvent\t0"),
   };
   const QList<Step> creation = {
@@ -84,7 +89,8 @@ TEST_F(LogonPath, MissingAccountIsCreatedOnceThenLoggedOn) {
       feed(Sock::Bnet, bnetFrame(0x2A, dw(1))),
       event("LogonEvent\t4"),
   };
-  EXPECT_TRUE(play(net, events, upToAccountLogon(a) + refusedLogon + creation + passwordLogon(a, a.password) + enterChat(a)));
+  EXPECT_TRUE(
+      play(net, events, upToAccountLogon(a) + refusedLogon + creation + passwordLogon(a, a.password) + enterChat(a)));
 
   // A later logon of the same component that finds no account makes no second attempt.
   q.Disconnect();
@@ -97,22 +103,29 @@ TEST_F(LogonPath, SecondMissingAccountAnswerStops) {
   Account a;
   start(a);
   EXPECT_TRUE(play(net, events,
-                   upToAccountLogon(a) +
-                       QList<Step>{
-                           writes(Sock::BNLS, hashRequest(a.password)), feed(Sock::BNLS, hashReply(hashOf('p'))),
-                           writes(Sock::BNLS, doubleHashRequest(a, hashOf('p'))), feed(Sock::BNLS, hashReply(hashOf('d'))),
-                           writes(Sock::Bnet, accountLogon(a, hashOf('d'))), feed(Sock::Bnet, statusReply(0x3A, 1)),
-                           event("LogonEvent\t0"), event("LogonEvent\t3"),
-                           writes(Sock::BNLS, hashRequest(a.password)), feed(Sock::BNLS, hashReply(hashOf('c'))),
-                           writes(Sock::Bnet, bnetFrame(0x2A, hashOf('c') + nt(a.username))),
-                           feed(Sock::Bnet, bnetFrame(0x2A, dw(1))), event("LogonEvent\t4"),
-                           writes(Sock::BNLS, hashRequest(a.password)), feed(Sock::BNLS, hashReply(hashOf('p'))),
-                           writes(Sock::BNLS, doubleHashRequest(a, hashOf('p'))), feed(Sock::BNLS, hashReply(hashOf('d'))),
-                           writes(Sock::Bnet, accountLogon(a, hashOf('d'))),
-                           feed(Sock::Bnet, statusReply(0x3A, 1), "still no account"),
-                           event("LogonEvent\t0"),
-                           event(kNoAccount),
-                       }));
+                   upToAccountLogon(a) + QList<Step>{
+                                             writes(Sock::BNLS, hashRequest(a.password)),
+                                             feed(Sock::BNLS, hashReply(hashOf('p'))),
+                                             writes(Sock::BNLS, doubleHashRequest(a, hashOf('p'))),
+                                             feed(Sock::BNLS, hashReply(hashOf('d'))),
+                                             writes(Sock::Bnet, accountLogon(a, hashOf('d'))),
+                                             feed(Sock::Bnet, statusReply(0x3A, 1)),
+                                             event("LogonEvent\t0"),
+                                             event("LogonEvent\t3"),
+                                             writes(Sock::BNLS, hashRequest(a.password)),
+                                             feed(Sock::BNLS, hashReply(hashOf('c'))),
+                                             writes(Sock::Bnet, bnetFrame(0x2A, hashOf('c') + nt(a.username))),
+                                             feed(Sock::Bnet, bnetFrame(0x2A, dw(1))),
+                                             event("LogonEvent\t4"),
+                                             writes(Sock::BNLS, hashRequest(a.password)),
+                                             feed(Sock::BNLS, hashReply(hashOf('p'))),
+                                             writes(Sock::BNLS, doubleHashRequest(a, hashOf('p'))),
+                                             feed(Sock::BNLS, hashReply(hashOf('d'))),
+                                             writes(Sock::Bnet, accountLogon(a, hashOf('d'))),
+                                             feed(Sock::Bnet, statusReply(0x3A, 1), "still no account"),
+                                             event("LogonEvent\t0"),
+                                             event(kNoAccount),
+                                         }));
 }
 
 TEST_F(LogonPath, BadPasswordClosesBNLSThenBattleNet) {
@@ -139,7 +152,7 @@ TEST_F(LogonPath, UnknownLogonStatusDoesNothing) {
 
 struct VerdictCase {
   quint32 result;
-  int code;  // -1: no event, nothing closed
+  int code;                 // -1: no event, nothing closed
   const char* failed = "";  // the LogonFailed that follows the refusal
 };
 
@@ -158,19 +171,23 @@ TEST_P(Verdict, RefusalRaisesItsCodeAndClosesBNLSThenBattleNet) {
   EXPECT_EQ(q.Connected(), GetParam().code < 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, Verdict,
-                         ::testing::Values(
-                             VerdictCase{0x0101, 1, "VersionInvalid\tThe chat server refused the game version as "
-                                                    "invalid (version byte 0xC5)."},
-                             VerdictCase{0x0200, 2, "CDKeyInvalid\tThe chat server refused the CD-key as invalid."},
-                             VerdictCase{0x0100, 3, "VersionOld\tThe chat server refused the game version as old "
-                                                    "(version byte 0xC5)."},
-                             VerdictCase{0x0203, 4, "CDKeyWrongProduct\tThe chat server refused the CD-key as one for "
-                                                    "another product."},
-                             VerdictCase{0x0202, 5, "CDKeyBanned\tThe chat server refused the CD-key as banned."},
-                             VerdictCase{0x0201, 6, "CDKeyInUse\tThe chat server refused the CD-key: it is in use by "
-                                                    "someone else."},
-                             VerdictCase{0x0102, -1}, VerdictCase{0x0001, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Results, Verdict,
+    ::testing::Values(VerdictCase{0x0101, 1,
+                                  "VersionInvalid\tThe chat server refused the game version as "
+                                  "invalid (version byte 0xC5)."},
+                      VerdictCase{0x0200, 2, "CDKeyInvalid\tThe chat server refused the CD-key as invalid."},
+                      VerdictCase{0x0100, 3,
+                                  "VersionOld\tThe chat server refused the game version as old "
+                                  "(version byte 0xC5)."},
+                      VerdictCase{0x0203, 4,
+                                  "CDKeyWrongProduct\tThe chat server refused the CD-key as one for "
+                                  "another product."},
+                      VerdictCase{0x0202, 5, "CDKeyBanned\tThe chat server refused the CD-key as banned."},
+                      VerdictCase{0x0201, 6,
+                                  "CDKeyInUse\tThe chat server refused the CD-key: it is in use by "
+                                  "someone else."},
+                      VerdictCase{0x0102, -1}, VerdictCase{0x0001, -1}));
 
 // The old password's double hash and the new one's single hash go out in
 // 0x31; once accepted, the logon goes on with the new password.
@@ -186,7 +203,8 @@ TEST_F(LogonPath, PasswordChangeThenLogonWithTheNewPassword) {
       feed(Sock::BNLS, hashReply(hashOf('O'))),
       writes(Sock::BNLS, hashRequest(a.newPassword), "new password"),
       feed(Sock::BNLS, hashReply(hashOf('n'))),
-      writes(Sock::Bnet, bnetFrame(0x31, dw(a.clientToken) + dw(a.serverToken) + hashOf('O') + hashOf('n') + nt(a.username)),
+      writes(Sock::Bnet,
+             bnetFrame(0x31, dw(a.clientToken) + dw(a.serverToken) + hashOf('O') + hashOf('n') + nt(a.username)),
              "0x31"),
   };
   EXPECT_TRUE(play(net, events, upToAccountLogon(a) + change));
@@ -210,23 +228,24 @@ TEST_F(LogonPath, RefusedPasswordChangeClosesBNLSThenBattleNet) {
   Account a;
   a.changePassword = true;
   start(a);
-  EXPECT_TRUE(play(net, events,
-                   upToAccountLogon(a) + QList<Step>{
-                                             writes(Sock::BNLS, hashRequest(a.password)),
-                                             feed(Sock::BNLS, hashReply(hashOf('o'))),
-                                             writes(Sock::BNLS, doubleHashRequest(a, hashOf('o'))),
-                                             feed(Sock::BNLS, hashReply(hashOf('O'))),
-                                             writes(Sock::BNLS, hashRequest(a.newPassword)),
-                                             feed(Sock::BNLS, hashReply(hashOf('n'))),
-                                             writes(Sock::Bnet, bnetFrame(0x31, dw(a.clientToken) + dw(a.serverToken) +
-                                                                                    hashOf('O') + hashOf('n') + nt(a.username))),
-                                             feed(Sock::Bnet, statusReply(0x31, 0)),
-                                             event("PasswordChange\tFalse"),
-                                             closed(Sock::BNLS),
-                                             closed(Sock::Bnet),
-                                             event("LogonFailed\tPasswordChangeRefused\tThe chat server refused to "
-                                                   "change the password of the account \"alpha\"."),
-                                         }));
+  EXPECT_TRUE(play(
+      net, events,
+      upToAccountLogon(a) + QList<Step>{
+                                writes(Sock::BNLS, hashRequest(a.password)),
+                                feed(Sock::BNLS, hashReply(hashOf('o'))),
+                                writes(Sock::BNLS, doubleHashRequest(a, hashOf('o'))),
+                                feed(Sock::BNLS, hashReply(hashOf('O'))),
+                                writes(Sock::BNLS, hashRequest(a.newPassword)),
+                                feed(Sock::BNLS, hashReply(hashOf('n'))),
+                                writes(Sock::Bnet, bnetFrame(0x31, dw(a.clientToken) + dw(a.serverToken) + hashOf('O') +
+                                                                       hashOf('n') + nt(a.username))),
+                                feed(Sock::Bnet, statusReply(0x31, 0)),
+                                event("PasswordChange\tFalse"),
+                                closed(Sock::BNLS),
+                                closed(Sock::Bnet),
+                                event("LogonFailed\tPasswordChangeRefused\tThe chat server refused to "
+                                      "change the password of the account \"alpha\"."),
+                            }));
   EXPECT_EQ(q.Password(), "secret");
 }
 
@@ -249,16 +268,17 @@ TEST_F(LogonPath, Warcraft3AccountIsCreatedThenLoggedOn) {
   a.product = "3RAW";
   start(a);
   const QByteArray clientKey(32, 'A'), creation(64, 'V');
-  QList<Step> steps = upToAccountLogon(a) + QList<Step>{
-      writes(Sock::BNLS, bnlsFrame(0x02, nt(a.username) + nt(a.password))),
-      feed(Sock::BNLS, bnlsFrame(0x02, clientKey)),
-      writes(Sock::Bnet, bnetFrame(0x53, clientKey + nt(a.username))),
-      feed(Sock::Bnet, statusReply(0x53, 1), "no such account"),
-      writes(Sock::BNLS, bnlsFrame(0x04, nt(a.username) + nt(a.password)), "BNLS 0x04"),
-      feed(Sock::BNLS, bnlsFrame(0x04, creation)),
-      writes(Sock::Bnet, bnetFrame(0x52, creation + nt(a.username)), "0x52"),
-      feed(Sock::Bnet, statusReply(0x52, 0)),
-  };
+  QList<Step> steps =
+      upToAccountLogon(a) + QList<Step>{
+                                writes(Sock::BNLS, bnlsFrame(0x02, nt(a.username) + nt(a.password))),
+                                feed(Sock::BNLS, bnlsFrame(0x02, clientKey)),
+                                writes(Sock::Bnet, bnetFrame(0x53, clientKey + nt(a.username))),
+                                feed(Sock::Bnet, statusReply(0x53, 1), "no such account"),
+                                writes(Sock::BNLS, bnlsFrame(0x04, nt(a.username) + nt(a.password)), "BNLS 0x04"),
+                                feed(Sock::BNLS, bnlsFrame(0x04, creation)),
+                                writes(Sock::Bnet, bnetFrame(0x52, creation + nt(a.username)), "0x52"),
+                                feed(Sock::Bnet, statusReply(0x52, 0)),
+                            };
   EXPECT_TRUE(play(net, events, steps + warcraft3Logon(a) + enterChat(a)));
 }
 
@@ -297,12 +317,14 @@ TEST_P(Warcraft3Refusal, RaisesLogonFailedOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, Warcraft3Refusal,
-                         ::testing::Values(RefusalCase{0x54, 2, true, "WrongPassword\tThe chat server refused the "
-                                                                      "password of the account \"alpha\"."},
+                         ::testing::Values(RefusalCase{0x54, 2, true,
+                                                       "WrongPassword\tThe chat server refused the "
+                                                       "password of the account \"alpha\"."},
                                            RefusalCase{0x54, 5, false},
-                                           RefusalCase{0x53, 5, true, "WrongPassword\tThe chat server refused the "
-                                                                      "logon of the account \"alpha\": the account must be "
-                                                                      "upgraded."}));
+                                           RefusalCase{0x53, 5, true,
+                                                       "WrongPassword\tThe chat server refused the "
+                                                       "logon of the account \"alpha\": the account must be "
+                                                       "upgraded."}));
 
 // Status 0x0E: logged on, the account only lacks an e-mail address.
 TEST_F(LogonPath, Warcraft3LogonWithoutEmailAddressEntersChat) {
@@ -332,17 +354,17 @@ TEST_F(LogonPath, UnlistedPacketsOnTheWayAreTracedOnly) {
   const QList<Step> full = fullLogon(a);
   const QList<Step> connected = through(full, "protocol byte and 0x50");
   const QList<Step> loggingOn = through(full, "0x3A");
-  const QList<Step> steps =
-      connected +
-      QList<Step>{feed(Sock::Bnet, bnetFrame(0x25, dw(0xCAFEF00D)), "ping"),
-                  writes(Sock::Bnet, bnetFrame(0x25, dw(0xCAFEF00D)), "ping echo")} +
-      loggingOn.mid(connected.size()) +
-      QList<Step>{feed(Sock::BNLS, bnlsFrame(0x05, dw(1)), "unknown BNLS reply"),
-                  feed(Sock::Bnet, bnetFrame(0x59, ""), "e-mail request")} +
-      full.mid(loggingOn.size());
+  const QList<Step> steps = connected +
+                            QList<Step>{feed(Sock::Bnet, bnetFrame(0x25, dw(0xCAFEF00D)), "ping"),
+                                        writes(Sock::Bnet, bnetFrame(0x25, dw(0xCAFEF00D)), "ping echo")} +
+                            loggingOn.mid(connected.size()) +
+                            QList<Step>{feed(Sock::BNLS, bnlsFrame(0x05, dw(1)), "unknown BNLS reply"),
+                                        feed(Sock::Bnet, bnetFrame(0x59, ""), "e-mail request")} +
+                            full.mid(loggingOn.size());
   EXPECT_TRUE(play(net, events, steps));
   EXPECT_TRUE(trace.named("Debugger").contains("Debugger\tIn:  FF 59 04 00"));
-  EXPECT_TRUE(trace.named("Debugger").contains("Debugger\tBNLS In:  07 00 05 01 00 00 00\\x0D\\x0AHType=1/spass=False/cb=0"));
+  EXPECT_TRUE(
+      trace.named("Debugger").contains("Debugger\tBNLS In:  07 00 05 01 00 00 00\\x0D\\x0AHType=1/spass=False/cb=0"));
 }
 
 // The realm character: 0x34, the realm password hash, 0x3E, the realm
@@ -385,17 +407,21 @@ TEST_P(RealmCharacter, RefusalSendsNothingMore) {
   start(a);
   ASSERT_TRUE(play(net, events, through(fullLogon(a), "realm 0x07")));
   net.log.clear();
-  EXPECT_TRUE(play(net, events, {feed(Sock::Realm, realmFrame(0x07, dw(GetParam().result))),
-                                 event(QByteArray("LogonFailed\tCharacterRefused\t") + GetParam().failed)}));
+  EXPECT_TRUE(play(net, events,
+                   {feed(Sock::Realm, realmFrame(0x07, dw(GetParam().result))),
+                    event(QByteArray("LogonFailed\tCharacterRefused\t") + GetParam().failed)}));
   EXPECT_EQ(net.log, GetParam().closes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, RealmCharacter,
-                         ::testing::Values(RealmCharacterCase{0x46, {"bnet close", "realm close"},
+                         ::testing::Values(RealmCharacterCase{0x46,
+                                                              {"bnet close", "realm close"},
                                                               "The realm server refused the character \"hero\": no "
                                                               "such character."},
-                                           RealmCharacterCase{1, {}, "The realm server refused the character \"hero\" "
-                                                                     "(result 0x01)."}));
+                                           RealmCharacterCase{1,
+                                                              {},
+                                                              "The realm server refused the character \"hero\" "
+                                                              "(result 0x01)."}));
 
 struct RealmRefusalCase {
   const char* name;

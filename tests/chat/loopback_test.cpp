@@ -34,7 +34,8 @@ TEST_F(Loopback, ConnectSendsExactBytesAndReassemblesSplitFrames) {
   ASSERT_TRUE(waitUntil([&] { return !events.named("BnetDisconnected").isEmpty(); })) << peer.failure().toStdString();
   EXPECT_FALSE(peer.failed()) << peer.failure().toStdString();
   const QByteArray dump = "Debugger\tIn:  FF 19 0A 00 01 02 03 04 05 06";
-  EXPECT_EQ(events.lines, (QByteArrayList{"BnetConnected", dump, "Debugger\tIn:  FF 00 04 00", dump, "BnetDisconnected"}));
+  EXPECT_EQ(events.lines,
+            (QByteArrayList{"BnetConnected", dump, "Debugger\tIn:  FF 00 04 00", dump, "BnetDisconnected"}));
   EXPECT_FALSE(q.Connected());
 }
 

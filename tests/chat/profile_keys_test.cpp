@@ -139,7 +139,8 @@ TEST_F(ProfileKeys, WriteSendsTheCompletePairsNamesThenValues) {
       {{"n1", "n2", "v1"}, head + dw(1) + nt("me") + nt("n1") + nt("n2")},
       {{"n1", "n2", "v1", "v2"}, head + dw(2) + nt("me") + nt("n1") + nt("n2") + nt("v1") + nt("v2")},
       {{"n1", "n2", "v1", "v2", "x"}, head + dw(2) + nt("me") + nt("n1") + nt("n2") + nt("v1") + nt("v2")},
-      {{"a", "b", "c", "d", "e", "f", "g"}, head + dw(3) + nt("me") + nt("a") + nt("b") + nt("c") + nt("d") + nt("e") + nt("f")},
+      {{"a", "b", "c", "d", "e", "f", "g"},
+       head + dw(3) + nt("me") + nt("a") + nt("b") + nt("c") + nt("d") + nt("e") + nt("f")},
       {{"profile\\description", ""}, head + dw(1) + nt("me") + nt("profile\\description") + nt("")},
   };
   for (const WriteRow& row : rows) {

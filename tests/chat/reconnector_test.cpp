@@ -35,7 +35,8 @@ struct Reconnecting : ::testing::Test {
   FakeNet net;
   Quorvane q{net.factory()};
   qint64 now = 50'000'000;
-  Reconnector* r = new Reconnector(&q, [this] { return now; }, middle());
+  Reconnector* r = new Reconnector(
+      &q, [this] { return now; }, middle());
   QByteArrayList told;
 
   Reconnecting() {

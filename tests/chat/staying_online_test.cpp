@@ -78,7 +78,7 @@ TEST_F(SendQueueComponent, LinesWaitForTheChannelThenLeaveInOrderAfterItsJoin) {
   EXPECT_FALSE(d.session.sendQueue.isEmpty());
   EXPECT_EQ(runQueue(), chatLine("one") + chatLine("two"));
   EXPECT_EQ(events.take(), (QByteArrayList{"QueuedLineSent\tone", "SendQueueChanged\t1", "QueuedLineSent\ttwo",
-                                            "SendQueueChanged\t0"}));
+                                           "SendQueueChanged\t0"}));
   // The "/join Home" cost 270 of the 200 credits: 70 to earn back, 7 ms each;
   // "one" then cost 221.
   EXPECT_EQ(departures, (QList<qint64>{joined + 490, joined + 490 + 221 * 7}));
@@ -248,7 +248,8 @@ TEST_F(SendQueueLoopback, ThirtyPastedLinesReachTheServerInOrderWithoutAWarning)
   EXPECT_EQ(server.connections(), 1);
   for (const QuotaServer::Line& first : server.lines()) {
     int inTwoSeconds = 0;
-    for (const QuotaServer::Line& line : server.lines()) inTwoSeconds += line.at >= first.at && line.at < first.at + 2000;
+    for (const QuotaServer::Line& line : server.lines())
+      inTwoSeconds += line.at >= first.at && line.at < first.at + 2000;
     EXPECT_LE(inTwoSeconds, 8) << "from " << first.at;
   }
   RecordProperty("paste_ms", QByteArray::number(server.lines().last().at - pastedAt).toStdString());

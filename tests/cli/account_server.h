@@ -50,8 +50,8 @@ private:
   QTimer m_lifetime;
   QByteArray m_in;
   bool m_protocolByte = false;
-  quint32 m_clientToken = 0;    // from 0x51
-  QByteArray m_passwordHash;    // the single hash from 0x2A
+  quint32 m_clientToken = 0;      // from 0x51
+  QByteArray m_passwordHash;      // the single hash from 0x2A
   QByteArray m_salt, m_verifier;  // from 0x52
   QByteArray m_A;
   std::unique_ptr<kit::NlsServer> m_srp;

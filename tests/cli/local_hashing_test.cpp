@@ -68,11 +68,13 @@ TEST_P(CliLocalHashing, LogsOnAskingBnlsOnlyForAuthorizationAndTheVersionCheck) 
   bnls.expect(logon::versionCheckRequest(a)).send(logon::versionCheckReply());
   if (c.realm) logon::scriptPeers(on(Sock::Realm, logon::realmLogon(a)), unused, unused, &realm);
 
-  QStringList args{"--server", a.server,     "--bnls",    a.bnlsServer, "--user",    a.username,
-                   "--password", a.password, "--product", a.product,    "--cdkey",   a.cdkey,
-                   "--channel",  a.homeChannel, "--local-hashing"};
+  QStringList args{"--server", a.server,     "--bnls",    a.bnlsServer,  "--user",
+                   a.username, "--password", a.password,  "--product",   a.product,
+                   "--cdkey",  a.cdkey,      "--channel", a.homeChannel, "--local-hashing"};
   if (!a.lodkey.isEmpty()) args << "--lodkey" << a.lodkey;
-  if (c.realm) args << "--use-realm" << "--realm" << a.realm << "--character" << a.character;
+  if (c.realm)
+    args << "--use-realm"
+         << "--realm" << a.realm << "--character" << a.character;
   QProcess cli;
   QByteArray out;
   QObject::connect(&cli, &QProcess::readyReadStandardOutput, [&] { out += cli.readAllStandardOutput(); });
@@ -115,8 +117,9 @@ TEST(CliLocalHashing, MalformedKeyFailsBeforeAnyConnection) {
   ASSERT_TRUE(cli.waitForStarted(10000));
   cli.closeWriteChannel();
   ASSERT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }, 20000));
-  EXPECT_EQ(cli.readAllStandardOutput(), "BNLSDataError\t1\nLogonFailed\tCDKeyMalformed\t"
-                                         "The CD-key fails its check: a character is mistyped.\n");
+  EXPECT_EQ(cli.readAllStandardOutput(),
+            "BNLSDataError\t1\nLogonFailed\tCDKeyMalformed\t"
+            "The CD-key fails its check: a character is mistyped.\n");
   EXPECT_EQ(cli.exitCode(), 1);
   EXPECT_FALSE(bnls.clientConnected());
 }

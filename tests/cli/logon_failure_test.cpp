@@ -44,10 +44,12 @@ struct Servers {
 };
 
 QStringList argumentsFor(const Account& a) {
-  QStringList args{"--server", a.server, "--bnls", a.bnlsServer, "--user", a.username, "--password", a.password,
-                   "--product", a.product, "--cdkey", a.cdkey, "--channel", a.homeChannel};
+  QStringList args{"--server", a.server,    "--bnls",  a.bnlsServer, "--user", a.username,  "--password",
+                   a.password, "--product", a.product, "--cdkey",    a.cdkey,  "--channel", a.homeChannel};
   if (a.product == "PX2D") args << "--lodkey" << a.lodkey;
-  if (a.useRealm) args << "--use-realm" << "--realm" << a.realm << "--character" << a.character;
+  if (a.useRealm)
+    args << "--use-realm"
+         << "--realm" << a.realm << "--character" << a.character;
   if (a.changePassword) args << "--new-password" << a.newPassword;
   return args;
 }
@@ -150,7 +152,8 @@ TEST(CliLogonFailure, SilentServerTimesOut) {
   Servers servers;
   const Account a = servers.account();
   scriptPeers(through(fullLogon(a), "protocol byte and 0x50"), servers.bnls, servers.bnet);
-  const CliRun r = run(argumentsFor(a) << "--logon-timeout" << "3");
+  const CliRun r = run(argumentsFor(a) << "--logon-timeout"
+                                       << "3");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(lastLine(r.out),
             "LogonFailed\tTimeout\tThe logon did not reach chat within 3 seconds; the connections were closed.");

@@ -24,15 +24,15 @@ enum class End { InputEnds, InputEndedEarly, ServerCloses };
 
 QStringList settingsArguments(Settings how, const logon::Account& a, const QTemporaryDir& dir) {
   if (how == Settings::Options) {
-    return {"--server", a.server, "--bnls", a.bnlsServer, "--user", a.username, "--password", a.password,
-            "--product", a.product, "--cdkey", a.cdkey, "--channel", a.homeChannel};
+    return {"--server", a.server,    "--bnls",  a.bnlsServer, "--user", a.username,  "--password",
+            a.password, "--product", a.product, "--cdkey",    a.cdkey,  "--channel", a.homeChannel};
   }
   const QString path = dir.filePath(QStringLiteral("Config.ini"));
   QFile f(path);
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[1]\nServer=elsewhere.example\n[2]\nCD-Key=" + a.cdkey + "\nServer=" + a.server +
-          "\nProduct=" + a.product + "\nPassword=" + a.password + "\nUsername=" + a.username +
-          "\nHome Channel=" + a.homeChannel + "\nConnect to Realm=False\n");
+  f.write("[1]\nServer=elsewhere.example\n[2]\nCD-Key=" + a.cdkey + "\nServer=" + a.server + "\nProduct=" + a.product +
+          "\nPassword=" + a.password + "\nUsername=" + a.username + "\nHome Channel=" + a.homeChannel +
+          "\nConnect to Realm=False\n");
   f.close();
   // An option given beside the file takes precedence over it.
   return {"--config", path, "--bot", "2", "--bnls", a.bnlsServer};
@@ -58,8 +58,8 @@ TEST(CliLogon, LogsOnPrintsTheChatAndSendsTheInput) {
     logon::scriptPeers(steps, bnls, bnet);
     if (chat) {
       bnet.send(chatEventFrame(7, 0, 0, a.username, a.homeChannel) +
-              chatEventFrame(1, 0, 25, "Bo", "RATS 1520 0 12 0 0 0 0 0 0") +
-              chatEventFrame(5, 0, 25, "Bo", "hi\tthere"));
+                chatEventFrame(1, 0, 25, "Bo", "RATS 1520 0 12 0 0 0 0 0 0") +
+                chatEventFrame(5, 0, 25, "Bo", "hi\tthere"));
     }
     // The line typed during the logon goes out after the home channel's join.
     bnet.expect(bnetFrame(0x0E, nt("hello")));
@@ -90,9 +90,10 @@ TEST(CliLogon, LogsOnPrintsTheChatAndSendsTheInput) {
       if (step.kind == Step::Event) expected += step.bytes + "\n";
     }
     if (chat) {
-      expected += "JoinedChannel\tOp Home\t0\tFalse\n"
-                "UserInChannel\tBo\t0\tStarcraft (12 wins, with a rating of 1520 on the ladder).\t25\tSTAR\tFalse\n"
-                  "UserTalk\tBo\t0\thi\\x09there\t25\tFalse\n";
+      expected +=
+          "JoinedChannel\tOp Home\t0\tFalse\n"
+          "UserInChannel\tBo\t0\tStarcraft (12 wins, with a rating of 1520 on the ladder).\t25\tSTAR\tFalse\n"
+          "UserTalk\tBo\t0\thi\\x09there\t25\tFalse\n";
     }
     if (c.end == End::ServerCloses) expected += "BnetDisconnected\n";
     EXPECT_EQ(out, expected);

@@ -12,14 +12,39 @@ using namespace cli;
 
 namespace {
 
-ParsedOptions parse(const QByteArray& line) { return parseOptions(line.isEmpty() ? QByteArrayList() : line.split(' ')); }
+ParsedOptions parse(const QByteArray& line) {
+  return parseOptions(line.isEmpty() ? QByteArrayList() : line.split(' '));
+}
 
 TEST(CliOptions, SettingsFromOptions) {
-  const ParsedOptions p = parseOptions({"--server", "chat.example:6200", "--bnls=127.0.0.1:9", "--user", "bob",
-                                        "--password", "pw=1", "--new-password", "pw2", "--product", "3RAW",
-                                        "--cdkey", "K1", "--lodkey", "K2", "--channel", "Op Bob", "--realm", "Azure",
-                                        "--character", "Zed", "--use-realm", "--bnls-bot-id", "id",
-                                        "--bnls-bot-password=", "--debug", "--stay", "--local-hashing"});
+  const ParsedOptions p = parseOptions({"--server",
+                                        "chat.example:6200",
+                                        "--bnls=127.0.0.1:9",
+                                        "--user",
+                                        "bob",
+                                        "--password",
+                                        "pw=1",
+                                        "--new-password",
+                                        "pw2",
+                                        "--product",
+                                        "3RAW",
+                                        "--cdkey",
+                                        "K1",
+                                        "--lodkey",
+                                        "K2",
+                                        "--channel",
+                                        "Op Bob",
+                                        "--realm",
+                                        "Azure",
+                                        "--character",
+                                        "Zed",
+                                        "--use-realm",
+                                        "--bnls-bot-id",
+                                        "id",
+                                        "--bnls-bot-password=",
+                                        "--debug",
+                                        "--stay",
+                                        "--local-hashing"});
   ASSERT_EQ(p.error, "");
   const ConnectionSettings s = withOverrides({}, p.options.settings);
   EXPECT_EQ(s.Server, "chat.example:6200");
@@ -135,10 +160,11 @@ struct ConfigFile : ::testing::Test {
 };
 
 TEST_F(ConfigFile, ReadsOneBotsSectionAndOptionsTakePrecedence) {
-  write("[1]\r\nServer=one.example\r\nUsername=first\r\n"
-        "[2]\r\nCD-Key=KEY1\r\nServer=two.example\r\nProduct=PX2D\r\nPassword=secret\r\nusername=second\r\n"
-        "Home Channel=Op Two\r\nRealm=Azure\r\nRealm Char=Zed\r\nLoD CD-Key=KEY2\r\nAnti-Idle=hi\r\n"
-        "Connect to Realm=True\r\nBNLS Server=bnls.example\r\n");
+  write(
+      "[1]\r\nServer=one.example\r\nUsername=first\r\n"
+      "[2]\r\nCD-Key=KEY1\r\nServer=two.example\r\nProduct=PX2D\r\nPassword=secret\r\nusername=second\r\n"
+      "Home Channel=Op Two\r\nRealm=Azure\r\nRealm Char=Zed\r\nLoD CD-Key=KEY2\r\nAnti-Idle=hi\r\n"
+      "Connect to Realm=True\r\nBNLS Server=bnls.example\r\n");
   const BotConfig config = readBotConfig(path, 2);
   ASSERT_EQ(config.error, "");
   ConnectionSettings expected;

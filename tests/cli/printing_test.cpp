@@ -52,7 +52,8 @@ TEST(EventLine, PrinterWritesEachEventAndDebuggerOnlyWhenAsked) {
     ASSERT_NE(out, nullptr);
     Quorvane q;
     QByteArrayList heard;
-    cli::printEvents(q, debug, [&](const QByteArray& name, const QVariantList&) { heard.append(name); }, out);
+    cli::printEvents(
+        q, debug, [&](const QByteArray& name, const QVariantList&) { heard.append(name); }, out);
     emit q.Debugger(" FF 0F");
     emit q.WhisperFromUser("bob", 0, "hi\r\n", false);
     emit q.LoggedOnAs("bob", "bob", "RATS");

@@ -30,10 +30,19 @@ CliRun runCli(const QStringList& args, const QByteArray& input = {}) {
 TEST(Program, HelpExplainsEveryOption) {
   const CliRun r = runCli({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--server", "--bnls", "--user", "--password", "--new-password", "--product", "--cdkey",
-                             "--lodkey", "--channel", "--realm", "--character", "--use-realm", "--bnls-bot-id",
-                             "--bnls-bot-password", "--local-hashing", "--config", "--bot", "--debug", "--stay", "--simulate",
-                             "--logon-timeout", "--version", "LogonFailed", "/profile", "Exit status"}) {
+  for (const char* option : {"--server",        "--bnls",
+                             "--user",          "--password",
+                             "--new-password",  "--product",
+                             "--cdkey",         "--lodkey",
+                             "--channel",       "--realm",
+                             "--character",     "--use-realm",
+                             "--bnls-bot-id",   "--bnls-bot-password",
+                             "--local-hashing", "--config",
+                             "--bot",           "--debug",
+                             "--stay",          "--simulate",
+                             "--logon-timeout", "--version",
+                             "LogonFailed",     "/profile",
+                             "Exit status"}) {
     EXPECT_TRUE(r.out.contains(option)) << option;
   }
 }
@@ -67,7 +76,8 @@ TEST(Program, SimulatePrintsTheEventsRaised) {
       {{"--simulate", "join", "RATS 0 0 12 1 0 0 0 0 0", "bob"},
        "SimulatedEvent\t0\tjoin\nUserJoins\tbob\t0\tStarcraft (spawn)  (12 wins).\t0\tSTAR\tTrue\n"},
       {{"--simulate", "user", "PX2D"},
-       "SimulatedEvent\t0\tuser\nUserInChannel\t\t0\tDiablo II: Lord of Destruction (Open Character).\t0\tD2XP\tTrue\n"},
+       "SimulatedEvent\t0\tuser\nUserInChannel\t\t0\tDiablo II: Lord of Destruction (Open "
+       "Character).\t0\tD2XP\tTrue\n"},
       {{"--simulate", "info", "Welcome!"}, "SimulatedEvent\t0\tinfo\nServerInfo\tWelcome!\tTrue\n"},
       {{"--simulate", "dance", "x\\y"}, "SimulatedEvent\t0\tdance\nSomethingUnknown\tx\\x5Cy\tTrue\n"},
   };
@@ -87,8 +97,9 @@ TEST(Program, RefusedConnectionExitsWithStatusOne) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.out.startsWith("BNLSConnecting\nBNLSError\t10061\t")) << r.out.toStdString();
   EXPECT_TRUE(r.err.contains("the logon failed: BNLSError")) << r.err.toStdString();
-  EXPECT_TRUE(r.out.endsWith("\nLogonFailed\tBNLSClosed\tThe connection to the BNLS server failed during the logon: "
-                             "Connection refused (error 10061).\n"))
+  EXPECT_TRUE(
+      r.out.endsWith("\nLogonFailed\tBNLSClosed\tThe connection to the BNLS server failed during the logon: "
+                     "Connection refused (error 10061).\n"))
       << r.out.toStdString();
 }
 

@@ -36,13 +36,18 @@ TEST(CliOptions, StayingOnline) {
       {{"--send-queue=yes"}, "--send-queue takes no value"},
       {{"--reconnect=1"}, "--reconnect takes no value"},
   };
-  for (const auto& [args, error] : mistakes) EXPECT_EQ(cli::parseOptions(args).error, error) << args.join(' ').toStdString();
+  for (const auto& [args, error] : mistakes)
+    EXPECT_EQ(cli::parseOptions(args).error, error) << args.join(' ').toStdString();
 }
 
 QStringList serverArguments(const QuotaServer& server) {
-  return {"--server", QStringLiteral("127.0.0.1:%1").arg(server.bnetPort()), "--bnls",
-          QStringLiteral("127.0.0.1:%1").arg(server.bnlsPort()), "--user", "alpha", "--password", "secret",
-          "--product", "RATS", "--cdkey", "1234567890123", "--channel", "Home"};
+  return {"--server",   QStringLiteral("127.0.0.1:%1").arg(server.bnetPort()),
+          "--bnls",     QStringLiteral("127.0.0.1:%1").arg(server.bnlsPort()),
+          "--user",     "alpha",
+          "--password", "secret",
+          "--product",  "RATS",
+          "--cdkey",    "1234567890123",
+          "--channel",  "Home"};
 }
 
 // With the queue, input that ends does not end the program before its lines
@@ -71,8 +76,11 @@ TEST(CliProgram, SendQueueReconnectAndKeepAliveAgainstLoopbackServers) {
   QProcess cli;
   QByteArray out;
   QObject::connect(&cli, &QProcess::readyReadStandardOutput, [&] { out += cli.readAllStandardOutput(); });
-  cli.start(QStringLiteral(QUORVANE_CLI_PATH),
-            serverArguments(server) << "--send-queue" << "--reconnect" << "--stay" << "--keep-alive" << "1");
+  cli.start(QStringLiteral(QUORVANE_CLI_PATH), serverArguments(server) << "--send-queue"
+                                                                       << "--reconnect"
+                                                                       << "--stay"
+                                                                       << "--keep-alive"
+                                                                       << "1");
   ASSERT_TRUE(cli.waitForStarted(10000));
   cli.write("first\nsecond\nthird\n");
   cli.closeWriteChannel();

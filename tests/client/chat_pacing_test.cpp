@@ -112,7 +112,8 @@ TEST_F(PacedWindow, SwitchingBotsDropsTheHeldLinesOfTheOldView) {
   ASSERT_FALSE(w->RTBc->toPlainText().contains("held")) << "the view is busy";
 
   w->mnucb1[2]->trigger();
-  const ChatLine bot2{{colours::White, kStamp}, {colours::Ochre, "for bot 2\r\n"}, {colours::Green, "Now viewing bot 2\r\n"}};
+  const ChatLine bot2{
+      {colours::White, kStamp}, {colours::Ochre, "for bot 2\r\n"}, {colours::Green, "Now viewing bot 2\r\n"}};
   EXPECT_EQ(view(), bot2);
   runEventLoopFor(2 * chat_view::kFrameMs);
   EXPECT_EQ(view(), bot2);

@@ -101,7 +101,8 @@ TEST(ChatView, TrimWithoutAUsableBreakDropsOneCharacter) {
 
 TEST(ChatView, TrimKeepsAtLeastTheLast2000CharactersFromALineStart) {
   QTextEdit view;
-  for (int i = 0; i < 400; ++i) chat_view::addChat(view, {{colours::Teal, QString::number(i) + " " + QString(i % 90, 'm') + "\r\n"}});
+  for (int i = 0; i < 400; ++i)
+    chat_view::addChat(view, {{colours::Teal, QString::number(i) + " " + QString(i % 90, 'm') + "\r\n"}});
   const QString text = crlfText(view);
   EXPECT_LE(text.size(), chat_view::kTrimAbove);
   EXPECT_GE(text.size(), chat_view::kKeepAtLeast);

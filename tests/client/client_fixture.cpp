@@ -11,7 +11,9 @@ namespace clientkit {
 
 namespace {
 
-dravel::Colour colourOf(const QColor& c) { return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16; }
+dravel::Colour colourOf(const QColor& c) {
+  return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16;
+}
 
 void addRun(ChatLine& runs, const ChatRun& run) {
   if (run.text.isEmpty()) return;

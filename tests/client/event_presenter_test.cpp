@@ -47,53 +47,100 @@ struct LineCase {
 
 TEST_F(Presentation, ConnectionAndLogonLines) {
   const LineCase cases[] = {
-      {"BNLSConnecting", [](Quorvane& c) { emit c.BNLSConnecting(); },
-       {{SteelBlue, "Establishing connection to Battle.Net Logon Server...\r\n"}}, false},
-      {"BNLSConnected", [](Quorvane& c) { emit c.BNLSConnected(); },
-       {{SageGreen, "Successfully connected to Battle.Net Logon Server!\r\n"}}, false},
-      {"BNLSDisconnected", [](Quorvane& c) { emit c.BNLSDisconnected(); },
-       {{Rose, "Disconnected from Battle.Net Logon Server.\r\n"}}, false},
+      {"BNLSConnecting",
+       [](Quorvane& c) { emit c.BNLSConnecting(); },
+       {{SteelBlue, "Establishing connection to Battle.Net Logon Server...\r\n"}},
+       false},
+      {"BNLSConnected",
+       [](Quorvane& c) { emit c.BNLSConnected(); },
+       {{SageGreen, "Successfully connected to Battle.Net Logon Server!\r\n"}},
+       false},
+      {"BNLSDisconnected",
+       [](Quorvane& c) { emit c.BNLSDisconnected(); },
+       {{Rose, "Disconnected from Battle.Net Logon Server.\r\n"}},
+       false},
       {"BNLSError", [](Quorvane& c) { emit c.BNLSError(5, "x"); }, {{Rose, "BNLS Error #5:x\r\n"}}, false},
-      {"BNLSError negative", [](Quorvane& c) { emit c.BNLSError(-3, "Lost it"); },
-       {{Rose, "BNLS Error #-3:Lost it\r\n"}}, false},
-      {"BNLSAuthEvent passed", [](Quorvane& c) { emit c.BNLSAuthEvent(true); },
-       {{SageGreen, "BNLS Authorization passed successfully!\r\n"}}, false},
-      {"BNLSAuthEvent failed", [](Quorvane& c) { emit c.BNLSAuthEvent(false); },
-       {{Red, "BNLS Authorization failed!\r\n"}}, true},
-      {"BnetConnecting", [](Quorvane& c) { c.setServer("chat.local"); emit c.BnetConnecting(); },
-       {{SteelBlue, "Establishing connection to "}, {White, "chat.local"}, {Cyan, "...\r\n"}}, false},
-      {"BnetConnected", [](Quorvane& c) { emit c.BnetConnected(); },
-       {{SageGreen, "Successfully connected to Battle.Net!\r\n"}}, false},
-      {"PasswordChange passed", [](Quorvane& c) { emit c.PasswordChange(true); },
-       {{BrightGreen, "Password changed successfully!\r\n"}}, false},
-      {"PasswordChange failed", [](Quorvane& c) { emit c.PasswordChange(false); },
-       {{Red, "Password change failed.\r\n"}}, true},
-      {"LogonEvent 0", [](Quorvane& c) { emit c.LogonEvent(0); },
-       {{Rose, "Attempt to log on failed, account doesn't exist!\r\n"}}, false},
-      {"LogonEvent 1", [](Quorvane& c) { emit c.LogonEvent(1); },
-       {{Red, "Attempt to log on failed, bad password!\r\n"}}, false},
+      {"BNLSError negative",
+       [](Quorvane& c) { emit c.BNLSError(-3, "Lost it"); },
+       {{Rose, "BNLS Error #-3:Lost it\r\n"}},
+       false},
+      {"BNLSAuthEvent passed",
+       [](Quorvane& c) { emit c.BNLSAuthEvent(true); },
+       {{SageGreen, "BNLS Authorization passed successfully!\r\n"}},
+       false},
+      {"BNLSAuthEvent failed",
+       [](Quorvane& c) { emit c.BNLSAuthEvent(false); },
+       {{Red, "BNLS Authorization failed!\r\n"}},
+       true},
+      {"BnetConnecting",
+       [](Quorvane& c) {
+         c.setServer("chat.local");
+         emit c.BnetConnecting();
+       },
+       {{SteelBlue, "Establishing connection to "}, {White, "chat.local"}, {Cyan, "...\r\n"}},
+       false},
+      {"BnetConnected",
+       [](Quorvane& c) { emit c.BnetConnected(); },
+       {{SageGreen, "Successfully connected to Battle.Net!\r\n"}},
+       false},
+      {"PasswordChange passed",
+       [](Quorvane& c) { emit c.PasswordChange(true); },
+       {{BrightGreen, "Password changed successfully!\r\n"}},
+       false},
+      {"PasswordChange failed",
+       [](Quorvane& c) { emit c.PasswordChange(false); },
+       {{Red, "Password change failed.\r\n"}},
+       true},
+      {"LogonEvent 0",
+       [](Quorvane& c) { emit c.LogonEvent(0); },
+       {{Rose, "Attempt to log on failed, account doesn't exist!\r\n"}},
+       false},
+      {"LogonEvent 1",
+       [](Quorvane& c) { emit c.LogonEvent(1); },
+       {{Red, "Attempt to log on failed, bad password!\r\n"}},
+       false},
       {"LogonEvent 2", [](Quorvane& c) { emit c.LogonEvent(2); }, {{SageGreen, "Logged on successfully!\r\n"}}, false},
-      {"LogonEvent 3", [](Quorvane& c) { emit c.LogonEvent(3); },
-       {{Magenta, "Attempting to create account...\r\n"}}, false},
-      {"LogonEvent 4", [](Quorvane& c) { emit c.LogonEvent(4); },
-       {{SageGreen, "Account created successfully!\r\n"}}, false},
-      {"VersionCheck 0", [](Quorvane& c) { emit c.VersionCheck(0); },
-       {{SageGreen, "Version check and CD-Key check passed.\r\n"}}, false},
-      {"VersionCheck 1", [](Quorvane& c) { emit c.VersionCheck(1); },
-       {{Red, "Version check failed -- bad version.\r\n"}}, true},
-      {"VersionCheck 2", [](Quorvane& c) { emit c.VersionCheck(2); },
-       {{Red, "CD-Key check failed -- invalid key.\r\n"}}, true},
-      {"VersionCheck 3", [](Quorvane& c) { emit c.VersionCheck(3); },
-       {{Red, "Version check failed -- updated hashes needed.\r\n"}}, true},
-      {"VersionCheck 4", [](Quorvane& c) { emit c.VersionCheck(4); },
-       {{Red, "CD-Key check failed -- key is for a different product.\r\n"}}, true},
-      {"VersionCheck 5", [](Quorvane& c) { emit c.VersionCheck(5); },
-       {{Red, "CD-Key check failed -- key is banned from Battle.Net.\r\n"}}, true},
-      {"VersionCheck 6", [](Quorvane& c) { emit c.VersionCheck(6); },
-       {{Red, "CD-Key check failed -- key is already in use.\r\n"}}, true},
+      {"LogonEvent 3",
+       [](Quorvane& c) { emit c.LogonEvent(3); },
+       {{Magenta, "Attempting to create account...\r\n"}},
+       false},
+      {"LogonEvent 4",
+       [](Quorvane& c) { emit c.LogonEvent(4); },
+       {{SageGreen, "Account created successfully!\r\n"}},
+       false},
+      {"VersionCheck 0",
+       [](Quorvane& c) { emit c.VersionCheck(0); },
+       {{SageGreen, "Version check and CD-Key check passed.\r\n"}},
+       false},
+      {"VersionCheck 1",
+       [](Quorvane& c) { emit c.VersionCheck(1); },
+       {{Red, "Version check failed -- bad version.\r\n"}},
+       true},
+      {"VersionCheck 2",
+       [](Quorvane& c) { emit c.VersionCheck(2); },
+       {{Red, "CD-Key check failed -- invalid key.\r\n"}},
+       true},
+      {"VersionCheck 3",
+       [](Quorvane& c) { emit c.VersionCheck(3); },
+       {{Red, "Version check failed -- updated hashes needed.\r\n"}},
+       true},
+      {"VersionCheck 4",
+       [](Quorvane& c) { emit c.VersionCheck(4); },
+       {{Red, "CD-Key check failed -- key is for a different product.\r\n"}},
+       true},
+      {"VersionCheck 5",
+       [](Quorvane& c) { emit c.VersionCheck(5); },
+       {{Red, "CD-Key check failed -- key is banned from Battle.Net.\r\n"}},
+       true},
+      {"VersionCheck 6",
+       [](Quorvane& c) { emit c.VersionCheck(6); },
+       {{Red, "CD-Key check failed -- key is already in use.\r\n"}},
+       true},
       // The component's own sentence; the client already reacted to the event before it.
-      {"LogonFailed", [](Quorvane& c) { emit c.LogonFailed("CDKeyInUse", "The CD-key is in use by \"r\xC3\xA9v\"."); },
-       {{Red, QString::fromUtf8("The CD-key is in use by \"r\xC3\xA9v\".\r\n")}}, false},
+      {"LogonFailed",
+       [](Quorvane& c) { emit c.LogonFailed("CDKeyInUse", "The CD-key is in use by \"r\xC3\xA9v\"."); },
+       {{Red, QString::fromUtf8("The CD-key is in use by \"r\xC3\xA9v\".\r\n")}},
+       false},
       // Codes outside their ranges, and BNLSDataError, show and do nothing.
       {"LogonEvent 5", [](Quorvane& c) { emit c.LogonEvent(5); }, {}, false},
       {"LogonEvent -1", [](Quorvane& c) { emit c.LogonEvent(-1); }, {}, false},
@@ -120,10 +167,17 @@ TEST_F(Presentation, ConnectionAndLogonLines) {
 
 TEST_F(Presentation, ClosedOrFailedConnectionEmptiesTheBot) {
   const LineCase cases[] = {
-      {"BnetDisconnected", [](Quorvane& c) { c.setServer("chat.local"); emit c.BnetDisconnected(); },
-       {{Red, "Disconnected from "}, {White, "chat.local"}, {Red, ".\r\n"}}, false},
-      {"BnetError", [](Quorvane& c) { emit c.BnetError(10061, "Connection refused"); },
-       {{Red, "Battle.Net Error #"}, {White, "10061"}, {Red, ":"}, {White, "Connection refused\r\n"}}, true},
+      {"BnetDisconnected",
+       [](Quorvane& c) {
+         c.setServer("chat.local");
+         emit c.BnetDisconnected();
+       },
+       {{Red, "Disconnected from "}, {White, "chat.local"}, {Red, ".\r\n"}},
+       false},
+      {"BnetError",
+       [](Quorvane& c) { emit c.BnetError(10061, "Connection refused"); },
+       {{Red, "Battle.Net Error #"}, {White, "10061"}, {Red, ":"}, {White, "Connection refused\r\n"}},
+       true},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,9 +217,9 @@ TEST_F(Presentation, JoinedChannelLabelsAndResetsTheList) {
   const struct {
     qint32 flags;
     const char* label;
-  } cases[] = {{0x01, "Joined Public Channel: "},      {0x00, "Joined Private Channel: "},
-               {0x0A, "Joined Silent Channel: "},      {0x03, "Joined Moderated Channel: "},
-               {0x0C, "Joined Silent Channel: "},      {0x04, "Joined Product Specific Channel: "},
+  } cases[] = {{0x01, "Joined Public Channel: "}, {0x00, "Joined Private Channel: "},
+               {0x0A, "Joined Silent Channel: "}, {0x03, "Joined Moderated Channel: "},
+               {0x0C, "Joined Silent Channel: "}, {0x04, "Joined Product Specific Channel: "},
                {0x10, "Joined Private Channel: "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -244,29 +298,43 @@ TEST_F(Presentation, FlagsUpdateChangesTheIconOrMovesTheEntryToTheTop) {
   EXPECT_TRUE(w->RTBc->toPlainText().endsWith("Lobby\n")) << "no text";
 
   w->Bots[1].FillUserList(*w->lstusers, w->ImgLst);
-  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"B", 12}, {"C", 14}, {"A", 15}})) << "the store moved each changed user to its end";
+  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"B", 12}, {"C", 14}, {"A", 15}}))
+      << "the store moved each changed user to its end";
 }
 
 TEST_F(Presentation, ChatLines) {
   const LineCase cases[] = {
-      {"UserTalk", [](Quorvane& c) { emit c.UserTalk("Bob", 0, "hello", 0, false); },
-       {{Teal, "Bob"}, {White, ": hello\r\n"}}, false},
-      {"UserEmote", [](Quorvane& c) { emit c.UserEmote("Bob", 0, "waves", false); },
-       {{Peach, "*"}, {DeepBlue, "Bob waves"}, {Peach, "*\r\n"}}, false},
-      {"WhisperFromUser", [](Quorvane& c) { emit c.WhisperFromUser("Bob", 0, "psst", false); },
-       {{Salmon, "From: Bob: "}, {White, "psst\r\n"}}, false},
-      {"WhisperToUser", [](Quorvane& c) { emit c.WhisperToUser("Bob", 0, "hi", 0, false); },
-       {{Salmon, "To: Bob: "}, {White, "hi\r\n"}}, false},
+      {"UserTalk",
+       [](Quorvane& c) { emit c.UserTalk("Bob", 0, "hello", 0, false); },
+       {{Teal, "Bob"}, {White, ": hello\r\n"}},
+       false},
+      {"UserEmote",
+       [](Quorvane& c) { emit c.UserEmote("Bob", 0, "waves", false); },
+       {{Peach, "*"}, {DeepBlue, "Bob waves"}, {Peach, "*\r\n"}},
+       false},
+      {"WhisperFromUser",
+       [](Quorvane& c) { emit c.WhisperFromUser("Bob", 0, "psst", false); },
+       {{Salmon, "From: Bob: "}, {White, "psst\r\n"}},
+       false},
+      {"WhisperToUser",
+       [](Quorvane& c) { emit c.WhisperToUser("Bob", 0, "hi", 0, false); },
+       {{Salmon, "To: Bob: "}, {White, "hi\r\n"}},
+       false},
       {"ServerInfo", [](Quorvane& c) { emit c.ServerInfo("Welcome!", false); }, {{Ochre, "Welcome!\r\n"}}, false},
-      {"ServerError", [](Quorvane& c) { emit c.ServerError("No such user.", false); },
-       {{Red, "No such user.\r\n"}}, false},
+      {"ServerError",
+       [](Quorvane& c) { emit c.ServerError("No such user.", false); },
+       {{Red, "No such user.\r\n"}},
+       false},
       {"SomethingUnknown", [](Quorvane& c) { emit c.SomethingUnknown("?!", false); }, {{White, "?!\r\n"}}, false},
-      {"no handler", [](Quorvane& c) {
+      {"no handler",
+       [](Quorvane& c) {
          emit c.RealmConnected();
          emit c.ChannelList("x");
          emit c.AdBanner("a", "b");
          emit c.Debugger("In: FF");
-       }, {}, false},
+       },
+       {},
+       false},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,8 +359,8 @@ TEST_F(Presentation, DiabloBotsListCharactersByAccount) {
       {"talk on VD2D", "VD2D", [](Quorvane& c) { emit c.UserTalk("Char*Acct*2", 0, "x", 0, false); }, "*Acct*2"},
       {"talk on RATS", "RATS", [](Quorvane& c) { emit c.UserTalk("Char*Acct", 0, "x", 0, false); }, "Char*Acct"},
       {"talk without star", "PX2D", [](Quorvane& c) { emit c.UserTalk("Acct", 0, "x", 0, false); }, "Acct"},
-      {"listed Starcraft user", "PX2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "STAR", false); },
-       "Char*Acct"},
+      {"listed Starcraft user", "PX2D",
+       [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "STAR", false); }, "Char*Acct"},
       {"listed D2XP user", "PX2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2XP", false); },
        "*Acct"},
       {"listed D2VD user", "VD2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2VD", false); },
@@ -360,8 +428,10 @@ TEST_F(Presentation, TimestampsFollowTheSettingLiveButAlwaysReplay) {
   w->mnucb1[2]->trigger();
   w->Settings[1].DisplayTimestamp = false;
   w->mnucb1[1]->trigger();
-  EXPECT_EQ(view(), merged({kStampEntry, {{Ochre, "off\r\n"}}, kStampEntry, {{Ochre, "on\r\n"}},
-                            {{Green, "Now viewing bot 1\r\n"}}}));
+  EXPECT_EQ(
+      view(),
+      merged(
+          {kStampEntry, {{Ochre, "off\r\n"}}, kStampEntry, {{Ochre, "on\r\n"}}, {{Green, "Now viewing bot 1\r\n"}}}));
 }
 
 TEST_F(Presentation, TextIsDecodedAsUtf8ElseWindows1252AndShownPlain) {

@@ -213,7 +213,8 @@ TEST_F(Everyday, ALogFolderThatCannotBeWrittenGivesOneClearLine) {
   const QString text = w->RTBc->toPlainText();
   EXPECT_TRUE(text.contains(QStringLiteral("Bob: one\nBob: two\n"))) << "the chat itself is not lost";
   EXPECT_EQ(text.count(QStringLiteral("Chat log not written")), 1) << text.toStdString();
-  EXPECT_TRUE(text.contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("blocked/logs"))))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("blocked/logs")))))
+      << text.toStdString();
   EXPECT_EQ(historyRuns(w->Bots[1]).last().colour, colours::Red);
 }
 

@@ -83,9 +83,15 @@ TEST_F(InputLine, ChatLinesAreSentEchoedAndRecorded) {
     ChatLine shown;
   };
   const Case cases[] = {
-      {"loggedOn", "hello there", "alice", false,
+      {"loggedOn",
+       "hello there",
+       "alice",
+       false,
        {{colours::SteelBlue, "alice"}, {colours::White, ": hello there\r\n"}}},
-      {"withTimestamps", "hi", "alice", true,
+      {"withTimestamps",
+       "hi",
+       "alice",
+       true,
        {{colours::White, kStamp}, {colours::SteelBlue, "alice"}, {colours::White, ": hi\r\n"}}},
       {"beforeLogon", "early", "", false, {{colours::White, ": early\r\n"}}},
       {"emptyLine", "", "bob", false, {{colours::SteelBlue, "bob"}, {colours::White, ": \r\n"}}},
@@ -124,7 +130,9 @@ TEST_F(InputLine, SlashLinesGoToTheServerUnlessLocal) {
       {"/tracert somewhere.example", {}, {}},
       {"/PING Multi.Example", {}, {{colours::SteelBlue, "Multi.Example is dead or unresponsive.\r\n"}}},
       {"/ping 192.0.2.9", {}, {{colours::SteelBlue, "192.0.2.9 returned a ping time of: 3 ms.\r\n"}}},
-      {"/nslookup multi.example", {}, {{colours::SteelBlue, "Resolved multi.example to 192.0.2.3, 192.0.2.1, 10.0.0.1\r\n"}}},
+      {"/nslookup multi.example",
+       {},
+       {{colours::SteelBlue, "Resolved multi.example to 192.0.2.3, 192.0.2.1, 10.0.0.1\r\n"}}},
       {"/dns multi.example", {}, {{colours::SteelBlue, "Resolved multi.example to 192.0.2.3\r\n"}}},
   };
   int outputs = 0;
@@ -184,8 +192,7 @@ TEST_F(InputLine, OwnProfileInAnotherCaseIsEditableAndSetWritesThroughTheAnsweri
   QPointer<profilefrm> dialog = profile();
   QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdset")), Qt::LeftButton);
   const QByteArray writes = sent();
-  const QByteArray expected[] = {raw("ALICE\0profile\\sex\0\0"),
-                                 raw("ALICE\0profile\\location\0Here\0"),
+  const QByteArray expected[] = {raw("ALICE\0profile\\sex\0\0"), raw("ALICE\0profile\\location\0Here\0"),
                                  raw("ALICE\0profile\\description\0Me\0")};
   qsizetype at = 0;
   for (const QByteArray& key : expected) {

@@ -23,10 +23,22 @@ using namespace clientkit;
 namespace {
 
 const QStringList kKeysInOrder = {
-    "CD-Key=",           "Server=",           "Product=",          "Password=",
-    "Username=",         "Home Channel=",     "Realm=",            "Realm Char=",
-    "LoD CD-Key=",       "Anti-Idle=",        "Connect to Realm=False", "Download Ads=False",
-    "Display timestamp=False", "Enter/Leave notices=False", "Reconnect on Disc=False", "Whisper Window=False",
+    "CD-Key=",
+    "Server=",
+    "Product=",
+    "Password=",
+    "Username=",
+    "Home Channel=",
+    "Realm=",
+    "Realm Char=",
+    "LoD CD-Key=",
+    "Anti-Idle=",
+    "Connect to Realm=False",
+    "Download Ads=False",
+    "Display timestamp=False",
+    "Enter/Leave notices=False",
+    "Reconnect on Disc=False",
+    "Whisper Window=False",
 };
 
 // The lines of one section of the file, without line ends.
@@ -90,8 +102,11 @@ TEST_F(MainWindow, LaysOutItsControlsAndKeepsTheButtonsInPlace) {
     const char* name;
     const char* caption;
     int left;
-  } buttons[] = {{"lblc", "Connect", 240}, {"lbld", "Disconnect", 1320}, {"lblo", "Options", 2400},
-                 {"lblnb", "New Bot", 3480}, {"lblcb", "Change Bot", 4680}};
+  } buttons[] = {{"lblc", "Connect", 240},
+                 {"lbld", "Disconnect", 1320},
+                 {"lblo", "Options", 2400},
+                 {"lblnb", "New Bot", 3480},
+                 {"lblcb", "Change Bot", 4680}};
   for (const QSize size : {QSize(px(9510), px(6585)), QSize(900, 700), QSize(500, 300)}) {
     w->resize(size);
     for (const auto& b : buttons) {
@@ -137,7 +152,8 @@ TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndKeepsTheView) {
   for (const char* section : {"2", "3"}) EXPECT_EQ(sectionLines(readIni(), section).mid(0, 16), kKeysInOrder);
   // Local hashing on for every new bot, its key right after the BNLS server's.
   for (const char* section : {"1", "2", "3"})
-    EXPECT_EQ(sectionLines(readIni(), section).mid(16), (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True"}));
+    EXPECT_EQ(sectionLines(readIni(), section).mid(16),
+              (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True"}));
 }
 
 TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {

@@ -95,7 +95,8 @@ TEST_F(StayingOnline, ReconnectOnDiscAttachesTheHelper) {
   EXPECT_TRUE(helper->Waiting());
   EXPECT_EQ(w->Bots[1].waiting, 1);
   dravel::chat_view::settle(*w->RTBc);
-  EXPECT_TRUE(w->RTBc->toPlainText().contains(QRegularExpression("Reconnecting in (8|9|10|11|12) seconds \\(try 1\\)\\.\\.\\.")))
+  EXPECT_TRUE(w->RTBc->toPlainText().contains(
+      QRegularExpression("Reconnecting in (8|9|10|11|12) seconds \\(try 1\\)\\.\\.\\.")))
       << w->RTBc->toPlainText().toStdString();
 
   // Disconnect stops it.
@@ -104,7 +105,8 @@ TEST_F(StayingOnline, ReconnectOnDiscAttachesTheHelper) {
   EXPECT_EQ(w->Bots[1].waiting, 0);
 
   emit helper->GaveUp("WrongPassword", "The chat server refused the password.");
-  EXPECT_EQ(w->Bots[1].history().last(), wholeLine(colours::Red, "Not reconnecting: The chat server refused the password."));
+  EXPECT_EQ(w->Bots[1].history().last(),
+            wholeLine(colours::Red, "Not reconnecting: The chat server refused the password."));
 
   // Turned off in the settings, the next Connect detaches it.
   writeIni("[1]\nProduct=RATS\nReconnect on Disc=False\n");

@@ -39,7 +39,7 @@ struct TwoLists {
 TEST(UserListDelegate, LaysEntriesOutAsTheStandardDelegate) {
   TwoLists lists;
   lists.add("Bob", 4);
-  lists.add("bob", 4);  // the same letters another size
+  lists.add("bob", 4);                // the same letters another size
   lists.add("WWWWWWWWWWWWWWWW", 12);  // wider than the list
   lists.add("Char*Account", 7);
   lists.add("plain", 0);  // no image

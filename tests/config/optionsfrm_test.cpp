@@ -33,7 +33,9 @@ struct OptionsDialog : ::testing::Test {
     return w;
   }
   static QLineEdit* edit(const optionsfrm& dlg, const char* name) { return child<QLineEdit>(dlg, QLatin1String(name)); }
-  static QCheckBox* check(const optionsfrm& dlg, const char* name) { return child<QCheckBox>(dlg, QLatin1String(name)); }
+  static QCheckBox* check(const optionsfrm& dlg, const char* name) {
+    return child<QCheckBox>(dlg, QLatin1String(name));
+  }
   static QRadioButton* product(const optionsfrm& dlg, int i) {
     return child<QRadioButton>(dlg, QStringLiteral("prod(%1)").arg(i));
   }
@@ -82,15 +84,15 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options for bot 2"));
   EXPECT_EQ(dlg.settings(), before);
   const std::pair<const char*, QString BotSettings::*> texts[] = {
-      {"txtuser", &BotSettings::Username}, {"txtpass", &BotSettings::Password},  {"txtserver", &BotSettings::Server},
-      {"txtchan", &BotSettings::HomeChannel}, {"txtcdkey", &BotSettings::CDKey}, {"txtrealm", &BotSettings::Realm},
-      {"txtidle", &BotSettings::AntiIdle},  {"txtrc", &BotSettings::RealmChar},  {"txtlod", &BotSettings::LoDCDKey},
+      {"txtuser", &BotSettings::Username},    {"txtpass", &BotSettings::Password}, {"txtserver", &BotSettings::Server},
+      {"txtchan", &BotSettings::HomeChannel}, {"txtcdkey", &BotSettings::CDKey},   {"txtrealm", &BotSettings::Realm},
+      {"txtidle", &BotSettings::AntiIdle},    {"txtrc", &BotSettings::RealmChar},  {"txtlod", &BotSettings::LoDCDKey},
       {"txtbnls", &BotSettings::BNLSServer}};
   const std::pair<const char*, bool BotSettings::*> checks[] = {
-      {"chkcr", &BotSettings::ConnectToRealm},  {"chkdt", &BotSettings::DisplayTimestamp},
+      {"chkcr", &BotSettings::ConnectToRealm},     {"chkdt", &BotSettings::DisplayTimestamp},
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
-      {"chkuww", &BotSettings::WhisperWindow},  {"chkdab", &BotSettings::DownloadAds},
-      {"chklh", &BotSettings::LocalHashing}, {"chklog", &BotSettings::ChatLogs}};
+      {"chkuww", &BotSettings::WhisperWindow},     {"chkdab", &BotSettings::DownloadAds},
+      {"chklh", &BotSettings::LocalHashing},       {"chklog", &BotSettings::ChatLogs}};
   for (const auto& [name, field] : texts) {
     EXPECT_EQ(edit(dlg, name)->text(), before.*field) << name;
   }
@@ -129,16 +131,11 @@ TEST_F(OptionsDialog, ProductButtons) {
     const char* saved;
   };
   const Case cases[] = {
-      {"unlistedCodeKept", "RTSJ", -1, -1, "RTSJ"},
-      {"emptyKept", "", -1, -1, ""},
-      {"comparedExactly", "rats", -1, -1, "rats"},
-      {"warcraftIII", "RTSJ", -1, 3, "3RAW"},
-      {"starcraft", "PX2D", 5, 0, "RATS"},
-      {"broodwar", "", -1, 1, "PXES"},
-      {"warcraftII", "RATS", 0, 2, "NB2W"},
-      {"diabloII", "", -1, 4, "VD2D"},
-      {"lordOfDestruction", "3RAW", 3, 5, "PX2D"},
-      {"shownAndKept", "NB2W", 2, -1, "NB2W"},
+      {"unlistedCodeKept", "RTSJ", -1, -1, "RTSJ"}, {"emptyKept", "", -1, -1, ""},
+      {"comparedExactly", "rats", -1, -1, "rats"},  {"warcraftIII", "RTSJ", -1, 3, "3RAW"},
+      {"starcraft", "PX2D", 5, 0, "RATS"},          {"broodwar", "", -1, 1, "PXES"},
+      {"warcraftII", "RATS", 0, 2, "NB2W"},         {"diabloII", "", -1, 4, "VD2D"},
+      {"lordOfDestruction", "3RAW", 3, 5, "PX2D"},  {"shownAndKept", "NB2W", 2, -1, "NB2W"},
   };
   for (const Case& c : cases) {
     BotSettings s;

@@ -10,9 +10,9 @@ using namespace quorvane;
 
 namespace {
 
-const QByteArray Euro("\xE2\x82\xAC");           // 3 bytes
-const QByteArray Grin("\xF0\x9F\x98\x80");       // 4 bytes
-const QByteArray EAcute("\xC3\xA9");             // 2 bytes
+const QByteArray Euro("\xE2\x82\xAC");      // 3 bytes
+const QByteArray Grin("\xF0\x9F\x98\x80");  // 4 bytes
+const QByteArray EAcute("\xC3\xA9");        // 2 bytes
 
 TEST(SplitLine, Table) {
   const struct {
@@ -33,7 +33,9 @@ TEST(SplitLine, Table) {
       {"three-byte characters", Euro.repeated(10), 10, {Euro.repeated(3), Euro.repeated(3), Euro.repeated(3), Euro}},
       {"four-byte characters", Grin.repeated(5), 6, {Grin, Grin, Grin, Grin, Grin}},
       {"a character cut before its lead byte", "a" + EAcute.repeated(3), 4, {"a" + EAcute, EAcute.repeated(2)}},
-      {"bytes that are not UTF-8 at the limit", QByteArray(12, '\x80'), 5,
+      {"bytes that are not UTF-8 at the limit",
+       QByteArray(12, '\x80'),
+       5,
        {QByteArray(5, '\x80'), QByteArray(5, '\x80'), QByteArray(2, '\x80')}},
       {"an empty line gives no piece", "", 5, {}},
   };
@@ -76,10 +78,12 @@ TEST(SplitForChat, Table) {
       {"words split at the last space within 160", words, {QByteArray(150, 'a'), QByteArray(100, 'b')}},
       {"two-byte characters", EAcute.repeated(100), {EAcute.repeated(80), EAcute.repeated(20)}},
       {"three-byte characters at a character boundary", Euro.repeated(70), {Euro.repeated(53), Euro.repeated(17)}},
-      {"a whisper keeps its command and name in every piece", "/w bob " + words,
+      {"a whisper keeps its command and name in every piece",
+       "/w bob " + words,
        {"/w bob " + QByteArray(150, 'a'), "/w bob " + QByteArray(100, 'b')}},
       // An emote costs its command and its text: 80 + 76 bytes are the most for 4 units.
-      {"an emote is cut so that each piece stays within 4 units", "/me " + emoteText,
+      {"an emote is cut so that each piece stays within 4 units",
+       "/me " + emoteText,
        {"/me " + emoteText.left(76), "/me " + emoteText.left(76), "/me " + emoteText.left(48)}},
       {"other commands are never cut", ban, {ban}},
       {"a whisper without a message is not cut", noMessage, {noMessage}},

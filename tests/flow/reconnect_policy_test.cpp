@@ -83,20 +83,35 @@ TEST(ReconnectPolicy, StartsOverAfterAMinuteInChat) {
 // is its own name.
 TEST(ReconnectPolicy, DecidesOnEveryReasonWord) {
   enum Expect { GiveUp, Longest, BackOff };
-#define ROW(word, expect) {#word, lf::word, expect, true}
+#define ROW(word, expect) \
+  { #word, lf::word, expect, true }
   const struct {
     const char* name;
     const char* word;
     Expect expect;
     bool constant;
   } rows[] = {
-      ROW(BNLSAuthorization, GiveUp),  ROW(BNLSVersionCheck, BackOff),    ROW(BNLSCDKey, GiveUp),
-      ROW(BNLSClosed, BackOff),        ROW(VersionInvalid, GiveUp),        ROW(VersionOld, GiveUp),
-      ROW(CDKeyInvalid, GiveUp),       ROW(CDKeyWrongProduct, GiveUp),     ROW(CDKeyBanned, GiveUp),
-      ROW(CDKeyInUse, Longest),        ROW(CDKeyMalformed, GiveUp),        ROW(AccountMissing, GiveUp),
-      ROW(AccountCreationFailed, GiveUp), ROW(WrongPassword, GiveUp),     ROW(PasswordChangeRefused, GiveUp),
-      ROW(RealmRefused, BackOff),      ROW(CharacterRefused, GiveUp),      ROW(RealmClosed, BackOff),
-      ROW(ServerClosed, BackOff),      ROW(SocketError, BackOff),          ROW(Timeout, BackOff),
+      ROW(BNLSAuthorization, GiveUp),
+      ROW(BNLSVersionCheck, BackOff),
+      ROW(BNLSCDKey, GiveUp),
+      ROW(BNLSClosed, BackOff),
+      ROW(VersionInvalid, GiveUp),
+      ROW(VersionOld, GiveUp),
+      ROW(CDKeyInvalid, GiveUp),
+      ROW(CDKeyWrongProduct, GiveUp),
+      ROW(CDKeyBanned, GiveUp),
+      ROW(CDKeyInUse, Longest),
+      ROW(CDKeyMalformed, GiveUp),
+      ROW(AccountMissing, GiveUp),
+      ROW(AccountCreationFailed, GiveUp),
+      ROW(WrongPassword, GiveUp),
+      ROW(PasswordChangeRefused, GiveUp),
+      ROW(RealmRefused, BackOff),
+      ROW(CharacterRefused, GiveUp),
+      ROW(RealmClosed, BackOff),
+      ROW(ServerClosed, BackOff),
+      ROW(SocketError, BackOff),
+      ROW(Timeout, BackOff),
       {"an unknown word", "SomethingNew", BackOff, false},
       {"no word", "", BackOff, false},
   };

@@ -55,7 +55,8 @@ QByteArray numbered(int i) { return QByteArray::number(i).rightJustified(3, '0')
 // 60 characters are spaced by the credits; a mix of short lines, emotes and
 // full 160-byte lines meets the quota.
 TEST(SendQueue, PastedLinesPassTheServersQuota) {
-  const QByteArrayList mix = {"hi", "/me waves", QByteArray(160, 'x'), "ok", "/w bob see you", QByteArray(41, 'y'), "k"};
+  const QByteArrayList mix = {"hi", "/me waves", QByteArray(160, 'x'), "ok", "/w bob see you", QByteArray(41, 'y'),
+                              "k"};
   for (const bool mixed : {false, true}) {
     SendQueue queue;
     queue.recordSent(0, "/join Op mybot");

@@ -52,10 +52,10 @@ const QList<Sent> Idle = {{-60000, "/join Op mybot"}};
 
 struct ScheduleRow {
   const char* name;
-  QList<Sent> before;        // packets already sent
-  qint64 pastedAt;           // when the lines are handed over, all at once
-  QByteArrayList lines;      // in order
-  QList<qint64> expected;    // when each leaves
+  QList<Sent> before;      // packets already sent
+  qint64 pastedAt;         // when the lines are handed over, all at once
+  QByteArrayList lines;    // in order
+  QList<qint64> expected;  // when each leaves
 };
 
 // Each line leaves at the earliest time the rule gives, after the one before it.
@@ -88,7 +88,10 @@ TEST(SendRule, ReleaseTimesAgainstBothRules) {
       {"lines of 60 bytes", {}, 0, {Line60, Line60, Line60, Line60}, {0, 2940, 7280, 11620}},
       {"the /join after logon is paid for by the first line", {{0, "/join Op mybot"}}, 0, {"hello"}, {686}},
       {"emotes are charged twice", Idle, 0, {"/me waves", "/me waves", "hi"}, {0, 0, 6000}},
-      {"slash commands cost as chat lines", Idle, 0, {whisper, whisper, whisper, whisper, "/join x"},
+      {"slash commands cost as chat lines",
+       Idle,
+       0,
+       {whisper, whisper, whisper, whisper, "/join x"},
        {0, 0, 0, 1323, 6000}},
       {"a 160-byte line fills the span", Idle, 0, {QByteArray(160, 'x'), a}, {0, 6000}},
       // 7 units can never fit; it waits until the span is empty. 2000 credits after it.

@@ -102,8 +102,8 @@ Scenario chatScenario() {
   Scenario s = serverSide(fullLogon(Account{}));
   s += call([](Quorvane& q) { q.RequestKey("someone", {"a", "b", "c"}); });
   s += feedOf(Sock::Bnet, bnetFrame(0x26, dw(1) + dw(3) + dw(0) + nt("someone") + nt("1") + nt("2") + nt("3")));
-  s += feedOf(Sock::Bnet, bnetFrame(0x0B, nt("One") + nt("Two") + nt("")) + bnetFrame(0x15, QByteArray(16, '\0') +
-                                                                                               nt("ad.png") + nt("link")));
+  s += feedOf(Sock::Bnet, bnetFrame(0x0B, nt("One") + nt("Two") + nt("")) +
+                              bnetFrame(0x15, QByteArray(16, '\0') + nt("ad.png") + nt("link")));
   s += feedOf(Sock::Bnet, everyChatEventTwice());
   s += errorOf(Sock::Bnet);
   s += closeOf(Sock::Bnet);
@@ -173,18 +173,41 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"BNLSConnected", chatScenario},   {"BNLSAuthEvent", chatScenario},  {"BnetConnecting", chatScenario},
-    {"BnetConnected", chatScenario},   {"Debugger", chatScenario},       {"VersionCheck", chatScenario},
-    {"LogonEvent", chatScenario},      {"LoggedOnAs", chatScenario},     {"KeyReturn", chatScenario},
-    {"ChannelList", chatScenario},     {"AdBanner", chatScenario},       {"UserInChannel", chatScenario},
-    {"UserJoins", chatScenario},       {"UserLeaves", chatScenario},     {"WhisperFromUser", chatScenario},
-    {"UserTalk", chatScenario},        {"JoinedChannel", chatScenario},  {"FlagsUpdate", chatScenario},
-    {"WhisperToUser", chatScenario},   {"ServerInfo", chatScenario},     {"ServerError", chatScenario},
-    {"UserEmote", chatScenario},       {"SomethingUnknown", chatScenario}, {"BnetError", chatScenario},
-    {"BnetDisconnected", chatScenario}, {"BNLSError", chatScenario},     {"BNLSDisconnected", chatScenario},
-    {"RealmConnected", realmScenario}, {"RealmError", realmScenario},    {"RealmDisconnected", realmScenario},
-    {"BNLSDataError", refusedVersionCheck}, {"PasswordChange", passwordChange}, {"SimulatedEvent", simulated},
-    {"SendQueueChanged", sendQueue},   {"QueuedLineSent", sendQueue},
+    {"BNLSConnected", chatScenario},
+    {"BNLSAuthEvent", chatScenario},
+    {"BnetConnecting", chatScenario},
+    {"BnetConnected", chatScenario},
+    {"Debugger", chatScenario},
+    {"VersionCheck", chatScenario},
+    {"LogonEvent", chatScenario},
+    {"LoggedOnAs", chatScenario},
+    {"KeyReturn", chatScenario},
+    {"ChannelList", chatScenario},
+    {"AdBanner", chatScenario},
+    {"UserInChannel", chatScenario},
+    {"UserJoins", chatScenario},
+    {"UserLeaves", chatScenario},
+    {"WhisperFromUser", chatScenario},
+    {"UserTalk", chatScenario},
+    {"JoinedChannel", chatScenario},
+    {"FlagsUpdate", chatScenario},
+    {"WhisperToUser", chatScenario},
+    {"ServerInfo", chatScenario},
+    {"ServerError", chatScenario},
+    {"UserEmote", chatScenario},
+    {"SomethingUnknown", chatScenario},
+    {"BnetError", chatScenario},
+    {"BnetDisconnected", chatScenario},
+    {"BNLSError", chatScenario},
+    {"BNLSDisconnected", chatScenario},
+    {"RealmConnected", realmScenario},
+    {"RealmError", realmScenario},
+    {"RealmDisconnected", realmScenario},
+    {"BNLSDataError", refusedVersionCheck},
+    {"PasswordChange", passwordChange},
+    {"SimulatedEvent", simulated},
+    {"SendQueueChanged", sendQueue},
+    {"QueuedLineSent", sendQueue},
     {"LogonFailed", refusedVersionCheck},
     {"BNLSConnecting", nullptr},
 };
@@ -223,8 +246,9 @@ TEST_P(EventGuard, HostActsFromInsideTheEvent) {
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Act>>& info) {
   const Act act = std::get<1>(info.param);
-  return std::string(std::get<0>(info.param).event) +
-         (act == Act::Delete ? "Delete" : act == Act::Disconnect ? "Disconnect" : "DisconnectConnect");
+  return std::string(std::get<0>(info.param).event) + (act == Act::Delete       ? "Delete"
+                                                       : act == Act::Disconnect ? "Disconnect"
+                                                                                : "DisconnectConnect");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEvent, EventGuard,

@@ -99,12 +99,12 @@ TEST(CdKey, InvalidKeysAreRefused) {
     CdKeyError error;
   } cases[] = {
       {"", CdKeyError::WrongLength},
-      {"206844203841", CdKeyError::WrongLength},      // 12 digits
-      {"20684420384150", CdKeyError::WrongLength},    // 14 digits
-      {"4X2EV76JN6KKHNM", CdKeyError::WrongLength},   // 15 characters
+      {"206844203841", CdKeyError::WrongLength},     // 12 digits
+      {"20684420384150", CdKeyError::WrongLength},   // 14 digits
+      {"4X2EV76JN6KKHNM", CdKeyError::WrongLength},  // 15 characters
       {"HTGVXRBFBDWVMB9BB9YDK4JYF", CdKeyError::WrongLength},
-      {"2068442038416", CdKeyError::BadChecksum},     // last digit off by one
-      {"2068442038514", CdKeyError::BadChecksum},     // two digits swapped
+      {"2068442038416", CdKeyError::BadChecksum},  // last digit off by one
+      {"2068442038514", CdKeyError::BadChecksum},  // two digits swapped
       {"0709520653470", CdKeyError::BadChecksum},
       {"4X2EV76JN6KKHNMB", CdKeyError::BadChecksum},  // last character changed
       {"X42EV76JN6KKHNMC", CdKeyError::BadChecksum},  // two characters swapped
@@ -139,7 +139,8 @@ TEST(CdKey, ExtremeKeysDecode) {
   }
   // Pairs past 0x1FF (ZZ is 575) keep only their low byte; these either decode
   // or fail their check, nothing else.
-  for (const char* key : {"ZZZZZZZZZZZZZZZZ", "2222222222222222", "2Z2Z2Z2Z2Z2Z2Z2Z", "0000000000000", "9999999999999"}) {
+  for (const char* key :
+       {"ZZZZZZZZZZZZZZZZ", "2222222222222222", "2Z2Z2Z2Z2Z2Z2Z2Z", "0000000000000", "9999999999999"}) {
     SCOPED_TRACE(key);
     const CdKeyDecoding decoding = decodeCdKey(key);
     if (decoding)

@@ -135,8 +135,7 @@ TEST(NlsSrp, MalformedServerValuesGiveNoProof) {
   const QByteArray salt = QByteArray::fromHex(kCreations[0].salt);
   const QByteArray modulus = QByteArray::fromHex("87c7238565f61612d91232c7786c977e55b592a08cb68621031899618b1afff8");
   NlsClient client(NlsRevision::Two, "nlsuser", "wq3nxe8v", kClientSecret);
-  NlsServer server(2, "nlsuser", salt, nls::verifier(NlsRevision::Two, "nlsuser", "wq3nxe8v", salt),
-                   kServerSecret);
+  NlsServer server(2, "nlsuser", salt, nls::verifier(NlsRevision::Two, "nlsuser", "wq3nxe8v", salt), kServerSecret);
   const QByteArray M1 = client.proof(salt, server.B());
   ASSERT_FALSE(M1.isEmpty());
   const QByteArray M2 = server.check(client.A(), M1);

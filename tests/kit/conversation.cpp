@@ -90,8 +90,8 @@ QByteArray realmFrame(quint8 id, const QByteArray& payload) { return bnlsFrame(i
 
 QByteArray chatEventFrame(quint32 eventId, quint32 flags, quint32 ping, const QByteArray& username,
                           const QByteArray& text) {
-  return bnetFrame(0x0F, dw(eventId) + dw(flags) + dw(ping) + dw(0x0100007F) + dw(0) + dw(0xBAADF00D) + nt(username) +
-                             nt(text));
+  return bnetFrame(
+      0x0F, dw(eventId) + dw(flags) + dw(ping) + dw(0x0100007F) + dw(0) + dw(0xBAADF00D) + nt(username) + nt(text));
 }
 
 Step connected(Sock s, QString note) { return {Step::Connected, s, {}, std::move(note)}; }
@@ -119,7 +119,10 @@ Step closed(Sock s, QString note) { return {Step::Closed, s, {}, std::move(note)
     FakeSocket& sock = socketOf(net, step.sock);
     const int si = static_cast<int>(step.sock);
     auto where = [&] {
-      return QStringLiteral("step %1%2: ").arg(i).arg(step.note.isEmpty() ? QString() : " (" + step.note + ")").toStdString();
+      return QStringLiteral("step %1%2: ")
+          .arg(i)
+          .arg(step.note.isEmpty() ? QString() : " (" + step.note + ")")
+          .toStdString();
     };
     switch (step.kind) {
       case Step::Connected: sock.raiseConnected(); break;
@@ -137,8 +140,8 @@ Step closed(Sock s, QString note) { return {Step::Closed, s, {}, std::move(note)
       }
       case Step::Event: {
         if (eventAt >= events.lines.size())
-          return ::testing::AssertionFailure() << where() << "expected event " << step.bytes.toStdString()
-                                               << " but no further event was raised";
+          return ::testing::AssertionFailure()
+                 << where() << "expected event " << step.bytes.toStdString() << " but no further event was raised";
         if (events.lines[eventAt] != step.bytes)
           return ::testing::AssertionFailure() << where() << "expected event " << step.bytes.toStdString()
                                                << "\n  raised " << events.lines[eventAt].toStdString();
@@ -149,8 +152,8 @@ Step closed(Sock s, QString note) { return {Step::Closed, s, {}, std::move(note)
         const QString want = QString::fromLatin1(nameOf(step.sock)) + " close";
         while (logAt < net.log.size() && !net.log[logAt].endsWith(" close")) ++logAt;  // skip connects
         if (logAt >= net.log.size() || net.log[logAt] != want)
-          return ::testing::AssertionFailure() << where() << "expected " << want.toStdString() << "; log: "
-                                               << net.log.mid(logAt).join(", ").toStdString();
+          return ::testing::AssertionFailure() << where() << "expected " << want.toStdString()
+                                               << "; log: " << net.log.mid(logAt).join(", ").toStdString();
         ++logAt;
         break;
       }

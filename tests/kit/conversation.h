@@ -45,8 +45,8 @@ Step feed(Sock s, const QByteArray& bytes, QString note = {});
 Step peerClose(Sock s, QString note = {});
 Step socketError(Sock s, qint16 number, const QByteArray& text, QString note = {});  // the socket reports an error
 Step writes(Sock s, const QByteArray& bytes, QString note = {});  // the component wrote exactly these bytes next
-Step event(const QByteArray& line, QString note = {});         // next recorded event line
-Step closed(Sock s, QString note = {});                         // the component closed that socket (next in the log)
+Step event(const QByteArray& line, QString note = {});            // next recorded event line
+Step closed(Sock s, QString note = {});                           // the component closed that socket (next in the log)
 
 // Plays the steps. Events are matched in order against the recorder's lines,
 // writes against each socket's written bytes, closes against the net's log.

@@ -28,9 +28,9 @@ public:
   void raiseClosedByPeer();
   void raiseError(qint16 number, const QByteArray& text);
 
-  QByteArray written;        // everything sent, in order
-  QList<QByteArray> sends;   // one entry per send call
-  QByteArray host;           // of the last connect
+  QByteArray written;       // everything sent, in order
+  QList<QByteArray> sends;  // one entry per send call
+  QByteArray host;          // of the last connect
   quint16 port = 0;
   int connects = 0;
   int closes = 0;

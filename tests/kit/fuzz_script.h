@@ -12,11 +12,24 @@
 namespace kit::fuzz {
 
 enum Op : quint8 {
-  ConnectedBNLS, ConnectedBnet, ConnectedRealm,
-  FeedBNLS, FeedBnet, FeedRealm,
-  CloseBNLS, CloseBnet, CloseRealm,
-  ErrorBNLS, ErrorBnet, ErrorRealm,
-  HostConnect, HostDisconnect, HostSend, HostRequestKey, HostWriteKey, HostSimulate,
+  ConnectedBNLS,
+  ConnectedBnet,
+  ConnectedRealm,
+  FeedBNLS,
+  FeedBnet,
+  FeedRealm,
+  CloseBNLS,
+  CloseBnet,
+  CloseRealm,
+  ErrorBNLS,
+  ErrorBnet,
+  ErrorRealm,
+  HostConnect,
+  HostDisconnect,
+  HostSend,
+  HostRequestKey,
+  HostWriteKey,
+  HostSimulate,
   OpCount
 };
 

@@ -20,47 +20,50 @@ Account with(Account a, const QByteArray& product, bool useRealm = false, bool c
 // The chat server's verdict on 0x51, with the text that follows it.
 QList<Step> verdict(const Account& a, quint32 result, const QByteArray& info, int code) {
   return through(fullLogon(a), "0x51") + QList<Step>{
-      feed(Sock::Bnet, bnetFrame(0x51, dw(result) + nt(info)), "verdict"),
-      event("VersionCheck\t" + QByteArray::number(code)),
-      closed(Sock::BNLS),
-      closed(Sock::Bnet),
-  };
+                                             feed(Sock::Bnet, bnetFrame(0x51, dw(result) + nt(info)), "verdict"),
+                                             event("VersionCheck\t" + QByteArray::number(code)),
+                                             closed(Sock::BNLS),
+                                             closed(Sock::Bnet),
+                                         };
 }
 
 // 0x3A says "no such account"; the one creation follows, up to the server's answer to 0x2A.
 QList<Step> upToCreation(const Account& a) {
   return through(fullLogon(a), "0x3A") + QList<Step>{
-      feed(Sock::Bnet, statusReply(0x3A, 1), "no such account"),
-      event("LogonEvent\t0"),
-      event("LogonEvent\t3"),
-      writes(Sock::BNLS, hashRequest(a.password), "creation hash"),
-      feed(Sock::BNLS, hashReply(hashOf('c'))),
-      writes(Sock::Bnet, bnetFrame(0x2A, hashOf('c') + nt(a.username)), "0x2A"),
-  };
+                                             feed(Sock::Bnet, statusReply(0x3A, 1), "no such account"),
+                                             event("LogonEvent\t0"),
+                                             event("LogonEvent\t3"),
+                                             writes(Sock::BNLS, hashRequest(a.password), "creation hash"),
+                                             feed(Sock::BNLS, hashReply(hashOf('c'))),
+                                             writes(Sock::Bnet, bnetFrame(0x2A, hashOf('c') + nt(a.username)), "0x2A"),
+                                         };
 }
 
 // Warcraft III: 0x53 says "no such account"; the one creation, up to 0x52.
 QList<Step> upToWarcraft3Creation(const Account& a) {
   const QByteArray creation(64, 'V');
-  return through(fullLogon(a), "0x53") + QList<Step>{
-      feed(Sock::Bnet, statusReply(0x53, 1), "no such account"),
-      writes(Sock::BNLS, bnlsFrame(0x04, nt(a.username) + nt(a.password)), "BNLS 0x04"),
-      feed(Sock::BNLS, bnlsFrame(0x04, creation)),
-      writes(Sock::Bnet, bnetFrame(0x52, creation + nt(a.username)), "0x52"),
-  };
+  return through(fullLogon(a), "0x53") +
+         QList<Step>{
+             feed(Sock::Bnet, statusReply(0x53, 1), "no such account"),
+             writes(Sock::BNLS, bnlsFrame(0x04, nt(a.username) + nt(a.password)), "BNLS 0x04"),
+             feed(Sock::BNLS, bnlsFrame(0x04, creation)),
+             writes(Sock::Bnet, bnetFrame(0x52, creation + nt(a.username)), "0x52"),
+         };
 }
 
 QList<Step> passwordChangeUpTo0x31(const Account& a) {
-  return authorization(a) + versionCheck(a) + QList<Step>{
-      writes(Sock::BNLS, hashRequest(a.password), "old password"),
-      feed(Sock::BNLS, hashReply(hashOf('o'))),
-      writes(Sock::BNLS, doubleHashRequest(a, hashOf('o'))),
-      feed(Sock::BNLS, hashReply(hashOf('O'))),
-      writes(Sock::BNLS, hashRequest(a.newPassword), "new password"),
-      feed(Sock::BNLS, hashReply(hashOf('n'))),
-      writes(Sock::Bnet, bnetFrame(0x31, dw(a.clientToken) + dw(a.serverToken) + hashOf('O') + hashOf('n') +
-                                             nt(a.username)), "0x31"),
-  };
+  return authorization(a) + versionCheck(a) +
+         QList<Step>{
+             writes(Sock::BNLS, hashRequest(a.password), "old password"),
+             feed(Sock::BNLS, hashReply(hashOf('o'))),
+             writes(Sock::BNLS, doubleHashRequest(a, hashOf('o'))),
+             feed(Sock::BNLS, hashReply(hashOf('O'))),
+             writes(Sock::BNLS, hashRequest(a.newPassword), "new password"),
+             feed(Sock::BNLS, hashReply(hashOf('n'))),
+             writes(Sock::Bnet,
+                    bnetFrame(0x31, dw(a.clientToken) + dw(a.serverToken) + hashOf('O') + hashOf('n') + nt(a.username)),
+                    "0x31"),
+         };
 }
 
 }  // namespace
@@ -75,11 +78,11 @@ QList<Failure> failures(const Account& base) {
 
   QList<Step> refusedAuthorization = authorization(rats);
   refusedAuthorization[5] = feed(Sock::BNLS, bnlsFrame(0x0F, dw(1)), "authorization refused");
-  out.append({"BNLSRefusesTheBotThenCloses", rats,
-              refusedAuthorization + QList<Step>{peerClose(Sock::BNLS), event("BNLSDisconnected")},
-              "BNLSAuthorization",
-              "The BNLS server refused the bot's authorization (bot ID \"" + base.botId + "\") and closed the connection.",
-              Shut, SocketState::Connecting});
+  out.append(
+      {"BNLSRefusesTheBotThenCloses", rats,
+       refusedAuthorization + QList<Step>{peerClose(Sock::BNLS), event("BNLSDisconnected")}, "BNLSAuthorization",
+       "The BNLS server refused the bot's authorization (bot ID \"" + base.botId + "\") and closed the connection.",
+       Shut, SocketState::Connecting});
 
   out.append({"BNLSRefusesTheVersionCheck", rats,
               through(fullLogon(rats), "BNLS 0x1A") +
@@ -95,12 +98,11 @@ QList<Failure> failures(const Account& base) {
               through(fullLogon(rats), "single hash") + QList<Step>{peerClose(Sock::BNLS), event("BNLSDisconnected")},
               "BNLSClosed", "The BNLS server closed the connection during the logon.", Shut, Open});
 
-  out.append({"BNLSFailsDuringTheLogon", rats,
-              through(fullLogon(rats), "single hash") +
-                  QList<Step>{socketError(Sock::BNLS, 10054, "reset"), event("BNLSError\t10054\treset"),
-                              closed(Sock::BNLS)},
-              "BNLSClosed", "The connection to the BNLS server failed during the logon: reset (error 10054).", Shut,
-              Open});
+  out.append(
+      {"BNLSFailsDuringTheLogon", rats,
+       through(fullLogon(rats), "single hash") +
+           QList<Step>{socketError(Sock::BNLS, 10054, "reset"), event("BNLSError\t10054\treset"), closed(Sock::BNLS)},
+       "BNLSClosed", "The connection to the BNLS server failed during the logon: reset (error 10054).", Shut, Open});
 
   out.append({"VersionInvalid", rats, verdict(rats, 0x0101, "", 1), "VersionInvalid",
               "The chat server refused the game version as invalid (version byte 0xC5).", Shut, Shut});
@@ -130,18 +132,18 @@ QList<Failure> failures(const Account& base) {
               upToCreation(rats) + QList<Step>{feed(Sock::Bnet, statusReply(0x2A, 0), "not created")},
               "AccountCreationFailed", "The chat server refused to create the account " + account + ".", Open, Open});
 
-  out.append({"WrongPassword", rats,
-              through(fullLogon(rats), "0x3A") +
-                  QList<Step>{feed(Sock::Bnet, statusReply(0x3A, 2), "bad password"), event("LogonEvent\t1"),
-                              closed(Sock::BNLS), closed(Sock::Bnet)},
-              "WrongPassword", "The chat server refused the password of the account " + account + ".", Shut, Shut});
+  out.append(
+      {"WrongPassword", rats,
+       through(fullLogon(rats), "0x3A") + QList<Step>{feed(Sock::Bnet, statusReply(0x3A, 2), "bad password"),
+                                                      event("LogonEvent\t1"), closed(Sock::BNLS), closed(Sock::Bnet)},
+       "WrongPassword", "The chat server refused the password of the account " + account + ".", Shut, Shut});
 
   out.append({"PasswordChangeRefused", change,
-              passwordChangeUpTo0x31(change) +
-                  QList<Step>{feed(Sock::Bnet, statusReply(0x31, 0), "refused"), event("PasswordChange\tFalse"),
-                              closed(Sock::BNLS), closed(Sock::Bnet)},
-              "PasswordChangeRefused",
-              "The chat server refused to change the password of the account " + account + ".", Shut, Shut});
+              passwordChangeUpTo0x31(change) + QList<Step>{feed(Sock::Bnet, statusReply(0x31, 0), "refused"),
+                                                           event("PasswordChange\tFalse"), closed(Sock::BNLS),
+                                                           closed(Sock::Bnet)},
+              "PasswordChangeRefused", "The chat server refused to change the password of the account " + account + ".",
+              Shut, Shut});
 
   out.append({"Warcraft3WrongPassword", war3,
               through(fullLogon(war3), "0x54") +
@@ -153,11 +155,11 @@ QList<Failure> failures(const Account& base) {
               through(fullLogon(war3), "0x53") +
                   QList<Step>{feed(Sock::Bnet, statusReply(0x53, 5), "upgrade needed"), event("LogonEvent\t1")},
               "WrongPassword",
-              "The chat server refused the logon of the account " + account + ": the account must be upgraded.", Open, Open});
+              "The chat server refused the logon of the account " + account + ": the account must be upgraded.", Open,
+              Open});
 
   out.append({"Warcraft3AccountMissingAfterItsCreation", war3,
-              upToWarcraft3Creation(war3) +
-                  QList<Step>{feed(Sock::Bnet, statusReply(0x52, 0), "created")} +
+              upToWarcraft3Creation(war3) + QList<Step>{feed(Sock::Bnet, statusReply(0x52, 0), "created")} +
                   warcraft3Logon(war3).mid(0, 3) +
                   QList<Step>{feed(Sock::Bnet, statusReply(0x53, 1), "still no account")},
               "AccountMissing", "The account " + account + " does not exist, and it was not created.", Open, Open});
@@ -170,18 +172,17 @@ QList<Failure> failures(const Account& base) {
   out.append({"RealmRefused", realm,
               through(fullLogon(realm), "0x3E") +
                   QList<Step>{feed(Sock::Bnet, realmLogonReply(realm, 0x80000001), "realm unavailable")},
-              "RealmRefused", "The chat server refused the logon to the realm \"" + base.realm +
-                                  "\": the realm is unavailable.",
-              Open, Open});
+              "RealmRefused",
+              "The chat server refused the logon to the realm \"" + base.realm + "\": the realm is unavailable.", Open,
+              Open});
 
-  out.append({"CharacterRefused", realm,
-              through(fullLogon(realm), "realm 0x07") +
-                  QList<Step>{feed(Sock::Realm, realmFrame(0x07, dw(0x46)), "no such character"),
-                              closed(Sock::Realm, "before the realm connection"), closed(Sock::Bnet),
-                              closed(Sock::Realm)},
-              "CharacterRefused",
-              "The realm server refused the character \"" + base.character + "\": no such character.", Open, Shut,
-              Shut});
+  out.append(
+      {"CharacterRefused", realm,
+       through(fullLogon(realm), "realm 0x07") +
+           QList<Step>{feed(Sock::Realm, realmFrame(0x07, dw(0x46)), "no such character"),
+                       closed(Sock::Realm, "before the realm connection"), closed(Sock::Bnet), closed(Sock::Realm)},
+       "CharacterRefused", "The realm server refused the character \"" + base.character + "\": no such character.",
+       Open, Shut, Shut});
 
   out.append({"RealmClosesDuringTheRealmLogon", realm,
               through(fullLogon(realm), "realm 0x01") + QList<Step>{peerClose(Sock::Realm), event("RealmDisconnected")},

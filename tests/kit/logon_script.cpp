@@ -82,8 +82,8 @@ QByteArray authorizeRequest(const Account& a) { return bnlsFrame(0x0E, nt(a.botI
 QByteArray authorizeProof(const Account& a) { return bnlsFrame(0x0F, dw(static_cast<quint32>(checksum(a)))); }
 
 QByteArray versionCheckRequest(const Account& a) {
-  return bnlsFrame(0x1A, dw(bnlsProductNumber(a.product)) + dw(0) + dw(0x51564331) + a.archiveTime + nt(a.archive) +
-                             nt(a.formula));
+  return bnlsFrame(
+      0x1A, dw(bnlsProductNumber(a.product)) + dw(0) + dw(0x51564331) + a.archiveTime + nt(a.archive) + nt(a.formula));
 }
 
 QByteArray keyHashRequest(const Account& a) {
@@ -107,16 +107,16 @@ QByteArray versionCheckReply(quint32 cookie, quint32 versionByte) {
 
 QByteArray keyHashReply(const Account& a) {
   if (!twoKeys(a)) return bnlsFrame(0x01, dw(1) + dw(a.clientToken) + keyBlock('k'));
-  return bnlsFrame(0x0C, dw(0) + hex("02 02") + dw(3) + dw(a.clientToken) + keyBlock('k') + dw(a.clientToken) +
-                             keyBlock('l'));
+  return bnlsFrame(
+      0x0C, dw(0) + hex("02 02") + dw(3) + dw(a.clientToken) + keyBlock('k') + dw(a.clientToken) + keyBlock('l'));
 }
 
 QByteArray hashReply(const QByteArray& hash) { return bnlsFrame(0x0B, hash); }
 
 QByteArray logonInformation(const Account& a) {
   const quint32 byte = a.versionByte ? a.versionByte : versionByte(a.product);
-  return bnetFrame(0x50, dw(0) + "68XI" + a.product + dw(byte) + dw(0) + dw(0) + dw(0x480) +
-                             dw(0x1033) + dw(0x1033) + nt("USA") + nt("United States"));
+  return bnetFrame(0x50, dw(0) + "68XI" + a.product + dw(byte) + dw(0) + dw(0) + dw(0x480) + dw(0x1033) + dw(0x1033) +
+                             nt("USA") + nt("United States"));
 }
 
 QByteArray authInfo(const Account& a) {
@@ -126,8 +126,8 @@ QByteArray authInfo(const Account& a) {
 }
 
 QByteArray versionAndKeyCheck(const Account& a) {
-  QByteArray payload = dw(a.clientToken) + dw(kExeVersion) + dw(kExeChecksum) + dw(twoKeys(a) ? 2 : 1) + dw(0) +
-                       keyBlock('k');
+  QByteArray payload =
+      dw(a.clientToken) + dw(kExeVersion) + dw(kExeChecksum) + dw(twoKeys(a) ? 2 : 1) + dw(0) + keyBlock('k');
   if (twoKeys(a)) payload += keyBlock('l');
   return bnetFrame(0x51, payload + nt(kExeInfo) + nt("Bot based on Tobrin's OCX"));
 }
@@ -260,26 +260,30 @@ QList<Step> fullLogon(const Account& a) {
 QList<Step> creationLogon(const Account& a) {
   if (a.product == kWarcraft3) {
     const QByteArray creation(64, 'V');
-    return warcraft3Logon(a).mid(0, 3) + QList<Step>{
-        feed(Sock::Bnet, statusReply(0x53, 1), "no such account"),
-        writes(Sock::BNLS, bnlsFrame(0x04, nt(a.username) + nt(a.password)), "BNLS 0x04"),
-        feed(Sock::BNLS, bnlsFrame(0x04, creation)),
-        writes(Sock::Bnet, bnetFrame(0x52, creation + nt(a.username)), "0x52"),
-        feed(Sock::Bnet, statusReply(0x52, 0), "created"),
-    } + warcraft3Logon(a);
+    return warcraft3Logon(a).mid(0, 3) +
+           QList<Step>{
+               feed(Sock::Bnet, statusReply(0x53, 1), "no such account"),
+               writes(Sock::BNLS, bnlsFrame(0x04, nt(a.username) + nt(a.password)), "BNLS 0x04"),
+               feed(Sock::BNLS, bnlsFrame(0x04, creation)),
+               writes(Sock::Bnet, bnetFrame(0x52, creation + nt(a.username)), "0x52"),
+               feed(Sock::Bnet, statusReply(0x52, 0), "created"),
+           } +
+           warcraft3Logon(a);
   }
   QList<Step> refused = passwordLogon(a, a.password);
   refused.erase(refused.end() - 2, refused.end());  // the answer and LogonEvent(2)
-  return refused + QList<Step>{
-      feed(Sock::Bnet, statusReply(0x3A, 1), "no such account"),
-      event("LogonEvent\t0"),
-      event("LogonEvent\t3"),
-      writes(Sock::BNLS, hashRequest(a.password), "creation hash"),
-      feed(Sock::BNLS, hashReply(hashOf('c'))),
-      writes(Sock::Bnet, bnetFrame(0x2A, hashOf('c') + nt(a.username)), "0x2A"),
-      feed(Sock::Bnet, statusReply(0x2A, 1), "created"),
-      event("LogonEvent\t4"),
-  } + passwordLogon(a, a.password);
+  return refused +
+         QList<Step>{
+             feed(Sock::Bnet, statusReply(0x3A, 1), "no such account"),
+             event("LogonEvent\t0"),
+             event("LogonEvent\t3"),
+             writes(Sock::BNLS, hashRequest(a.password), "creation hash"),
+             feed(Sock::BNLS, hashReply(hashOf('c'))),
+             writes(Sock::Bnet, bnetFrame(0x2A, hashOf('c') + nt(a.username)), "0x2A"),
+             feed(Sock::Bnet, statusReply(0x2A, 1), "created"),
+             event("LogonEvent\t4"),
+         } +
+         passwordLogon(a, a.password);
 }
 
 QList<Step> fullLogonWithVersionRetry(const Account& a) {
@@ -287,11 +291,13 @@ QList<Step> fullLogonWithVersionRetry(const Account& a) {
   retried.versionByte = a.bnlsVersionByte;
   QList<Step> second = fullLogon(retried);
   second.erase(second.begin(), second.begin() + authorization(retried).size());
-  return through(fullLogon(a), "0x51") + QList<Step>{
-      feed(Sock::Bnet, statusReply(0x51, 0x0100), "old version byte"),
-      closed(Sock::Bnet, "the refused connection"),
-      event("BnetConnecting"),
-  } + second;
+  return through(fullLogon(a), "0x51") +
+         QList<Step>{
+             feed(Sock::Bnet, statusReply(0x51, 0x0100), "old version byte"),
+             closed(Sock::Bnet, "the refused connection"),
+             event("BnetConnecting"),
+         } +
+         second;
 }
 
 void scriptPeers(const QList<Step>& steps, ScriptedPeer& bnls, ScriptedPeer& bnet, ScriptedPeer* realm,

@@ -23,7 +23,7 @@ namespace logon {
 // One bot's settings and the values its servers hand out.
 struct Account {
   QByteArray product = "RATS";
-  QByteArray server = "bnet.example";   // Battle.net: "host" or "host:port"
+  QByteArray server = "bnet.example";  // Battle.net: "host" or "host:port"
   QByteArray bnlsServer = "bnls.example";
   QByteArray botId = "bot";
   QByteArray botPassword = "botpass";
@@ -45,7 +45,7 @@ struct Account {
   QByteArray archive = "ver-IX86-1.mpq";
   QByteArray formula = "A=1 B=2 C=3 4 A=A+S B=B-C C=C^A A=A-B";
   QByteArray realmAddress = QByteArray::fromHex("0A000005");  // 10.0.0.5
-  quint16 realmPort = 0;                                       // 0: the default 6112
+  quint16 realmPort = 0;                                      // 0: the default 6112
   quint32 bnlsVersionByte = 0xC5;  // the product's version byte today, as BNLS's version check names it
   quint32 versionByte = 0;         // the byte the component sends in 0x50; 0: the product table's
 };
@@ -73,21 +73,21 @@ QByteArray keyHashReply(const Account& a);  // 0x01, or 0x0C with two blocks for
 QByteArray hashReply(const QByteArray& hash);
 
 // Packets of the Battle.net side.
-QByteArray logonInformation(const Account& a);  // the component's 0x50, after the protocol byte
-QByteArray authInfo(const Account& a);          // the server's 0x50
-QByteArray versionAndKeyCheck(const Account& a);  // the component's 0x51
-QByteArray statusReply(quint8 id, quint32 status);  // 0x51, 0x3A, 0x52, 0x54, ...
+QByteArray logonInformation(const Account& a);                      // the component's 0x50, after the protocol byte
+QByteArray authInfo(const Account& a);                              // the server's 0x50
+QByteArray versionAndKeyCheck(const Account& a);                    // the component's 0x51
+QByteArray statusReply(quint8 id, quint32 status);                  // 0x51, 0x3A, 0x52, 0x54, ...
 QByteArray accountLogon(const Account& a, const QByteArray& hash);  // the component's 0x3A
 QByteArray realmLogonReply(const Account& a, quint32 status = 0);   // the server's 0x3E
 QByteArray enterChatReply(const QByteArray& unique, const QByteArray& statstring, const QByteArray& account);
 
 // Conversation segments.
-QList<Step> authorization(const Account& a);        // BNLS connect .. BnetConnecting
-QList<Step> versionCheck(const Account& a);         // Battle.net connect .. VersionCheck(0), 0x14, 0x2D
+QList<Step> authorization(const Account& a);  // BNLS connect .. BnetConnecting
+QList<Step> versionCheck(const Account& a);   // Battle.net connect .. VersionCheck(0), 0x14, 0x2D
 QList<Step> passwordLogon(const Account& a, const QByteArray& password);  // 0x0B twice .. LogonEvent(2)
-QList<Step> warcraft3Logon(const Account& a);       // BNLS 0x02 .. LogonEvent(2)
-QList<Step> enterChat(const Account& a);            // 0x0A 0x0B 0x0C .. "/join " + home channel
-QList<Step> realmLogon(const Account& a);           // 0x34 .. the realm character in chat
+QList<Step> warcraft3Logon(const Account& a);                             // BNLS 0x02 .. LogonEvent(2)
+QList<Step> enterChat(const Account& a);                                  // 0x0A 0x0B 0x0C .. "/join " + home channel
+QList<Step> realmLogon(const Account& a);                                 // 0x34 .. the realm character in chat
 // Every segment of the account's logon, from BNLS connect to the home channel.
 QList<Step> fullLogon(const Account& a);
 // The first logon of an account that does not exist yet: the server says so,

@@ -203,7 +203,8 @@ void QuotaServer::receiveChat(Client& c, const QByteArray& text) {
   m_lines.append(line);
   if (!text.startsWith("/join ")) return;
   const QByteArray channel = text.mid(6);
-  c.socket->write(chatEventFrame(7, 0, 0, c.name, channel) + chatEventFrame(1, 0, 20, c.name, "RATS 0 0 0 0 0 0 0 0 RATS"));
+  c.socket->write(chatEventFrame(7, 0, 0, c.name, channel) +
+                  chatEventFrame(1, 0, 20, c.name, "RATS 0 0 0 0 0 0 0 0 RATS"));
   ++m_joins;
   if (m_dropAfterJoinMs > 0) {
     QTcpSocket* socket = c.socket;

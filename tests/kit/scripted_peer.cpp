@@ -90,7 +90,9 @@ void ScriptedPeer::advance() {
       case Step::Expect: {
         const qsizetype n = std::min(m_received.size(), step.bytes.size());
         if (m_received.left(n) != step.bytes.left(n)) {
-          fail(QStringLiteral("step %1: expected %2\n  received %3").arg(m_step).arg(hexOf(step.bytes), hexOf(m_received)));
+          fail(QStringLiteral("step %1: expected %2\n  received %3")
+                   .arg(m_step)
+                   .arg(hexOf(step.bytes), hexOf(m_received)));
           return;
         }
         if (n < step.bytes.size()) return;  // wait for the rest
@@ -114,8 +116,7 @@ void ScriptedPeer::advance() {
         m_client->disconnectFromHost();
         ++m_step;
         break;
-      case Step::NextClient:
-        return;  // until the client connects again
+      case Step::NextClient: return;  // until the client connects again
     }
   }
 }

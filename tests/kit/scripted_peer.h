@@ -51,8 +51,8 @@ private:
   QPointer<QTcpSocket> m_client;
   QList<Step> m_steps;
   qsizetype m_step = 0;
-  QByteArray m_received;   // bytes received and not yet matched
-  QByteArray m_pending;    // bytes of a piecewise send still to go
+  QByteArray m_received;  // bytes received and not yet matched
+  QByteArray m_pending;   // bytes of a piecewise send still to go
   int m_pieceSize = 0;
   QTimer m_pieceTimer;
   QTimer m_lifetime;

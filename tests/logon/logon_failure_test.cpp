@@ -85,16 +85,17 @@ TEST(HostInsideTheTellingEvent, DisconnectStillHearsWhyReconnectStartsAfresh) {
 // Every reason word of the public header is the word of some case here, but
 // two: Timeout (its own tests) and CDKeyMalformed (refused before anything is sent).
 TEST(ReasonWords, EachCaseUsesAWordOfThePublicHeader) {
-  const QByteArrayList words = {quorvane::logon_failure::BNLSAuthorization, quorvane::logon_failure::BNLSVersionCheck,
-                                quorvane::logon_failure::BNLSCDKey,         quorvane::logon_failure::BNLSClosed,
-                                quorvane::logon_failure::VersionInvalid,    quorvane::logon_failure::VersionOld,
-                                quorvane::logon_failure::CDKeyInvalid,      quorvane::logon_failure::CDKeyWrongProduct,
-                                quorvane::logon_failure::CDKeyBanned,       quorvane::logon_failure::CDKeyInUse,
-                                quorvane::logon_failure::AccountMissing,    quorvane::logon_failure::AccountCreationFailed,
-                                quorvane::logon_failure::WrongPassword,     quorvane::logon_failure::PasswordChangeRefused,
-                                quorvane::logon_failure::RealmRefused,      quorvane::logon_failure::CharacterRefused,
-                                quorvane::logon_failure::RealmClosed,       quorvane::logon_failure::ServerClosed,
-                                quorvane::logon_failure::SocketError};
+  const QByteArrayList words = {
+      quorvane::logon_failure::BNLSAuthorization, quorvane::logon_failure::BNLSVersionCheck,
+      quorvane::logon_failure::BNLSCDKey,         quorvane::logon_failure::BNLSClosed,
+      quorvane::logon_failure::VersionInvalid,    quorvane::logon_failure::VersionOld,
+      quorvane::logon_failure::CDKeyInvalid,      quorvane::logon_failure::CDKeyWrongProduct,
+      quorvane::logon_failure::CDKeyBanned,       quorvane::logon_failure::CDKeyInUse,
+      quorvane::logon_failure::AccountMissing,    quorvane::logon_failure::AccountCreationFailed,
+      quorvane::logon_failure::WrongPassword,     quorvane::logon_failure::PasswordChangeRefused,
+      quorvane::logon_failure::RealmRefused,      quorvane::logon_failure::CharacterRefused,
+      quorvane::logon_failure::RealmClosed,       quorvane::logon_failure::ServerClosed,
+      quorvane::logon_failure::SocketError};
   QByteArrayList used;
   for (const Failure& f : failures(Account{})) {
     EXPECT_TRUE(words.contains(f.reason)) << f.name;

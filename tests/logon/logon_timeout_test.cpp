@@ -68,7 +68,8 @@ TEST_F(Timeout, EndsWithTheLogon) {
   };
   const Case cases[] = {
       {"reached chat", [](Timeout& t) { ASSERT_TRUE(play(t.net, t.events, fullLogon(t.a))); }},
-      {"failed", [](Timeout& t) {
+      {"failed",
+       [](Timeout& t) {
          ASSERT_TRUE(play(t.net, t.events, through(fullLogon(t.a), "protocol byte and 0x50")));
          t.net.bnet().raiseClosedByPeer();
        }},

@@ -81,9 +81,9 @@ TEST_F(VersionByte, SecondRefusalFailsTheLogon) {
   start();
   QList<Step> second = secondConnection();
   second = through(second, "0x51");
-  second += {feed(Sock::Bnet, statusReply(0x51, 0x0100)), event("VersionCheck\t3"), closed(Sock::BNLS),
-             closed(Sock::Bnet),
-             event("LogonFailed\tVersionOld\tThe chat server refused the game version as old (version byte 0xD3).")};
+  second +=
+      {feed(Sock::Bnet, statusReply(0x51, 0x0100)), event("VersionCheck\t3"), closed(Sock::BNLS), closed(Sock::Bnet),
+       event("LogonFailed\tVersionOld\tThe chat server refused the game version as old (version byte 0xD3).")};
   EXPECT_TRUE(play(net, events, refusedOnce(0x0100) + second));
 }
 
@@ -113,7 +113,8 @@ TEST_F(VersionByte, NoRetryWithoutAnotherByte) {
     start();
     QList<Step> steps = refusedOnce(c.result);
     for (Step& step : steps)
-      if (step.kind == Step::Feed && step.sock == Sock::BNLS && step.bytes.at(2) == 0x1A) step.bytes = c.versionCheckReply;
+      if (step.kind == Step::Feed && step.sock == Sock::BNLS && step.bytes.at(2) == 0x1A)
+        step.bytes = c.versionCheckReply;
     steps += {event(c.verdict), closed(Sock::BNLS), closed(Sock::Bnet), event(c.failed)};
     EXPECT_TRUE(play(net, events, steps));
   }

@@ -61,8 +61,9 @@ TEST_F(Realm, NewRealmConnectionStartsWithAnEmptyStream) {
   logOnUpTo("realm 0x01");
   net.realm().feed(hex("0B 00 17 08 00"));  // the first connection drops mid-message
   net.realm().raiseClosedByPeer();
-  EXPECT_EQ(events.take(), (QByteArrayList{"RealmDisconnected", "LogonFailed\tRealmClosed\tThe realm server closed "
-                                                                "the connection during the realm logon."}));
+  EXPECT_EQ(events.take(), (QByteArrayList{"RealmDisconnected",
+                                           "LogonFailed\tRealmClosed\tThe realm server closed "
+                                           "the connection during the realm logon."}));
   net.bnet().feed(realmLogonReply(a));
   EXPECT_EQ(net.realm().connects, 2);
   net.realm().raiseConnected();

@@ -121,9 +121,9 @@ TEST(BotSettings, BooleansReadInAnyCaseOrAsNumbers) {
     const char* text;
     bool expected;
   };
-  const Case cases[] = {{"True", true},   {"true", true},    {"TRUE", true},  {"-1", true},     {"1", true},
-                        {" 1 ", true},    {"2.5", true},     {"False", false}, {"fAlSe", false}, {"0", false},
-                        {"0.0", false},   {"", false},       {"yes", false},  {"nan", false},   {"inf", false}};
+  const Case cases[] = {{"True", true}, {"true", true}, {"TRUE", true},   {"-1", true},     {"1", true},
+                        {" 1 ", true},  {"2.5", true},  {"False", false}, {"fAlSe", false}, {"0", false},
+                        {"0.0", false}, {"", false},    {"yes", false},   {"nan", false},   {"inf", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(dravel::ParseIniBoolean(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
   }
@@ -145,10 +145,10 @@ TEST(BotSettings, ProductIcon) {
     qint16 icon;
   };
   const Case cases[] = {
-      {"STAR", 0, 4},    {"STAR", 0x02, 12}, {"STAR", 0x03, 14}, {"STAR", 0x20, 13}, {"STAR", 0x22, 12},
-      {"star", 0, 4},    {"", 0, 11},        {"SEXP", 0, 1},     {"SSHR", 0, 2},     {"W2BN", 0, 3},
-      {"JSTR", 0, 5},    {"D2DV", 0, 6},     {"D2XP", 0, 7},     {"DRTL", 0, 8},     {"DSHR", 0, 9},
-      {"CHAT", 0, 10},   {"WAR3", 0, 15},    {"RATS", 0, 11},    {"STARX", 0, 11},   {"W3XP", 0x10, 11},
+      {"STAR", 0, 4},  {"STAR", 0x02, 12}, {"STAR", 0x03, 14}, {"STAR", 0x20, 13}, {"STAR", 0x22, 12},
+      {"star", 0, 4},  {"", 0, 11},        {"SEXP", 0, 1},     {"SSHR", 0, 2},     {"W2BN", 0, 3},
+      {"JSTR", 0, 5},  {"D2DV", 0, 6},     {"D2XP", 0, 7},     {"DRTL", 0, 8},     {"DSHR", 0, 9},
+      {"CHAT", 0, 10}, {"WAR3", 0, 15},    {"RATS", 0, 11},    {"STARX", 0, 11},   {"W3XP", 0x10, 11},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dravel::ProductIcon(QByteArray(c.product), c.flags), c.icon) << c.product << " flags " << c.flags;

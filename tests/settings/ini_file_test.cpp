@@ -89,20 +89,19 @@ TEST_P(IniRead, ReadsLikeThePrivateProfileCalls) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniRead,
-    ::testing::Values(
-        ReadCase{"trimmed", "1", "Server", "d", QStringLiteral("host.example")},
-        ReadCase{"keyInOtherCase", "1", "SERVER", "d", QStringLiteral("host.example")},
-        ReadCase{"sectionInOtherCase", "OTHER", "server", "d", QStringLiteral("other.example")},
-        ReadCase{"emptyValueBeatsDefault", "1", "Empty", "d", QString()},
-        ReadCase{"missingKey", "1", "Nope", "d", QStringLiteral("d")},
-        ReadCase{"missingSection", "9", "Server", "d", QStringLiteral("d")},
-        ReadCase{"textAfterFirstEquals", "1", "Equals", "d", QStringLiteral("a=b=c")},
-        ReadCase{"firstOfDuplicateKeys", "1", "DUP", "d", QStringLiteral("first")},
-        ReadCase{"keyBeforeAnySection", "", "stray", "d", QStringLiteral("d")},
-        ReadCase{"commentIsNoKey", "1", ";Commented", "d", QStringLiteral("d")},
-        ReadCase{"lineWithoutEquals", "1", "no equals sign here", "d", QStringLiteral("d")},
-        ReadCase{"windows1252Byte", "Other", "Latin", "d", QStringLiteral("caf\u00e9")},
-        ReadCase{"utf8", "Other", "Utf8", "d", QStringLiteral("caf\u00e9")}),
+    ::testing::Values(ReadCase{"trimmed", "1", "Server", "d", QStringLiteral("host.example")},
+                      ReadCase{"keyInOtherCase", "1", "SERVER", "d", QStringLiteral("host.example")},
+                      ReadCase{"sectionInOtherCase", "OTHER", "server", "d", QStringLiteral("other.example")},
+                      ReadCase{"emptyValueBeatsDefault", "1", "Empty", "d", QString()},
+                      ReadCase{"missingKey", "1", "Nope", "d", QStringLiteral("d")},
+                      ReadCase{"missingSection", "9", "Server", "d", QStringLiteral("d")},
+                      ReadCase{"textAfterFirstEquals", "1", "Equals", "d", QStringLiteral("a=b=c")},
+                      ReadCase{"firstOfDuplicateKeys", "1", "DUP", "d", QStringLiteral("first")},
+                      ReadCase{"keyBeforeAnySection", "", "stray", "d", QStringLiteral("d")},
+                      ReadCase{"commentIsNoKey", "1", ";Commented", "d", QStringLiteral("d")},
+                      ReadCase{"lineWithoutEquals", "1", "no equals sign here", "d", QStringLiteral("d")},
+                      ReadCase{"windows1252Byte", "Other", "Latin", "d", QStringLiteral("caf\u00e9")},
+                      ReadCase{"utf8", "Other", "Utf8", "d", QStringLiteral("caf\u00e9")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniFile, ValuesAndDefaultsAreCutTo254Characters) {
@@ -135,9 +134,8 @@ TEST(IniFile, WritesReplaceInPlaceAppendToSectionAndAddSectionsAtTheEnd) {
   ASSERT_TRUE(ini.WriteString(QStringLiteral("Product"), QStringLiteral("RATS")));
   ini.SectionName = QStringLiteral("3");
   ASSERT_TRUE(ini.WriteString(QStringLiteral("Server"), QStringLiteral("three")));
-  EXPECT_EQ(t.read(),
-            QByteArray("; keep me\r\n[1]\r\nServer=new\r\nUsername=me\r\nProduct=RATS\r\n\r\n"
-                       "[2]\r\nServer=two\r\n\r\n[3]\r\nServer=three\r\n"));
+  EXPECT_EQ(t.read(), QByteArray("; keep me\r\n[1]\r\nServer=new\r\nUsername=me\r\nProduct=RATS\r\n\r\n"
+                                 "[2]\r\nServer=two\r\n\r\n[3]\r\nServer=three\r\n"));
 }
 
 TEST(IniFile, LineBreaksInAValueAreDroppedSoTheFileReadsBackAsWritten) {

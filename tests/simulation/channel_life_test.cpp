@@ -14,8 +14,8 @@ TEST(ChannelLife, EveryProductAndEveryKindOfEventWithinAFewMinutes) {
   QSet<QByteArray> products;
   for (const SimUser& u : life.present()) products << u.statstring.left(4);
   EXPECT_GE(life.present().size(), 8);
-  EXPECT_EQ(products, (QSet<QByteArray>{"PXES", "TAHC", "RATS", "3RAW", "PX2D", "NB2W", "VD2D", "LTRD", "RTSJ",
-                                        "RHSS"}));
+  EXPECT_EQ(products,
+            (QSet<QByteArray>{"PXES", "TAHC", "RATS", "3RAW", "PX2D", "NB2W", "VD2D", "LTRD", "RTSJ", "RHSS"}));
 
   QSet<quint32> kinds;
   for (int i = 0; i < 400; ++i) {

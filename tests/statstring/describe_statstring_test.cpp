@@ -122,9 +122,14 @@ TEST(DescribeStatstring, FieldTextHoldingAPlaceholderTakesTheNextValue) {
 TEST(DescribeStatstring, EveryTruncationStillDescribes) {
   QByteArray d2data(33, '\xFF');
   const QByteArray samples[] = {
-      "RATS 1520 0 12 1 0 0 0 0 RATS", "PXES 0 9 340 0 0 0 0 0 0", "3RAW 1O3W 7 [CLAN]",
-      "LTRD 5 2 2 30 20 25 40 100 0",  "RHSS 0",                   "TAHC x",
-      "VD2DAzure,Zed," + d2data,       "PX2DAzure,Zed," + d2data,
+      "RATS 1520 0 12 1 0 0 0 0 RATS",
+      "PXES 0 9 340 0 0 0 0 0 0",
+      "3RAW 1O3W 7 [CLAN]",
+      "LTRD 5 2 2 30 20 25 40 100 0",
+      "RHSS 0",
+      "TAHC x",
+      "VD2DAzure,Zed," + d2data,
+      "PX2DAzure,Zed," + d2data,
   };
   for (const QByteArray& sample : samples) {
     for (qsizetype n = 4; n <= sample.size(); ++n) {

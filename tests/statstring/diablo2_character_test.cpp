@@ -61,7 +61,8 @@ TEST(DescribeDiablo2Character, TitleByProductSexModeAndDifficulties) {
   for (const Row& r : rows) {
     const QByteArray opening = QByteArray(r.code) == "VD2D" ? "Diablo II (" : "Diablo II: Lord of Destruction (";
     for (int completed = 0; completed <= 3; ++completed) {
-      const QByteArray text = DescribeDiablo2Character(character(r.code, "Azure", "Zed", r.cls, 30, r.flags, completed));
+      const QByteArray text =
+          DescribeDiablo2Character(character(r.code, "Azure", "Zed", r.cls, 30, r.flags, completed));
       EXPECT_TRUE(text.startsWith(opening + r.titles[completed] + "Zed, a "))
           << text.toStdString() << " (class " << int(r.cls) << ", flags " << int(r.flags) << ", " << completed << ")";
     }
@@ -78,18 +79,26 @@ TEST(DescribeDiablo2Character, WholeSentences) {
        "Diablo II: Lord of Destruction (Guardian Zed, a hardcore level 50 paladin on realm Azure)."},
       {character("PX2D", "Azure", "Zed", paladin, 50, expansion | hardcore | dead, 0),
        "Diablo II: Lord of Destruction (Zed, a dead hardcore level 50 paladin on realm Azure)."},
-      {character("VD2D", "USEast", "Ria", amazon, 99, dead, 2), "Diablo II (Lady Ria, a level 99 amazon on realm USEast)."},
-      {character("VD2D", "Europe", "Nox", necromancer, 0, 0, 0), "Diablo II (Nox, a level 0 necromancer on realm Europe)."},
+      {character("VD2D", "USEast", "Ria", amazon, 99, dead, 2),
+       "Diablo II (Lady Ria, a level 99 amazon on realm USEast)."},
+      {character("VD2D", "Europe", "Nox", necromancer, 0, 0, 0),
+       "Diablo II (Nox, a level 0 necromancer on realm Europe)."},
       {character("PX2D", "Asia", "Bo", barbarian, 255, expansion, 1),
        "Diablo II: Lord of Destruction (Slayer Bo, a level 255 barbarian on realm Asia)."},
-      {character("PX2D", "R", "S", sorceress, 7, 0, 0), "Diablo II: Lord of Destruction (S, a level 7 sorceress on realm R)."},
+      {character("PX2D", "R", "S", sorceress, 7, 0, 0),
+       "Diablo II: Lord of Destruction (S, a level 7 sorceress on realm R)."},
       {character("PX2D", "R", "D", druid, 7, 0, 0), "Diablo II: Lord of Destruction (D, a level 7 druid on realm R)."},
-      {character("PX2D", "R", "A", assassin, 7, 0, 0), "Diablo II: Lord of Destruction (A, a level 7 assassin on realm R)."},
-      {character("PX2D", "R", "U", 0, 7, 0, 0), "Diablo II: Lord of Destruction (U, a level 7 unknown class on realm R)."},
-      {character("PX2D", "R", "U", 8, 7, 0, 0), "Diablo II: Lord of Destruction (U, a level 7 unknown class on realm R)."},
-      {character("PX2D", "R", "U", 200, 7, 0, 0), "Diablo II: Lord of Destruction (U, a level 7 unknown class on realm R)."},
+      {character("PX2D", "R", "A", assassin, 7, 0, 0),
+       "Diablo II: Lord of Destruction (A, a level 7 assassin on realm R)."},
+      {character("PX2D", "R", "U", 0, 7, 0, 0),
+       "Diablo II: Lord of Destruction (U, a level 7 unknown class on realm R)."},
+      {character("PX2D", "R", "U", 8, 7, 0, 0),
+       "Diablo II: Lord of Destruction (U, a level 7 unknown class on realm R)."},
+      {character("PX2D", "R", "U", 200, 7, 0, 0),
+       "Diablo II: Lord of Destruction (U, a level 7 unknown class on realm R)."},
       {character("PX2D", "", "", paladin, 1, 0, 0), "Diablo II: Lord of Destruction (, a level 1 paladin on realm )."},
-      {character("PX2D", "R", "a%sb", paladin, 1, 0, 0), "Diablo II: Lord of Destruction (a%sb, a level 1 paladin on realm R)."},
+      {character("PX2D", "R", "a%sb", paladin, 1, 0, 0),
+       "Diablo II: Lord of Destruction (a%sb, a level 1 paladin on realm R)."},
   };
   for (const Case& c : cases) EXPECT_EQ(DescribeDiablo2Character(c.statstring), c.expected);
 }
@@ -110,7 +119,8 @@ TEST(DescribeDiablo2Character, MalformedStatstringsStillDescribe) {
       {"PX2DAzure,Zed," + fourteen, "Diablo II: Lord of Destruction (Zed, a level 0 sorceress on realm Azure)."},
       {"PX2DAzure,Zed,x,y", "Diablo II: Lord of Destruction (Zed, a level 0 unknown class on realm Azure)."},
   };
-  for (const Case& c : cases) EXPECT_EQ(DescribeDiablo2Character(c.statstring), c.expected) << c.statstring.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(DescribeDiablo2Character(c.statstring), c.expected) << c.statstring.toStdString();
 }
 
 }  // namespace

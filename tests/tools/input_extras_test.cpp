@@ -17,7 +17,8 @@ TEST(InputHistory, UpAndDownWalkTheSentLinesAndKeepTheTypedOne) {
     h.add(QLatin1String(line));
   }
   EXPECT_EQ(h.older(QStringLiteral("draft")), QStringLiteral("/join x"));
-  EXPECT_EQ(h.older(QStringLiteral("/join x")), QStringLiteral("two"));  // repeats and empty lines kept once / not at all
+  EXPECT_EQ(h.older(QStringLiteral("/join x")),
+            QStringLiteral("two"));  // repeats and empty lines kept once / not at all
   EXPECT_EQ(h.older(QStringLiteral("two")), QStringLiteral("one"));
   EXPECT_EQ(h.older(QStringLiteral("one")), std::nullopt);
   EXPECT_EQ(h.newer(), QStringLiteral("two"));

@@ -8,9 +8,8 @@ class LocalCommands : public ToolSeams {
 protected:
   QStringList printed;
   QStringList profiles;
-  dravel::LocalCommandContext context{[this](const QString& t) { printed << t; },
-                                      [this](const QString& a) { profiles << a; },
-                                      {}};
+  dravel::LocalCommandContext context{
+      [this](const QString& t) { printed << t; }, [this](const QString& a) { profiles << a; }, {}};
 
   void SetUp() override {
     ToolSeams::SetUp();
@@ -28,7 +27,10 @@ TEST_F(LocalCommands, CommandsAndTheirOutput) {
     QStringList profiles;
   };
   const Case cases[] = {
-      {"nslookup multi.example", true, {QStringLiteral("Resolved multi.example to 192.0.2.3, 10.0.0.1, 192.0.2.1")}, {}},
+      {"nslookup multi.example",
+       true,
+       {QStringLiteral("Resolved multi.example to 192.0.2.3, 10.0.0.1, 192.0.2.1")},
+       {}},
       {"nslookup one.example", true, {QStringLiteral("Resolved one.example to 192.0.2.9")}, {}},
       {"nslookup none.example", true, {QStringLiteral("Unable to resolve none.example")}, {}},
       {"dns multi.example", true, {QStringLiteral("Resolved multi.example to 192.0.2.3")}, {}},

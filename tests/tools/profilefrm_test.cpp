@@ -99,8 +99,7 @@ TEST(ProfileDialog, OwnAccountInAnotherCaseIsEditableAndSetWritesThreeKeysInOrde
 
 TEST(ProfileDialog, ServerTextIsNeverMarkup) {
   profilefrm dlg;
-  dlg.KeyReturn(kDescription, QStringLiteral("<b>bold</b> <img src=\"http://x/\">"), QStringLiteral("a"),
-                QString(), 0);
+  dlg.KeyReturn(kDescription, QStringLiteral("<b>bold</b> <img src=\"http://x/\">"), QStringLiteral("a"), QString(), 0);
   EXPECT_EQ(text(&dlg, "txtdesc"), QStringLiteral("<b>bold</b> <img src=\"http://x/\">"));
   dlg.hide();
 }

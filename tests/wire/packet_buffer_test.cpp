@@ -56,11 +56,11 @@ TEST(PacketBuffer, InsertBytesReadsPairsInStepsOfThree) {
     const char* bytes;
   } rows[] = {
       {"FF 0A 3c", "FF 0A 3C"},
-      {"ff00", "FF 00"},     // "ff", then from position 4 the single "0"
-      {"3G", "03"},          // reading stops at the first non-digit
-      {"G3", "00"},          // a pair beginning with another character is 0
-      {" 5 ", "05"},         // blanks inside a pair are skipped
-      {"A", "0A"},           // a single character left at the end
+      {"ff00", "FF 00"},  // "ff", then from position 4 the single "0"
+      {"3G", "03"},       // reading stops at the first non-digit
+      {"G3", "00"},       // a pair beginning with another character is 0
+      {" 5 ", "05"},      // blanks inside a pair are skipped
+      {"A", "0A"},        // a single character left at the end
       {"", ""},
   };
   for (const auto& row : rows) {

@@ -23,8 +23,7 @@ TEST(ProductCodes, KnownProducts) {
     const char* code;
     qint32 verbyte;
     qint32 bnls;
-  } rows[] = {{"RATS", 0xC5, 1}, {"PXES", 197, 2}, {"NB2W", 0x4F, 3},
-              {"VD2D", 9, 4},    {"PX2D", 9, 5},   {"3RAW", 3, 7}};
+  } rows[] = {{"RATS", 0xC5, 1}, {"PXES", 197, 2}, {"NB2W", 0x4F, 3}, {"VD2D", 9, 4}, {"PX2D", 9, 5}, {"3RAW", 3, 7}};
   BoxSpy spy;
   for (const auto& row : rows) {
     EXPECT_EQ(getverbyte(row.code), row.verbyte) << row.code;

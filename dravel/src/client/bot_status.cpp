@@ -147,10 +147,10 @@ void Mainfrm::showUnreadMarks() {
   }
   // The bot menu is closed most of the time: its button carries the mark too.
   lblcb->setText(strongest == Unread::None ? kChangeBot : kChangeBot + QStringLiteral(" \u25CF"));
-  lblcb->setStyleSheet(strongest == Unread::None
-                           ? QString()
-                           : QStringLiteral("color: %1;").arg((strongest == Unread::Attention ? kAttentionMark : kChatMark)
-                                                                  .name()));
+  lblcb->setStyleSheet(
+      strongest == Unread::None
+          ? QString()
+          : QStringLiteral("color: %1;").arg((strongest == Unread::Attention ? kAttentionMark : kChatMark).name()));
   lblcb->adjustSize();
 }
 
@@ -174,8 +174,9 @@ bool Mainfrm::needsSetUp(qint16 bot) const {
 }
 
 QString Mainfrm::setUpHint() {
-  return QStringLiteral("This bot has no server or account yet. Click Options to set it up, "
-                        "or start Dravel with ./run --demo to look around first.");
+  return QStringLiteral(
+      "This bot has no server or account yet. Click Options to set it up, "
+      "or start Dravel with ./run --demo to look around first.");
 }
 
 void Mainfrm::showSetUpHint() {

@@ -28,8 +28,9 @@ QString ChatLog::fileName(qint16 bot, QDate day) {
 std::optional<QString> ChatLog::failed(BotFile& f, const QString& path, const QString& reason) {
   f.failed = true;
   f.file.reset();
-  return QStringLiteral("Chat log not written: %1: %2. This bot's chat is not logged until tomorrow or until its "
-                        "settings are saved again.")
+  return QStringLiteral(
+             "Chat log not written: %1: %2. This bot's chat is not logged until tomorrow or until its "
+             "settings are saved again.")
       .arg(QDir::toNativeSeparators(path), reason);
 }
 

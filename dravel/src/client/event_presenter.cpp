@@ -46,16 +46,15 @@ void EventPresenter::attach(Quorvane& c, int i) {
                    [this, i](const QByteArray& name, qint32 flags, const QByteArray& text, qint32, bool) {
                      FlagsUpdate(i, name, flags, text);
                    });
-  QObject::connect(&c, &Quorvane::UserTalk, &w,
-                   [this, i](const QByteArray& name, qint32, const QByteArray& text, qint32, bool) {
-                     UserTalk(i, name, text);
-                   });
-  QObject::connect(&c, &Quorvane::UserEmote, &w,
-                   [this, i](const QByteArray& name, qint32, const QByteArray& text, bool) { UserEmote(i, name, text); });
-  QObject::connect(&c, &Quorvane::WhisperFromUser, &w,
-                   [this, i](const QByteArray& name, qint32, const QByteArray& text, bool) {
-                     WhisperFromUser(i, name, text);
-                   });
+  QObject::connect(
+      &c, &Quorvane::UserTalk, &w,
+      [this, i](const QByteArray& name, qint32, const QByteArray& text, qint32, bool) { UserTalk(i, name, text); });
+  QObject::connect(
+      &c, &Quorvane::UserEmote, &w,
+      [this, i](const QByteArray& name, qint32, const QByteArray& text, bool) { UserEmote(i, name, text); });
+  QObject::connect(
+      &c, &Quorvane::WhisperFromUser, &w,
+      [this, i](const QByteArray& name, qint32, const QByteArray& text, bool) { WhisperFromUser(i, name, text); });
   QObject::connect(&c, &Quorvane::WhisperToUser, &w,
                    [this, i](const QByteArray& name, qint32, const QByteArray& text, qint32, bool) {
                      WhisperToUser(i, name, text);

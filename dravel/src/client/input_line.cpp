@@ -41,7 +41,8 @@ void Mainfrm::txtsend_Enter() {
   conn[n - 1]->Send(line.toUtf8());
   // A queued line is echoed when it leaves (EventPresenter::QueuedLineSent).
   if (conn[n - 1]->SendQueue()) return;
-  const ChatLine echo = {{colours::SteelBlue, Bots[n].MyName}, {colours::White, QStringLiteral(": ") + line + QLatin1String(kLineEnd)}};
+  const ChatLine echo = {{colours::SteelBlue, Bots[n].MyName},
+                         {colours::White, QStringLiteral(": ") + line + QLatin1String(kLineEnd)}};
   keepInHistory(n, TimestampEntry());
   keepInHistory(n, echo);
   AddTimestamp();
@@ -77,7 +78,8 @@ void Mainfrm::requestProfile(const QString& account) {
 
 void Mainfrm::KeyReturn(int Index, const QString& KeyName, const QString& KeyValue) {
   const qint16 n = qint16(Index + 1);
-  if (ProfileForm && n < Bots.size()) ProfileForm->KeyReturn(KeyName, KeyValue, ProfileUser, Bots[n].MyName, qint16(Index));
+  if (ProfileForm && n < Bots.size())
+    ProfileForm->KeyReturn(KeyName, KeyValue, ProfileUser, Bots[n].MyName, qint16(Index));
 }
 
 void Mainfrm::setLinkOpener(std::function<void(const QUrl&)> opener) { openLink = std::move(opener); }
@@ -95,9 +97,7 @@ bool Mainfrm::eventFilter(QObject* watched, QEvent* event) {
 bool Mainfrm::txtsend_KeyPress(int key) {
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      txtsend_Enter();
-      return true;
+    case Qt::Key_Enter: txtsend_Enter(); return true;
     case Qt::Key_Up:
       if (const auto line = inputHistory[CurrentBot].older(txtsend->text())) txtsend->setText(*line);
       return true;
@@ -113,8 +113,7 @@ bool Mainfrm::txtsend_KeyPress(int key) {
       }
       return true;  // Tab never leaves the input line
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

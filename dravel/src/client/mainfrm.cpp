@@ -72,11 +72,11 @@ void Mainfrm::createControls() {
   setAutoFillBackground(true);
   // Edges in the window's own greys, so that the boxes show on the black. Only
   // the window's own controls: its dialogs keep their looks.
-  setStyleSheet(QStringLiteral(
-      "#Mainfrm > QLabel { color: rgb(224, 224, 224); }"
-      "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend {"
-      " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
-      "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"));
+  setStyleSheet(
+      QStringLiteral("#Mainfrm > QLabel { color: rgb(224, 224, 224); }"
+                     "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend {"
+                     " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
+                     "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"));
 
   lblc = new LabelButton(QStringLiteral("Connect"), QStringLiteral("lblc"), this);
   lbld = new LabelButton(QStringLiteral("Disconnect"), QStringLiteral("lbld"), this);
@@ -122,8 +122,9 @@ void Mainfrm::createControls() {
   txtsend->setFont(controlFont());
   txtsend->resize(txtsend->width(), twips(285));
   txtsend->installEventFilter(this);
-  txtsend->setPlaceholderText(QStringLiteral("Type here and press Enter to chat.  /ping HOST, /dns NAME, "
-                                             "/profile NAME run here; other / commands go to the server."));
+  txtsend->setPlaceholderText(
+      QStringLiteral("Type here and press Enter to chat.  /ping HOST, /dns NAME, "
+                     "/profile NAME run here; other / commands go to the server."));
 }
 
 void Mainfrm::createMenu() {

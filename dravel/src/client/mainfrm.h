@@ -116,7 +116,7 @@ public:
   void keepInHistory(qint16 bot, const ChatLine& entry);
   // A whole line with its timestamp, kept, and shown when the bot is viewed.
   void recordLine(qint16 bot, const ChatLine& line);
-  void noteAttention(qint16 bot);  // whispered
+  void noteAttention(qint16 bot);                     // whispered
   void noteMention(qint16 bot, const QString& text);  // its name said
   Unread unreadMark(qint16 bot) const;
   void updateWindowTitle();

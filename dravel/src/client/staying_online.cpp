@@ -74,13 +74,15 @@ void EventPresenter::QueuedLineSent(int Index, const QByteArray& Message) {
   // Slash commands are not echoed, as when they are typed.
   if (Message.startsWith('/')) return;
   const qint16 n = botOf(Index);
-  record(n, {{SteelBlue, w.Bots[n].MyName}, {White, QStringLiteral(": ") + decodeText(Message) + QLatin1String(kLineEnd)}});
+  record(n, {{SteelBlue, w.Bots[n].MyName},
+             {White, QStringLiteral(": ") + decodeText(Message) + QLatin1String(kLineEnd)}});
 }
 
 void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {
   const quorvane::Reconnector* r = w.reconnectorOf(botOf(Index));
   const qint32 next = r ? r->Tries() + 1 : 1;
-  record(botOf(Index), wholeLine(Ochre, QStringLiteral("Reconnecting in %1 seconds (try %2)...").arg(Seconds).arg(next)));
+  record(botOf(Index),
+         wholeLine(Ochre, QStringLiteral("Reconnecting in %1 seconds (try %2)...").arg(Seconds).arg(next)));
 }
 
 void EventPresenter::GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description) {

@@ -14,7 +14,8 @@ QSize UserListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
   if (image.isValid() && image.userType() != QMetaType::QIcon) return QStyledItemDelegate::sizeHint(option, index);
 
   const QStyle* style = option.widget ? option.widget->style() : nullptr;
-  if (option.font != m_font || option.decorationSize != m_imageSize || style != m_style || m_sizes.size() > kMaxRemembered) {
+  if (option.font != m_font || option.decorationSize != m_imageSize || style != m_style ||
+      m_sizes.size() > kMaxRemembered) {
     m_sizes.clear();
     m_font = option.font;
     m_imageSize = option.decorationSize;

@@ -109,7 +109,7 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
 
   auto* products = new QGroupBox(QStringLiteral("Product:"), this);
   auto* productColumn = new QVBoxLayout(products);
-  const char* captions[] = {"Starcraft",   "Starcraft:Broodwar", "Warcraft II",
+  const char* captions[] = {"Starcraft",    "Starcraft:Broodwar", "Warcraft II",
                             "Warcraft III", "Diablo II",          "Diablo II Lord of Destruction"};
   for (int i = 0; i < 6; ++i) {
     auto* button = new QRadioButton(QLatin1String(captions[i]), products);

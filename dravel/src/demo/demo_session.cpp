@@ -17,9 +17,9 @@ namespace dravel {
 
 namespace {
 
-constexpr int kLifeInterval = 600;        // something happens in the channel this often, in ms
+constexpr int kLifeInterval = 600;  // something happens in the channel this often, in ms
 constexpr int kUsersWhenReady = 8;
-constexpr int kLivelyFor = 9000;          // chat to let happen before the picture, in ms
+constexpr int kLivelyFor = 9000;  // chat to let happen before the picture, in ms
 constexpr int kScreenshotDeadline = 30000;
 
 struct DemoBot {

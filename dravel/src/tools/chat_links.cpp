@@ -14,8 +14,7 @@ QList<LinkSpan> findLinks(const QString& text) {
     QStringView link = QStringView(text).mid(m.capturedStart(), m.capturedLength());
     // A closing bracket belongs to the address only when the address opened one.
     while (!link.isEmpty() &&
-           (kTrailing.contains(link.back()) ||
-            (link.back() == u')' && link.count(u')') > link.count(u'(')))) {
+           (kTrailing.contains(link.back()) || (link.back() == u')' && link.count(u')') > link.count(u'(')))) {
       link.chop(1);
     }
     const qsizetype scheme = link.indexOf(u':') + 3;

@@ -54,7 +54,9 @@ QByteArray echoRequest(quint16 id, quint16 sequence, const QByteArray& data) {
   return packet;
 }
 
-quint16 wordAt(const QByteArray& bytes, qsizetype at) { return quint16((quint8(bytes[at]) << 8) | quint8(bytes[at + 1])); }
+quint16 wordAt(const QByteArray& bytes, qsizetype at) {
+  return quint16((quint8(bytes[at]) << 8) | quint8(bytes[at + 1]));
+}
 
 // Closes the socket however the echo ends.
 struct Descriptor {
@@ -126,8 +128,8 @@ EchoReply systemEcho(Ipv4Address address, const QByteArray& data, qint32 timeout
     }
     sockaddr_in from{};
     socklen_t fromSize = sizeof from;
-    const ssize_t got = ::recvfrom(socket.fd, buffer.data(), size_t(buffer.size()), 0,
-                                   reinterpret_cast<sockaddr*>(&from), &fromSize);
+    const ssize_t got =
+        ::recvfrom(socket.fd, buffer.data(), size_t(buffer.size()), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) {
         continue;

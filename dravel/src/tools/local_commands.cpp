@@ -56,9 +56,7 @@ bool dns(const QString& argument, const LocalCommandContext& context) {
   }
   lookUpThenPrint(
       context,
-      [argument, address] {
-        return address ? QStringList(officialNameOf(argument)) : addressesOf(argument).mid(0, 1);
-      },
+      [argument, address] { return address ? QStringList(officialNameOf(argument)) : addressesOf(argument).mid(0, 1); },
       [argument](const QStringList& found) {
         const QString first = found.value(0);
         return first.isEmpty() ? QStringLiteral("Could not resolve ") + argument

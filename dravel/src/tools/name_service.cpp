@@ -46,8 +46,8 @@ QString systemNameOf(Ipv4Address address) {
   sa.sin_family = AF_INET;
   sa.sin_addr.s_addr = address;
   char host[NI_MAXHOST] = {};
-  if (::getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0,
-                    NI_NAMEREQD) != 0) {
+  if (::getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0, NI_NAMEREQD) !=
+      0) {
     return {};
   }
   return QString::fromUtf8(host);

@@ -18,8 +18,9 @@ void setSocketsLibrary(SocketsLibrary l) { library() = std::move(l); }
 bool SocketsInitialize() {
   const SocketsStartup s = library().start ? library().start() : SocketsStartup{};
   if (s.error != 0) {
-    showToolMessageBox(QStringLiteral("Windows Sockets for 32 bit Windows environments is not successfully responding."),
-                       ToolBoxIcon::None);
+    showToolMessageBox(
+        QStringLiteral("Windows Sockets for 32 bit Windows environments is not successfully responding."),
+        ToolBoxIcon::None);
     return false;
   }
   if (s.major < 1 || (s.major == 1 && s.minor < 1)) {

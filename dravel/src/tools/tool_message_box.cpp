@@ -20,8 +20,8 @@ void showToolMessageBox(const QString& text, ToolBoxIcon icon) {
     hook()(text, icon);
     return;
   }
-  QMessageBox box(icon == ToolBoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                  QStringLiteral("Dravel"), text, QMessageBox::Ok);
+  QMessageBox box(icon == ToolBoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, QStringLiteral("Dravel"),
+                  text, QMessageBox::Ok);
   box.exec();
 }
 

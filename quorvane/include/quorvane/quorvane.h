@@ -125,8 +125,8 @@ public:
 
   // Raises a chat event as if the server had sent it. EventType is lower-cased
   // in place; for "user" and "join" Message is replaced by its description.
-  void SimulateEvent(qint16 PassedControl, QByteArray& EventType, QByteArray& Message,
-                     const QByteArray& Username = {}, qint32 flags = 0, qint32 Ping = 0);
+  void SimulateEvent(qint16 PassedControl, QByteArray& EventType, QByteArray& Message, const QByteArray& Username = {},
+                     qint32 flags = 0, qint32 Ping = 0);
 
   // Whether a host listens to Debugger, so hex dumps are built only when needed.
   bool debuggerListened() const;
@@ -158,10 +158,8 @@ signals:
   void UserJoins(const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
                  const QByteArray& Product, bool SimulatedEvent);
   void UserLeaves(const QByteArray& Username, qint32 flags, bool SimulatedEvent);
-  void WhisperFromUser(const QByteArray& Username, qint32 flags, const QByteArray& Message,
-                       bool SimulatedEvent);
-  void UserTalk(const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
-                bool SimulatedEvent);
+  void WhisperFromUser(const QByteArray& Username, qint32 flags, const QByteArray& Message, bool SimulatedEvent);
+  void UserTalk(const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping, bool SimulatedEvent);
   void JoinedChannel(const QByteArray& ChannelName, qint32 flags, bool SimulatedEvent);
   void FlagsUpdate(const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
                    bool SimulatedEvent);

@@ -13,7 +13,7 @@ void sendLogonPreamble(PacketBuffer& p, Socket& bnet);  // 0x14 "bnet", then 0x2
 void sendAccountLogon(PacketBuffer& p, Socket& bnet, qint32 clientToken, qint32 serverToken, const QByteArray& hash,
                       const QByteArray& username);  // 0x3A
 void sendRealmLogon(PacketBuffer& p, Socket& bnet, qint32 clientToken, const QByteArray& hash,
-                    const QByteArray& realm);  // 0x3E
+                    const QByteArray& realm);                                                                 // 0x3E
 void sendAccountCreation(PacketBuffer& p, Socket& bnet, const QByteArray& hash, const QByteArray& username);  // 0x2A
 void sendPasswordChange(PacketBuffer& p, Socket& bnet, qint32 clientToken, qint32 serverToken,
                         const QByteArray& oldHash, const QByteArray& newHash, const QByteArray& username);  // 0x31

@@ -14,8 +14,8 @@ void sendRealmListRequest(PacketBuffer& p, Socket& bnet);
 
 // What a successful 0x3E reply gives for the realm connection.
 struct RealmTicket {
-  QByteArray value1;   // 16 bytes
-  QByteArray value2;   // 48 bytes
+  QByteArray value1;  // 16 bytes
+  QByteArray value2;  // 48 bytes
   QByteArray account;
   QByteArray address;  // dotted decimal
   quint16 port = 0;    // 0 when the server gave none

@@ -16,8 +16,8 @@ void chatbot_OnUser(EventRelay& r, Text Username, qint32 flags, Text Message, qi
                 productOfStatstring(Message), false);
 }
 void chatbot_OnJoin(EventRelay& r, Text Username, qint32 flags, Text Message, qint32 Ping) {
-  (void)r.raise(&Quorvane::UserJoins, Username, flags, describedStatstring(Message), Ping,
-                productOfStatstring(Message), false);
+  (void)r.raise(&Quorvane::UserJoins, Username, flags, describedStatstring(Message), Ping, productOfStatstring(Message),
+                false);
 }
 void chatbot_OnLeave(EventRelay& r, Text Username, qint32 flags) {
   (void)r.raise(&Quorvane::UserLeaves, Username, flags, false);

@@ -78,15 +78,9 @@ QByteArray formatEvent(const QByteArray& name, const QVariantList& args) {
   for (const QVariant& arg : args) {
     line.append('\t');
     switch (arg.metaType().id()) {
-      case QMetaType::Bool:
-        line.append(arg.toBool() ? "True" : "False");
-        break;
-      case QMetaType::QByteArray:
-        line.append(escapeBytes(arg.toByteArray()));
-        break;
-      default:
-        line.append(QByteArray::number(arg.toLongLong()));
-        break;
+      case QMetaType::Bool: line.append(arg.toBool() ? "True" : "False"); break;
+      case QMetaType::QByteArray: line.append(escapeBytes(arg.toByteArray())); break;
+      default: line.append(QByteArray::number(arg.toLongLong())); break;
     }
   }
   return line;

@@ -50,11 +50,11 @@ struct Reconnector::Private {
   Clock clock;
   ReconnectPolicy policy;
   QTimer timer;
-  bool armed = true;       // cleared by Stop and by giving up, set by the host's Connect
-  bool waiting = false;    // a try is scheduled
-  bool inChat = false;     // the current connection reached chat
-  bool connecting = false; // inside our own call of Connect
-  quint64 epoch = 0;       // counts the host's own Connect and Stop
+  bool armed = true;        // cleared by Stop and by giving up, set by the host's Connect
+  bool waiting = false;     // a try is scheduled
+  bool inChat = false;      // the current connection reached chat
+  bool connecting = false;  // inside our own call of Connect
+  quint64 epoch = 0;        // counts the host's own Connect and Stop
   qint32 tries = 0;
 };
 

@@ -52,19 +52,21 @@ void wireStream(QuorvanePrivate& d, SocketRole role, Socket& socket, Reassembler
                 Handler handle, void (Quorvane::*disconnected)(), void (Quorvane::*failed)(qint16, const QByteArray&)) {
   QuorvanePrivate* p = &d;
   QObject::connect(&socket, &Socket::connected, &d.q, onConnected);
-  QObject::connect(&socket, &Socket::dataArrived, &d.q, [p, role, &socket, &in, handle, disconnected] {
-    pump(*p, role, socket, in, handle, disconnected);
-  });
+  QObject::connect(&socket, &Socket::dataArrived, &d.q,
+                   [p, role, &socket, &in, handle, disconnected] { pump(*p, role, socket, in, handle, disconnected); });
   QObject::connect(&socket, &Socket::closedByPeer, &d.q, [p, role, disconnected] {
     lose(*p, role, [p, disconnected] { return p->relay.raise(disconnected); });
   });
   QObject::connect(&socket, &Socket::error, &d.q, [p, role, &socket, failed](qint16 number, const QByteArray& text) {
     const SocketFailure failure{number, text};
-    lose(*p, role, [p, &socket, failed, &failure] {
-      if (!p->relay.raise(failed, failure.number, failure.text)) return false;
-      socket.close();
-      return true;
-    }, failure);
+    lose(
+        *p, role,
+        [p, &socket, failed, &failure] {
+          if (!p->relay.raise(failed, failure.number, failure.text)) return false;
+          socket.close();
+          return true;
+        },
+        failure);
   });
 }
 
@@ -84,12 +86,12 @@ void wireSockets(QuorvanePrivate& d) {
       &Quorvane::BnetError);
   wireStream(
       d, SocketRole::BNLS, *s.wsBNLS, s.bnlsIn, [p] { (void)onBNLSConnected(p->session); },
-      [p](const QByteArray& message) { return handleBNLSMessage(p->session, message); },
-      &Quorvane::BNLSDisconnected, &Quorvane::BNLSError);
+      [p](const QByteArray& message) { return handleBNLSMessage(p->session, message); }, &Quorvane::BNLSDisconnected,
+      &Quorvane::BNLSError);
   wireStream(
       d, SocketRole::Realm, *s.wsRealm, s.realmIn, [p] { (void)onRealmConnected(p->session); },
-      [p](const QByteArray& message) { return handleRealmMessage(p->session, message); },
-      &Quorvane::RealmDisconnected, &Quorvane::RealmError);
+      [p](const QByteArray& message) { return handleRealmMessage(p->session, message); }, &Quorvane::RealmDisconnected,
+      &Quorvane::RealmError);
 }
 
 }  // namespace quorvane

@@ -22,9 +22,9 @@ struct StayingOnline {
   Clock clock = &steadyClock;
   QTimer sendTimer;  // single shot, set for when the first waiting line may leave
   QTimer keepAlive;
-  bool chatOpen = false;     // the home channel's "/join" went out on this connection
-  quint64 connection = 0;    // counts Connect, Disconnect and dropped connections
-  qint32 reported = 0;       // the count SendQueueChanged told last
+  bool chatOpen = false;   // the home channel's "/join" went out on this connection
+  quint64 connection = 0;  // counts Connect, Disconnect and dropped connections
+  qint32 reported = 0;     // the count SendQueueChanged told last
 };
 
 // Connects the timers; once, when the component is made.

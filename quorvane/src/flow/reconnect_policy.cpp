@@ -12,10 +12,12 @@ namespace quorvane {
 namespace {
 
 const char* const PermanentReasons[] = {
-    logon_failure::BNLSAuthorization, logon_failure::BNLSCDKey,         logon_failure::VersionInvalid,
-    logon_failure::VersionOld,        logon_failure::CDKeyInvalid,      logon_failure::CDKeyWrongProduct,
-    logon_failure::CDKeyBanned,       logon_failure::CDKeyMalformed,    logon_failure::AccountMissing,
-    logon_failure::AccountCreationFailed, logon_failure::WrongPassword, logon_failure::PasswordChangeRefused,
+    logon_failure::BNLSAuthorization, logon_failure::BNLSCDKey,
+    logon_failure::VersionInvalid,    logon_failure::VersionOld,
+    logon_failure::CDKeyInvalid,      logon_failure::CDKeyWrongProduct,
+    logon_failure::CDKeyBanned,       logon_failure::CDKeyMalformed,
+    logon_failure::AccountMissing,    logon_failure::AccountCreationFailed,
+    logon_failure::WrongPassword,     logon_failure::PasswordChangeRefused,
     logon_failure::CharacterRefused,
 };
 

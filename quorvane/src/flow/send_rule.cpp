@@ -49,9 +49,7 @@ int SendHistory::unitsInSpan(qint64 at) const {
   return units;
 }
 
-double SendHistory::credits(qint64 at) const {
-  return static_cast<double>(balanceAt(at)) / MsPerCredit;
-}
+double SendHistory::credits(qint64 at) const { return static_cast<double>(balanceAt(at)) / MsPerCredit; }
 
 qint64 SendHistory::quotaReleaseTime(qint64 now, int units) const {
   int inSpan = unitsInSpan(now);

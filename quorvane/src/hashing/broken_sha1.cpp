@@ -16,7 +16,8 @@ constexpr qsizetype kBlockSize = 64;
 void compress(State& state, const uchar* block) {
   std::array<quint32, 80> w{};
   for (int i = 0; i < 16; ++i) w[i] = qFromLittleEndian<quint32>(block + 4 * i);
-  for (int i = 16; i < 80; ++i) w[i] = std::rotl(1u, static_cast<int>((w[i - 16] ^ w[i - 8] ^ w[i - 14] ^ w[i - 3]) & 31));
+  for (int i = 16; i < 80; ++i)
+    w[i] = std::rotl(1u, static_cast<int>((w[i - 16] ^ w[i - 8] ^ w[i - 14] ^ w[i - 3]) & 31));
 
   quint32 a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
   for (int i = 0; i < 80; ++i) {

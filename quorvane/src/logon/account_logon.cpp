@@ -72,8 +72,7 @@ bool handleLogonResponse(Session& s, const QByteArray& frame) {
       return failLogon(s, attempt, logon_failure::WrongPassword,
                        "The chat server refused the password of the account " + account(s.settings) + ".");
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 

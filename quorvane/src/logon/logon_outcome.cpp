@@ -25,9 +25,9 @@ bool loseBNLS(Session& s, quint32 attempt, const std::optional<SocketFailure>& f
   if (!s.progress.needsBNLS) return true;  // its part of the logon is done
   if (s.progress.bnlsAuthorizationRefused) {
     const QByteArray ending = failure ? " and then the connection failed" + how(failure) : " and closed the connection";
-    return failLogon(s, attempt, logon_failure::BNLSAuthorization,
-                     "The BNLS server refused the bot's authorization (bot ID \"" + s.settings.BNLSBotID + "\")" +
-                         ending + ".");
+    return failLogon(
+        s, attempt, logon_failure::BNLSAuthorization,
+        "The BNLS server refused the bot's authorization (bot ID \"" + s.settings.BNLSBotID + "\")" + ending + ".");
   }
   return failLogon(s, attempt, logon_failure::BNLSClosed,
                    failure ? "The connection to the BNLS server failed during the logon" + how(failure) + "."
@@ -91,9 +91,9 @@ bool onLogonTimeout(Session& s) {
   s.wsBnet->close();
   s.wsRealm->close();
   s.wsBNLS->close();
-  return failLogon(s, s.progress.attempt, logon_failure::Timeout,
-                   "The logon did not reach chat within " + seconds(s.settings.LogonTimeout) +
-                       "; the connections were closed.");
+  return failLogon(
+      s, s.progress.attempt, logon_failure::Timeout,
+      "The logon did not reach chat within " + seconds(s.settings.LogonTimeout) + "; the connections were closed.");
 }
 
 }  // namespace quorvane

@@ -55,9 +55,7 @@ bool handleHashReply(Session& s, const QByteArray& message) {
         l.hashStep = 0;
       }
       break;
-    case HashCreation:
-      sendAccountCreation(s.buffer, *s.wsBnet, hash, set.Username);
-      break;
+    case HashCreation: sendAccountCreation(s.buffer, *s.wsBnet, hash, set.Username); break;
     case HashChange:
       ++l.hashStep;
       if (l.hashStep == 1) {
@@ -70,8 +68,7 @@ bool handleHashReply(Session& s, const QByteArray& message) {
         sendPasswordChange(s.buffer, *s.wsBnet, l.clientToken, l.serverToken, l.oldPasswordHash, hash, set.Username);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }

@@ -42,8 +42,7 @@ bool handleRealmMessage(Session& s, const QByteArray& message) {
       return failLogon(s, s.progress.attempt, logon_failure::CharacterRefused,
                        characterRefusal(s.settings.Character, *result));
     }
-    default:
-      break;
+    default: break;
   }
   return true;
 }

@@ -19,7 +19,8 @@ Refusal versionCheckRefusal(qint32 code, const QByteArray& info, qint32 versionB
   const QByteArray update = info.isEmpty() ? QByteArray() : " The server names the update " + quoted(info) + ".";
   switch (code) {
     case 1:
-      return {logon_failure::VersionInvalid, "The chat server refused the game version as invalid" + byte + "." + update};
+      return {logon_failure::VersionInvalid,
+              "The chat server refused the game version as invalid" + byte + "." + update};
     case 2: return {logon_failure::CDKeyInvalid, "The chat server refused the CD-key as invalid."};
     case 3: return {logon_failure::VersionOld, "The chat server refused the game version as old" + byte + "." + update};
     case 4: return {logon_failure::CDKeyWrongProduct, "The chat server refused the CD-key as one for another product."};
@@ -50,7 +51,8 @@ QByteArray warcraft3CreationRefusal(const QByteArray& account, quint32 status) {
 QByteArray warcraft3LogonRefusal(const QByteArray& account, quint32 status) {
   if (status == 0x05)
     return "The chat server refused the logon of the account " + quoted(account) + ": the account must be upgraded.";
-  return "The chat server refused the logon of the account " + quoted(account) + " (status " + hexNumber(status, 2) + ").";
+  return "The chat server refused the logon of the account " + quoted(account) + " (status " + hexNumber(status, 2) +
+         ").";
 }
 
 QByteArray realmLogonRefusal(const QByteArray& realm, quint32 status) {

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-
 namespace quorvane {
 
 // The reason word and the sentence LogonFailed gives for a refusal, carrying

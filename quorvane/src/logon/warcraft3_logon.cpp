@@ -79,8 +79,7 @@ bool handleWarcraft3Proof(Session& s, const QByteArray& frame) {
       return failLogon(s, attempt, logon_failure::WrongPassword,
                        "The chat server refused the password of the account \"" + s.settings.Username + "\".");
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 

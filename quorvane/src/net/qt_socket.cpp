@@ -39,15 +39,11 @@ QByteArray QtSocket::readAll() { return m_socket.readAll(); }
 
 SocketState QtSocket::state() const {
   switch (m_socket.state()) {
-    case QAbstractSocket::ConnectedState:
-      return SocketState::Connected;
+    case QAbstractSocket::ConnectedState: return SocketState::Connected;
     case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-      return SocketState::Connecting;
-    case QAbstractSocket::ClosingState:
-      return SocketState::Closing;
-    default:
-      return SocketState::Closed;
+    case QAbstractSocket::ConnectingState: return SocketState::Connecting;
+    case QAbstractSocket::ClosingState: return SocketState::Closing;
+    default: return SocketState::Closed;
   }
 }
 

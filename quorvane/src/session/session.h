@@ -39,16 +39,16 @@ struct Settings {
   bool ChangePassword = false;
   bool LocalHashing = false;  // passwords and CD-keys hashed here, never sent to BNLS
   bool SendQueue = false;
-  qint32 KeepAlive = 0;  // seconds
+  qint32 KeepAlive = 0;     // seconds
   qint32 LogonTimeout = 0;  // seconds a logon may take; 0: no limit
 };
 
 // Logon bookkeeping. None of it is reset by Connect or Disconnect.
 struct LogonState {
-  qint32 hashMode = 0;            // 1 logon (account or realm), 2 creation, 3 password change
-  bool passwordLogon = false;     // the mode-1 sequence ends in 0x3A (else 0x3E, the realm)
-  qint32 hashStep = 0;            // BNLS 0x0B replies of the current sequence
-  bool creationAttempted = false; // at most one account creation per component
+  qint32 hashMode = 0;             // 1 logon (account or realm), 2 creation, 3 password change
+  bool passwordLogon = false;      // the mode-1 sequence ends in 0x3A (else 0x3E, the realm)
+  qint32 hashStep = 0;             // BNLS 0x0B replies of the current sequence
+  bool creationAttempted = false;  // at most one account creation per component
   qint32 serverToken = 0;
   qint32 clientToken = 0;
   qint32 exeVersion = 0;
@@ -59,8 +59,8 @@ struct LogonState {
   QByteArray firstHash;
   QByteArray oldPasswordHash;
   // From packet 0x3E, for the realm connection.
-  QByteArray realmValue1;   // 16 bytes
-  QByteArray realmValue2;   // 48 bytes
+  QByteArray realmValue1;  // 16 bytes
+  QByteArray realmValue2;  // 48 bytes
   QByteArray realmAccount;
 };
 

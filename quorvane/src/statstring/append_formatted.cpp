@@ -8,7 +8,9 @@ namespace {
 
 constexpr qsizetype kMaxValues = 8;
 
-bool isPlaceholder(const char* at, const char* end) { return at + 1 < end && at[0] == '%' && (at[1] == 's' || at[1] == 'S'); }
+bool isPlaceholder(const char* at, const char* end) {
+  return at + 1 < end && at[0] == '%' && (at[1] == 's' || at[1] == 'S');
+}
 
 // The filling as the rule says it: a working copy, each value replacing the
 // first "%s" of the text built so far.

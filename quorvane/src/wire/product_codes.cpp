@@ -14,8 +14,8 @@ struct LogonProduct {
 
 // In the order the lookups compare.
 const LogonProduct kLogonProducts[] = {
-    {product::Starcraft, 0xC5, 1},         {product::BroodWar, 0xC5, 2}, {product::LordOfDestruction, 0x09, 5},
-    {product::Diablo2, 0x09, 4},           {product::Warcraft2, 0x4F, 3}, {product::Warcraft3, 0x03, 7},
+    {product::Starcraft, 0xC5, 1}, {product::BroodWar, 0xC5, 2},  {product::LordOfDestruction, 0x09, 5},
+    {product::Diablo2, 0x09, 4},   {product::Warcraft2, 0x4F, 3}, {product::Warcraft3, 0x03, 7},
 };
 
 const LogonProduct* findLogonProduct(const QByteArray& code) {

@@ -19,9 +19,9 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 struct IniText {
   QList<QByteArray> lines;
   QList<QByteArray> ends;  // each line's own terminator: "\r\n", "\n" or "" for a last line without one
-  QByteArray eol = "\n";  // for new lines: the file's first line break
+  QByteArray eol = "\n";   // for new lines: the file's first line break
   bool bom = false;
-  bool eightBit = false;   // some line is not UTF-8: the file is in the classic 8-bit code page
+  bool eightBit = false;  // some line is not UTF-8: the file is in the classic 8-bit code page
 
   void insert(qsizetype at, const QByteArray& line) {
     if (at > 0 && ends[at - 1].isEmpty()) ends[at - 1] = eol;  // the line before it now ends

@@ -155,7 +155,8 @@ Happening ChannelLife::next() {
   return {event::Talk, m.user, line(kTalk, int(std::size(kTalk)))};
 }
 
-std::optional<Happening> ChannelLife::answerTo(const QByteArray& botName, const QByteArray& said, const QByteArray& to) {
+std::optional<Happening> ChannelLife::answerTo(const QByteArray& botName, const QByteArray& said,
+                                               const QByteArray& to) {
   for (const Member& m : members) {
     if (!m.present || m.user.name.isEmpty()) continue;
     const bool whisperedTo = to.compare(m.user.name, Qt::CaseInsensitive) == 0;
@@ -181,11 +182,11 @@ QList<QByteArray> ChannelLife::profile(const QByteArray& account, const QList<QB
     }
     const Profile& p = kProfiles[index < 0 ? 0 : index % int(std::size(kProfiles))];
     const QByteArray k = key.toLower();
-    values.append(index < 0                      ? QByteArray()
-                  : k == "profile\\sex"          ? QByteArray(p.sex)
-                  : k == "profile\\location"     ? QByteArray(p.location)
-                  : k == "profile\\description"  ? QByteArray(p.description)
-                                                 : QByteArray());
+    values.append(index < 0                     ? QByteArray()
+                  : k == "profile\\sex"         ? QByteArray(p.sex)
+                  : k == "profile\\location"    ? QByteArray(p.location)
+                  : k == "profile\\description" ? QByteArray(p.description)
+                                                : QByteArray());
   }
   return values;
 }

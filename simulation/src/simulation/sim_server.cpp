@@ -121,9 +121,7 @@ void SimServer::answerBNLS(Client& c, const QByteArray& m) {
   }
 }
 
-QByteArray SimServer::statstringOf(const Client& c) const {
-  return c.product + " 0 0 0 0 0 0 0 0 " + c.product;
-}
+QByteArray SimServer::statstringOf(const Client& c) const { return c.product + " 0 0 0 0 0 0 0 0 " + c.product; }
 
 void SimServer::answerBnet(Client& c, const QByteArray& f) {
   const auto id = static_cast<quint8>(f[1]);
@@ -162,13 +160,17 @@ void SimServer::joinChannel(Client& c, const QByteArray& channel) {
   if (!m_life) {
     QByteArray burst = chatEventFrame(event::Channel, 0, 0, c.name, channel);
     burst += chatEventFrame(event::ShowUser, 0, 20, c.name, statstringOf(c));
-    static const char* const statstrings[] = {"PXES 1 2 3 0 0 0 0 0 PXES", "RATS 0 0 0 0 0 0 0 0 RATS",
-                                              "NB2W 0 0 0 0 0 0 0 0 NB2W", "3RAW 1R3W 0 WARCRAFT",
-                                              "VD2D",                       "PX2D",
-                                              "TAHC",                       "RHSS 0 0 0 0 0 0 0 0 RHSS"};
+    static const char* const statstrings[] = {"PXES 1 2 3 0 0 0 0 0 PXES",
+                                              "RATS 0 0 0 0 0 0 0 0 RATS",
+                                              "NB2W 0 0 0 0 0 0 0 0 NB2W",
+                                              "3RAW 1R3W 0 WARCRAFT",
+                                              "VD2D",
+                                              "PX2D",
+                                              "TAHC",
+                                              "RHSS 0 0 0 0 0 0 0 0 RHSS"};
     for (int i = 0; i < m_channelUsers; ++i)
-      burst += chatEventFrame(event::ShowUser, i == 0 ? 2 : 0, 100 + i, "user" + QByteArray::number(i),
-                              statstrings[i % 8]);
+      burst +=
+          chatEventFrame(event::ShowUser, i == 0 ? 2 : 0, 100 + i, "user" + QByteArray::number(i), statstrings[i % 8]);
     c.socket->write(burst);
     c.inChat = true;
     return;
@@ -177,9 +179,11 @@ void SimServer::joinChannel(Client& c, const QByteArray& channel) {
   burst += chatEventFrame(event::Info, 0, 0, {}, kWelcome);
   burst += chatEventFrame(event::ShowUser, 0, 20, c.name, statstringOf(c));
   for (const Client* other : m_clients) {
-    if (other != &c && other->inChat) burst += chatEventFrame(event::ShowUser, 0, 20, other->name, statstringOf(*other));
+    if (other != &c && other->inChat)
+      burst += chatEventFrame(event::ShowUser, 0, 20, other->name, statstringOf(*other));
   }
-  for (const SimUser& u : m_life->present()) burst += chatEventFrame(event::ShowUser, u.flags, u.ping, u.name, u.statstring);
+  for (const SimUser& u : m_life->present())
+    burst += chatEventFrame(event::ShowUser, u.flags, u.ping, u.name, u.statstring);
   c.socket->write(burst);
   toBotsInChat(chatEventFrame(event::Join, 0, 20, c.name, statstringOf(c)), &c);
   c.inChat = true;
