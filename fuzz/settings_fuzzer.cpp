@@ -1,5 +1,6 @@
 // A settings file of any content: every bot's settings read from it, then one
-// bot's settings written back and read again, which must give the same values.
+// bot's settings written back unchanged and read again, which must give the
+// same values (a save writes only the keys that changed, so here none).
 
 #include "settings/bot_settings.h"
 #include "settings/ini_file.h"
@@ -25,13 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int bot = 1; bot <= 3; ++bot) dravel::LoadBotSettings(ini, bot);
   const dravel::BotSettings first = dravel::LoadBotSettings(ini, 1);
   dravel::SaveBotSettings(ini, 1, first);
-  // What is saved reads back as saved, except line-break characters, which the
-  // writer drops from values because they would split the line.
-  dravel::BotSettings expected = first;
-  for (QString* text : {&expected.Username, &expected.Password, &expected.Server, &expected.CDKey, &expected.Product,
-                        &expected.HomeChannel, &expected.Realm, &expected.AntiIdle, &expected.LoDCDKey,
-                        &expected.RealmChar, &expected.BNLSServer})
-    text->remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+  const dravel::BotSettings& expected = first;
   const dravel::BotSettings again = dravel::LoadBotSettings(ini, 1);
   if (!(again == expected)) {
     QFile file(path);
@@ -39,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "saved settings read back differently; the file now:\n%s\n",
                  file.readAll().toHex(' ').constData());
     auto show = [](const char* label, const dravel::BotSettings& b) {
-      std::fprintf(stderr, "%s: %s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%d%d%d%d%d%d\n", label, qPrintable(b.Username),
+      std::fprintf(stderr, "%s: %s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%d%d%d%d%d%d%d%d\n", label, qPrintable(b.Username),
                    qPrintable(b.Password), qPrintable(b.Server), qPrintable(b.CDKey), qPrintable(b.Product),
                    qPrintable(b.HomeChannel), qPrintable(b.Realm), qPrintable(b.AntiIdle), qPrintable(b.LoDCDKey),
                    qPrintable(b.RealmChar), qPrintable(b.BNLSServer), b.ConnectToRealm, b.DisplayTimestamp,
-                   b.EnterLeaveNotices, b.ReconnectOnDisc, b.WhisperWindow, b.DownloadAds);
+                   b.EnterLeaveNotices, b.ReconnectOnDisc, b.WhisperWindow, b.DownloadAds, b.LocalHashing, b.ChatLogs);
     };
     show("expected", expected);
     show("again", again);
