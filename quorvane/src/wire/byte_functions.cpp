@@ -34,7 +34,7 @@ qint32 wholeDwordAt(const QByteArray& packet, qsizetype offset) {
   return offset >= 0 && offset + 4 <= packet.size() ? dwordAt(packet, offset) : 0;
 }
 
-qint32 MakeLong(const QByteArray& x) { return x.size() >= 4 ? dwordAt(x, 0) : 0; }
+qint32 MakeLong(const QByteArray& x) { return wholeDwordAt(x, 0); }
 
 QByteArray ToHex(const QByteArray& data) { return data.toHex().toUpper(); }
 
