@@ -7,6 +7,8 @@
 #include "client_fixture.h"
 #include "kit/wait.h"
 
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -120,6 +122,37 @@ TEST_F(PacedWindow, SwitchingBotsDropsTheHeldLinesOfTheOldView) {
 
   w->mnucb1[1]->trigger();
   EXPECT_TRUE(w->RTBc->toPlainText().contains("shown\n" + kStamp + "held\n"));
+}
+
+// The window's view at its end scrolls what is drawn and paints only the new
+// line, however full it is; a transparent viewport would repaint all of it,
+// and the window behind it, on every frame.
+TEST_F(PacedWindow, ANewLinePaintsOnlyItsOwnStripOfAFullView) {
+  open();
+  w->show();
+  for (int i = 0; i < 100; ++i) emit conn(1).ServerInfo(QByteArray("line ") + QByteArray::number(i), false);
+  chat_view::settle(*w->RTBc);
+  ASSERT_TRUE(waitUntil([&] { return w->RTBc->verticalScrollBar()->maximum() > 0; }));
+  runEventLoopFor(2 * chat_view::kCrowdedFrameMs);  // drawn, and the view idle again
+
+  struct PaintedRegion : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } filter;
+  w->RTBc->viewport()->installEventFilter(&filter);
+  emit conn(1).ServerInfo("the newest line", false);
+  ASSERT_TRUE(waitUntil([&] { return !filter.painted.isEmpty(); }));
+  QCoreApplication::processEvents();
+  w->RTBc->viewport()->removeEventFilter(&filter);
+
+  const QRect view = w->RTBc->viewport()->rect();
+  const QRect strip = filter.painted.boundingRect();
+  EXPECT_LT(strip.height(), view.height() / 4) << "painted " << strip.height() << " of " << view.height() << " rows";
+  EXPECT_EQ(strip.bottom(), view.bottom()) << "the new line is at the end";
+  EXPECT_TRUE(w->RTBc->toPlainText().endsWith("the newest line\n"));
 }
 
 }  // namespace

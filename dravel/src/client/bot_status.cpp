@@ -114,11 +114,17 @@ void Mainfrm::noteAttention(qint16 bot) {
 }
 
 void Mainfrm::noteMention(qint16 bot, const QString& text) {
-  const QString name = Bots[bot].MyName;
+  // The shown bot and a bot already marked need no mark.
+  if (isViewed(bot) || unreadMark(bot) == Unread::Attention) return;
+  const QString& name = Bots[bot].MyName;
   if (name.isEmpty()) return;
-  const QRegularExpression word(QStringLiteral("(^|[^\\w*])%1($|[^\\w])").arg(QRegularExpression::escape(name)),
-                                QRegularExpression::CaseInsensitiveOption);
-  if (word.match(text).hasMatch()) noteAttention(bot);
+  auto word = mentionWords.constFind(name);
+  if (word == mentionWords.cend()) {  // compiled once per name: a busy channel asks on every line
+    word = mentionWords.insert(
+        name, QRegularExpression(QStringLiteral("(^|[^\\w*])%1($|[^\\w])").arg(QRegularExpression::escape(name)),
+                                 QRegularExpression::CaseInsensitiveOption));
+  }
+  if (word->match(text).hasMatch()) noteAttention(bot);
 }
 
 Mainfrm::Unread Mainfrm::unreadMark(qint16 bot) const { return unread.value(bot, Unread::None); }

@@ -1,12 +1,14 @@
 #include "client/chat_log.h"
 
+#include "tools/local_clock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
 namespace dravel {
 
-ChatLog::ChatLog(QString folder) : folder_(std::move(folder)), today_(&QDate::currentDate) {}
+ChatLog::ChatLog(QString folder) : folder_(std::move(folder)), today_(&localDateNow) {}
 
 ChatLog::~ChatLog() = default;  // each file flushes as it closes
 

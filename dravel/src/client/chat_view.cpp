@@ -72,8 +72,9 @@ void showEnd(QTextEdit& view) {
 
 // The pace of one view's frames. A frame writes the lines that wait, if any,
 // and scrolls to the end; frames come at the end of a turn of the event loop
-// and at least kFrameMs apart. For kFrameMs after a frame, and while lines
-// wait, the view is busy: a line waits for the next frame.
+// and at least kFrameMs apart (kCrowdedFrameMs after a crowded frame). Until
+// the next frame may come, and while lines wait, the view is busy: a line
+// waits for the next frame.
 class Pacer : public QObject {
   Q_OBJECT
 public:
@@ -88,7 +89,7 @@ public:
     return pacer ? *pacer : *new Pacer(view);
   }
 
-  bool busy() const { return !m_waiting.isEmpty() || (m_lastFrame.isValid() && m_lastFrame.elapsed() < kFrameMs); }
+  bool busy() const { return !m_waiting.isEmpty() || (m_lastFrame.isValid() && m_lastFrame.elapsed() < m_pause); }
 
   void hold(const ChatLine& runs, bool trimAfter) {
     m_waiting.append({runs, trimAfter});
@@ -98,7 +99,7 @@ public:
   void askForFrame() {
     if (m_asked) return;
     m_asked = true;
-    const qint64 wait = m_lastFrame.isValid() ? kFrameMs - m_lastFrame.elapsed() : 0;
+    const qint64 wait = m_lastFrame.isValid() ? m_pause - m_lastFrame.elapsed() : 0;
     if (wait > 0) {
       m_later.start(int(wait));
     } else {
@@ -111,17 +112,22 @@ public:
     if (!m_asked) return;
     m_asked = false;
     m_later.stop();
+    int lines = 0;
     if (!m_waiting.isEmpty()) {
       QTextCursor oneChange(m_view.document());
       oneChange.beginEditBlock();
       for (const Waiting& line : std::as_const(m_waiting)) {
         writeRuns(m_view, line.runs);
-        if (line.trimAfter) trim(m_view);
+        if (line.trimAfter) {  // a whole line (a time stamp comes without a trim)
+          trim(m_view);
+          ++lines;
+        }
       }
       m_waiting.clear();
       oneChange.endEditBlock();
     }
     m_lastFrame.start();
+    m_pause = lines > kCrowdedLines ? kCrowdedFrameMs : kFrameMs;
     showEnd(m_view);
   }
 
@@ -129,6 +135,7 @@ public:
   void restart() {
     m_waiting.clear();
     m_lastFrame.invalidate();
+    m_pause = kFrameMs;
   }
 
 private:
@@ -141,6 +148,7 @@ private:
   QList<Waiting> m_waiting;
   QTimer m_later;
   QElapsedTimer m_lastFrame;
+  int m_pause = kFrameMs;  // from the last frame to the next
   bool m_asked = false;
 };
 

@@ -7,6 +7,7 @@
 #include "client/event_presenter.h"
 #include "client/label_button.h"
 #include "client/user_list_delegate.h"
+#include "tools/local_clock.h"
 
 #include <quorvane/quorvane.h>
 #include <quorvane/reconnector.h>
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace dravel {
@@ -41,7 +43,7 @@ QFont controlFont() { return QFont(QStringLiteral("Tahoma"), 9); }
 Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* parent)
     : QWidget(parent),
       makeComponent(factory ? std::move(factory) : [](QObject* owner) { return new Quorvane(owner); }),
-      clock(&QTime::currentTime),
+      clock(&localTimeNow),
       presenter(std::make_unique<EventPresenter>(*this)),
       chatLog(std::make_unique<ChatLog>(ChatLog::defaultFolder())) {
   setObjectName(QStringLiteral("Mainfrm"));
@@ -97,7 +99,18 @@ void Mainfrm::createControls() {
   RTBc->setReadOnly(true);
   RTBc->setAcceptRichText(false);
   RTBc->setUndoRedoEnabled(false);
-  RTBc->setFont(controlFont());
+  // Chat is laid out and drawn without text shaping where the script needs
+  // none (Latin and the like): every line is shaped once when written and again
+  // when drawn, and shaping was most of that cost. Scripts that need shaping
+  // still get it.
+  QFont chatFont = controlFont();
+  chatFont.setStyleStrategy(QFont::PreferNoShaping);
+  RTBc->setFont(chatFont);
+  // The style sheet's background leaves the viewport transparent, and then
+  // every new line repaints the view and the window behind it. Opaque, the
+  // view scrolls what is already drawn and paints only the new lines.
+  RTBc->ensurePolished();
+  RTBc->viewport()->setAutoFillBackground(true);
   RTBc->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   RTBc->viewport()->installEventFilter(this);
   RTBc->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -168,7 +181,10 @@ ChatLine Mainfrm::TimestampEntry() const {
   // Every event of every bot records one, so it is formatted by hand: "[hh:mm:ss] ".
   const QTime now = clock();
   if (!now.isValid()) return {{colours::White, QStringLiteral("[] ")}};
-  return {{colours::White, QString::asprintf("[%02d:%02d:%02d] ", now.hour(), now.minute(), now.second())}};
+  const auto two = [](int n) { return std::array<QChar, 2>{QChar(u'0' + n / 10), QChar(u'0' + n % 10)}; };
+  const auto h = two(now.hour()), m = two(now.minute()), sec = two(now.second());
+  const QChar text[] = {u'[', h[0], h[1], u':', m[0], m[1], u':', sec[0], sec[1], u']', u' '};
+  return {{colours::White, QString(text, std::size(text))}};
 }
 
 void Mainfrm::AddTimestamp() {
