@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -81,9 +82,12 @@ public:
   explicit Pacer(QTextEdit& view) : QObject(&view), m_view(view) {
     m_later.setSingleShot(true);
     connect(&m_later, &QTimer::timeout, this, &Pacer::frame);
+    pacers().insert(&view, this);
   }
+  ~Pacer() override { pacers().remove(&m_view); }
 
-  static Pacer* find(QTextEdit& view) { return view.findChild<Pacer*>(QString(), Qt::FindDirectChildrenOnly); }
+  // Looked up on every write, so by address rather than among the view's children.
+  static Pacer* find(QTextEdit& view) { return pacers().value(&view); }
   static Pacer& of(QTextEdit& view) {
     Pacer* pacer = find(view);
     return pacer ? *pacer : *new Pacer(view);
@@ -143,6 +147,11 @@ private:
     ChatLine runs;
     bool trimAfter;
   };
+
+  static QHash<const QTextEdit*, Pacer*>& pacers() {
+    static QHash<const QTextEdit*, Pacer*> all;
+    return all;
+  }
 
   QTextEdit& m_view;
   QList<Waiting> m_waiting;

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -111,6 +112,9 @@ void Mainfrm::createControls() {
   // view scrolls what is already drawn and paints only the new lines.
   RTBc->ensurePolished();
   RTBc->viewport()->setAutoFillBackground(true);
+  // The scroll bar, which moves with every frame, covers all it paints: the
+  // window behind it need not be painted first.
+  RTBc->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
   RTBc->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
   RTBc->viewport()->installEventFilter(this);
   RTBc->setContextMenuPolicy(Qt::CustomContextMenu);
