@@ -229,6 +229,7 @@ WindowFigures measureWindow() {
   dravel::SaveBotSettings(ini, 1, s);
 
   dravel::Mainfrm w(file);
+  w.setChatLogFolder(dir.filePath("logs"));  // logs on, as a user has them, but not in the user's folder
   w.resize(900, 600);
   w.show();
   waitUntil([&] { return w.isVisible(); });

@@ -54,7 +54,7 @@ std::optional<QString> ChatLog::write(qint16 bot, const ChatLine& entry) {
   }
   QString text;
   for (const ChatRun& run : entry) text += run.text;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  if (text.contains(u'\r')) text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   const QByteArray bytes = text.toUtf8();
   if (f.file->write(bytes) != bytes.size()) return failed(f, f.file->fileName(), f.file->errorString());
   return std::nullopt;

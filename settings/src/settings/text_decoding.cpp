@@ -47,6 +47,10 @@ std::optional<QByteArray> encodeWindows1252(const QString& text) {
 }
 
 QString decodeText(const QByteArray& bytes) {
+  // Plain ASCII, most of any channel's text, reads the same either way.
+  if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return QString::fromLatin1(bytes);
+  }
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (!utf8.hasError()) {
