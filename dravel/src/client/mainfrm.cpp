@@ -74,12 +74,22 @@ void Mainfrm::createControls() {
   setPalette(colours);
   setAutoFillBackground(true);
   // Edges in the window's own greys, so that the boxes show on the black. Only
-  // the window's own controls: its dialogs keep their looks.
-  setStyleSheet(
-      QStringLiteral("#Mainfrm > QLabel { color: rgb(224, 224, 224); }"
-                     "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend {"
-                     " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
-                     "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"));
+  // the window's own controls: its dialogs keep their looks. The scroll bars
+  // are flat greys too: the chat view's moves with every frame of a busy
+  // channel, and the platform's shaded one cost more to draw than the lines.
+  setStyleSheet(QStringLiteral(
+      "#Mainfrm > QLabel { color: rgb(224, 224, 224); }"
+      "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend {"
+      " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
+      "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"
+      "#Mainfrm QScrollBar:vertical { background: rgb(28, 28, 28); width: 12px; margin: 0; border: none; }"
+      "#Mainfrm QScrollBar::handle:vertical { background: rgb(90, 90, 90); min-height: 24px; }"
+      "#Mainfrm QScrollBar::handle:vertical:hover { background: rgb(120, 120, 120); }"
+      "#Mainfrm QScrollBar::handle:vertical:pressed { background: rgb(160, 160, 160); }"
+      "#Mainfrm QScrollBar::add-line:vertical, #Mainfrm QScrollBar::sub-line:vertical {"
+      " height: 0; border: none; background: none; }"
+      "#Mainfrm QScrollBar::add-page:vertical, #Mainfrm QScrollBar::sub-page:vertical {"
+      " background: none; }"));
 
   lblc = new LabelButton(QStringLiteral("Connect"), QStringLiteral("lblc"), this);
   lbld = new LabelButton(QStringLiteral("Disconnect"), QStringLiteral("lbld"), this);
