@@ -6,13 +6,13 @@
 #include "client/colours.h"
 #include "client/label_button.h"
 #include "client/mainfrm.h"
+#include "tools/name_mention.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -116,15 +116,7 @@ void Mainfrm::noteAttention(qint16 bot) {
 void Mainfrm::noteMention(qint16 bot, const QString& text) {
   // The shown bot and a bot already marked need no mark.
   if (isViewed(bot) || unreadMark(bot) == Unread::Attention) return;
-  const QString& name = Bots[bot].MyName;
-  if (name.isEmpty()) return;
-  auto word = mentionWords.constFind(name);
-  if (word == mentionWords.cend()) {  // compiled once per name: a busy channel asks on every line
-    word = mentionWords.insert(
-        name, QRegularExpression(QStringLiteral("(^|[^\\w*])%1($|[^\\w])").arg(QRegularExpression::escape(name)),
-                                 QRegularExpression::CaseInsensitiveOption));
-  }
-  if (word->match(text).hasMatch()) noteAttention(bot);
+  if (mentionsName(text, Bots[bot].MyName)) noteAttention(bot);
 }
 
 Mainfrm::Unread Mainfrm::unreadMark(qint16 bot) const { return unread.value(bot, Unread::None); }

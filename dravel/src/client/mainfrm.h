@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTime>
 #include <QWidget>
 
@@ -183,7 +182,6 @@ private:
   void requestProfile(const QString& account);
   std::unique_ptr<ChatLog> chatLog;
   QHash<qint16, Unread> unread;
-  QHash<QString, QRegularExpression> mentionWords;  // by bot name
   void markUnread(qint16 bot, Unread mark);
   void clearUnread(qint16 bot);
   void showUnreadMarks();

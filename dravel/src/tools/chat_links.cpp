@@ -9,6 +9,7 @@ QList<LinkSpan> findLinks(const QString& text) {
                                         QRegularExpression::CaseInsensitiveOption);
   static const QString kTrailing = QStringLiteral(".,;:!?'");
   QList<LinkSpan> links;
+  if (!text.contains(QLatin1String("://"))) return links;  // most lines: no address to look for
   for (QRegularExpressionMatchIterator it = kLink.globalMatch(text); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     QStringView link = QStringView(text).mid(m.capturedStart(), m.capturedLength());
