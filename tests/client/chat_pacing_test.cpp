@@ -7,6 +7,7 @@
 #include "client_fixture.h"
 #include "kit/wait.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -97,6 +98,27 @@ TEST(ChatPacing, SettlingWritesHeldLinesAtOnceAndClearingDropsThem) {
     runEventLoopFor(2 * chat_view::kFrameMs);
     EXPECT_EQ(viewRuns(busy.view), after) << "the dropped line never comes";
   }
+}
+
+// Lines that come faster than kCrowdedLinesPerSecond keep the view busy for
+// kCrowdedFrameMs after their frame; a quiet line after that is written at once.
+TEST(ChatPacing, ACrowdedViewWaitsLongerForItsNextFrame) {
+  const ChatLine first{{colours::Ochre, "first\r\n"}}, crowd{{colours::Teal, "crowd\r\n"}},
+      later{{colours::Red, "later\r\n"}};
+  BusyView busy(first);
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 20; ++i) chat_view::addChat(busy.view, crowd);  // far more than 30 a second
+  ASSERT_TRUE(waitUntil([&] { return endsWithText(busy.view, "crowd\n"); }));
+  runEventLoopFor(chat_view::kFrameMs + 20);
+  chat_view::addChat(busy.view, later);
+  if (clock.elapsed() >= chat_view::kCrowdedFrameMs) GTEST_SKIP() << "the machine was too slow to tell";
+  EXPECT_FALSE(endsWithText(busy.view, "later\n")) << "still busy after an ordinary frame's pause";
+  ASSERT_TRUE(waitUntil([&] { return endsWithText(busy.view, "later\n"); }));
+
+  runEventLoopFor(chat_view::kCrowdedFrameMs + 20);  // one line in a quarter second: not crowded
+  chat_view::addChat(busy.view, first);
+  EXPECT_TRUE(endsWithText(busy.view, "first\n")) << "an idle view writes at once";
 }
 
 using PacedWindow = ClientTest;

@@ -38,11 +38,11 @@ TEST(NameMention, SaysTheNameOnlyAsAWordOfItsOwn) {
       {u"me2", u"me", false},
       {u"(me)", u"me", true},
       {u"über-Rowan says hi", u"rowan", true},
-      {u"éRowan", u"rowan", false, false},  // a letter beyond ASCII is a word character too
+      {u"éRowan", u"rowan", false, false},           // a letter beyond ASCII is a word character too
       {u"Rowan\U0001D400", u"rowan", false, false},  // and one beyond the basic plane
-      {u"Rowan\U0001F600", u"rowan", true},   // an emoji is not
-      {u"[Rowan]", u"[Rowan]", true},         // a name with signs in it, matched as typed
-      {u"x[Rowan]y", u"[Rowan]", false},  // still not inside a word
+      {u"Rowan\U0001F600", u"rowan", true},          // an emoji is not
+      {u"[Rowan]", u"[Rowan]", true},                // a name with signs in it, matched as typed
+      {u"x[Rowan]y", u"[Rowan]", false},             // still not inside a word
       {u"", u"me", false},
       {u"anything", u"", false},
   };

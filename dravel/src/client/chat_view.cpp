@@ -130,8 +130,12 @@ public:
       m_waiting.clear();
       oneChange.endEditBlock();
     }
-    m_lastFrame.start();
-    m_pause = lines > kCrowdedLines ? kCrowdedFrameMs : kFrameMs;
+    qint64 since = 0;  // ms since the last frame
+    if (m_lastFrame.isValid())
+      since = m_lastFrame.restart();
+    else
+      m_lastFrame.start();
+    m_pause = since > 0 && lines * 1000 > kCrowdedLinesPerSecond * since ? kCrowdedFrameMs : kFrameMs;
     showEnd(m_view);
   }
 

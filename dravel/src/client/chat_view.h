@@ -19,13 +19,13 @@ inline constexpr int kKeepAtLeast = 2000;
 // scrolls to it when the current turn of the event loop is over. For kFrameMs
 // after that the view is busy: lines wait, and the next frame writes them
 // together, lays them out once and scrolls once. A busy channel is drawn ten
-// times a second, however many lines it brings. A crowded one, where a frame
-// brings more than kCrowdedLines lines (over thirty a second), is drawn four
+// times a second, however many lines it brings. A crowded one, whose lines
+// came faster than kCrowdedLinesPerSecond since the last frame, is drawn four
 // times a second: its lines pass faster than anyone reads them, and each frame
 // costs about as much as a dozen lines.
 inline constexpr int kFrameMs = 100;
 inline constexpr int kCrowdedFrameMs = 250;
-inline constexpr int kCrowdedLines = 3;
+inline constexpr int kCrowdedLinesPerSecond = 30;
 
 // Appends the runs at the end of the view, each in its colour, then trims.
 void addChat(QTextEdit& view, const ChatLine& runs);
