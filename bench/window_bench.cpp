@@ -46,8 +46,8 @@ namespace {
 
 constexpr int kChannelUsers = 2000;
 constexpr int kSteadyMs = 10000;  // measured time at 50 events/s
-constexpr int kFloodMs = 4000;   // measured time at 2,000 events/s
-constexpr int kSwitches = 7;     // bot switches measured; the median is shown
+constexpr int kFloodMs = 4000;    // measured time at 2,000 events/s
+constexpr int kSwitches = 7;      // bot switches measured; the median is shown
 
 int serve(int users) {
   simulation::SimServer server;

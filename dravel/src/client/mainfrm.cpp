@@ -111,8 +111,8 @@ void Mainfrm::createControls() {
   RTBc->setAcceptRichText(false);
   RTBc->setUndoRedoEnabled(false);
   // Chat is laid out and drawn without text shaping where the script needs
-  // none (Latin and the like): every line is shaped once when written and again
-  // when drawn, and shaping was most of that cost. Scripts that need shaping
+  // none (Latin and the like): every line is shaped when written and again
+  // when drawn, a large part of what a line costs. Scripts that need shaping
   // still get it.
   QFont chatFont = controlFont();
   chatFont.setStyleStrategy(QFont::PreferNoShaping);
