@@ -152,6 +152,7 @@ TEST_F(PacedWindow, SwitchingBotsDropsTheHeldLinesOfTheOldView) {
 TEST_F(PacedWindow, ANewLinePaintsOnlyItsOwnStripOfAFullView) {
   open();
   w->show();
+  w->setStyleSheet(w->styleSheet() + ' ');  // polished again, as a change of the desktop's style does
   for (int i = 0; i < 100; ++i) emit conn(1).ServerInfo(QByteArray("line ") + QByteArray::number(i), false);
   chat_view::settle(*w->RTBc);
   ASSERT_TRUE(waitUntil([&] { return w->RTBc->verticalScrollBar()->maximum() > 0; }));

@@ -6,6 +6,7 @@
 #include "client/error_box.h"
 #include "client/event_presenter.h"
 #include "client/label_button.h"
+#include "client/opaque_viewport.h"
 #include "client/user_list_delegate.h"
 #include "tools/local_clock.h"
 
@@ -117,11 +118,8 @@ void Mainfrm::createControls() {
   QFont chatFont = controlFont();
   chatFont.setStyleStrategy(QFont::PreferNoShaping);
   RTBc->setFont(chatFont);
-  // The style sheet's background leaves the viewport transparent, and then
-  // every new line repaints the view and the window behind it. Opaque, the
-  // view scrolls what is already drawn and paints only the new lines.
-  RTBc->ensurePolished();
-  RTBc->viewport()->setAutoFillBackground(true);
+  // Opaque, the view scrolls what is already drawn and paints only the new lines.
+  new OpaqueViewport(*RTBc);
   // The scroll bar, which moves with every frame, covers all it paints: the
   // window behind it need not be painted first.
   RTBc->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
