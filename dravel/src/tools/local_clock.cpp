@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 namespace dravel {
 
 namespace {
@@ -10,20 +12,20 @@ constexpr qint64 kMinute = 60 * 1000;
 constexpr qint64 kDay = 24 * 60 * kMinute;
 constexpr qint64 kJulianDayOfEpoch = 2440588;  // 1970-01-01
 
+qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : (a - b + 1) / b; }
+
 // Milliseconds since the epoch, moved into local time.
 qint64 localMsecs(qint64 utc) {
   // The offset of the minute last asked about, per thread.
-  thread_local qint64 minute = -1;
+  thread_local qint64 minute = std::numeric_limits<qint64>::min();  // none yet: -1 is a real minute
   thread_local qint64 offset = 0;
-  const qint64 m = utc >= 0 ? utc / kMinute : (utc - kMinute + 1) / kMinute;
+  const qint64 m = floorDiv(utc, kMinute);
   if (m != minute) {
     minute = m;
     offset = qint64(QDateTime::fromMSecsSinceEpoch(m * kMinute).offsetFromUtc()) * 1000;
   }
   return utc + offset;
 }
-
-qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : (a - b + 1) / b; }
 
 }  // namespace
 
