@@ -19,11 +19,11 @@ constexpr int kOwnerRank = kHighestRank + 1;
 struct Entry {
   QByteArray Name;
   int Rank = 0;
-  bool Safelist = false;   // never removed by the keeper
-  bool Shitlist = false;   // removed on sight (unless safelisted)
-  QByteArray Reason;       // why it is on the shitlist
-  QByteArray AddedBy;      // who made or last changed the entry
-  qint64 AddedAt = 0;      // when, in milliseconds since the Unix epoch
+  bool Safelist = false;  // never removed by the keeper
+  bool Shitlist = false;  // removed on sight (unless safelisted)
+  QByteArray Reason;      // why it is on the shitlist
+  QByteArray AddedBy;     // who made or last changed the entry
+  qint64 AddedAt = 0;     // when, in milliseconds since the Unix epoch
 
   friend bool operator==(const Entry&, const Entry&) = default;
 };

@@ -86,13 +86,51 @@ public:
 
 private:
   struct State;
+  // Who a command or an action is for, and how answers reach them.
+  struct Asker {
+    enum class Via { Owner, Channel, Whisper, OnSight };
+    Via via = Via::OnSight;
+    QByteArray Name;  // as the channel shows it
+    int Rank = 0;
+  };
+
+  bool IsSelf(const QByteArray& username) const;
+  void SetOperator(bool holds, Output& out);
+  void UserSeen(const QByteArray& username, bool joined, Output& out);
+  // Removes the user if the access list, the bans or the lockdown say so.
+  // Returns true when a removal was sent.
+  bool OnSight(const QByteArray& username, Output& out);
+  void Remove(const QByteArray& username, const QByteArray& reason, const Asker& asker, bool ban, Output& out);
+  void DeliverMail(const QByteArray& username, Output& out);
+  void Greet(const QByteArray& username, Output& out);
+  // A line that may be a command; false when it is not one.
+  bool Command(const Asker& asker, const QByteArray& line, Output& out);
+  void Answer(const Asker& asker, const QByteArray& text, Output& out) const;
+  void Note(const Asker& asker, Notice::Kind kind, const QByteArray& what, const QByteArray& whom, Output& out) const;
+  bool Saved(bool ok, const QString& error, const Asker& asker, Output& out) const;
+
+  // Commands, in keeper_commands.cpp.
+  void Say(const Asker& asker, const QByteArray& args, Output& out);
+  void KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Output& out);
+  void Unban(const Asker& asker, const QByteArray& args, Output& out);
+  void Add(const Asker& asker, const QByteArray& args, Output& out);
+  void Rem(const Asker& asker, const QByteArray& args, Output& out);
+  void Find(const Asker& asker, const QByteArray& args, Output& out);
+  void Whoami(const Asker& asker, Output& out);
+  void SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, bool on, Output& out);
+  void SetLockdown(const Asker& asker, const QByteArray& args, Output& out);
+  void SetGreet(const Asker& asker, const QByteArray& args, Output& out);
+  void SendMail(const Asker& asker, const QByteArray& args, Output& out);
+  void SetTrigger(const Asker& asker, const QByteArray& args, Output& out);
+  // Whether the asker may act on the target account (a name or pattern); if
+  // not, answers why.
+  bool MayActOn(const Asker& asker, const QByteArray& target, Output& out);
 
   UsersStore& store_;
   KeeperConfig config_;
   Clock clock_;
   AccessList list_;
   bool loaded_ = false;
-
   bool operator_ = false;
   bool lockdown_ = false;
   std::unique_ptr<State> state_;
