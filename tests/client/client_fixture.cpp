@@ -83,6 +83,7 @@ void ClientTest::open(bool realSockets) {
   w = std::make_unique<dravel::Mainfrm>(iniPath(), realSockets ? nullptr : fakes);
   w->setClock([] { return kNow; });
   w->setChatLogFolder(dir.filePath(QStringLiteral("logs")));
+  w->setUsersDatabase(dir.filePath(QStringLiteral("users.db")));
   // A modal box would wait for a click that never comes: report it instead.
   quorvane::setMessageBoxHook([](const QString& text, const QString& title) {
     ADD_FAILURE() << "message box " << title.toStdString() << ": " << text.toStdString();

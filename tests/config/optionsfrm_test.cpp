@@ -72,6 +72,9 @@ BotSettings sample(int variant) {
   s.BNLSServer = QStringLiteral("bnls") + v + QStringLiteral(".example");
   s.LocalHashing = variant % 2;
   s.ChatLogs = variant % 2;
+  s.Keeper = variant % 2;
+  s.Trigger = variant % 2 ? QStringLiteral("!") : QStringLiteral("#");
+  s.Greet = QStringLiteral("Hello %user ") + v;
   return s;
 }
 
@@ -84,15 +87,18 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options for bot 2"));
   EXPECT_EQ(dlg.settings(), before);
   const std::pair<const char*, QString BotSettings::*> texts[] = {
-      {"txtuser", &BotSettings::Username},    {"txtpass", &BotSettings::Password}, {"txtserver", &BotSettings::Server},
-      {"txtchan", &BotSettings::HomeChannel}, {"txtcdkey", &BotSettings::CDKey},   {"txtrealm", &BotSettings::Realm},
-      {"txtidle", &BotSettings::AntiIdle},    {"txtrc", &BotSettings::RealmChar},  {"txtlod", &BotSettings::LoDCDKey},
-      {"txtbnls", &BotSettings::BNLSServer}};
+      {"txtuser", &BotSettings::Username},   {"txtpass", &BotSettings::Password},
+      {"txtserver", &BotSettings::Server},   {"txtchan", &BotSettings::HomeChannel},
+      {"txtcdkey", &BotSettings::CDKey},     {"txtrealm", &BotSettings::Realm},
+      {"txtidle", &BotSettings::AntiIdle},   {"txtrc", &BotSettings::RealmChar},
+      {"txtlod", &BotSettings::LoDCDKey},    {"txtbnls", &BotSettings::BNLSServer},
+      {"txttrigger", &BotSettings::Trigger}, {"txtgreet", &BotSettings::Greet}};
   const std::pair<const char*, bool BotSettings::*> checks[] = {
       {"chkcr", &BotSettings::ConnectToRealm},     {"chkdt", &BotSettings::DisplayTimestamp},
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
       {"chkuww", &BotSettings::WhisperWindow},     {"chkdab", &BotSettings::DownloadAds},
-      {"chklh", &BotSettings::LocalHashing},       {"chklog", &BotSettings::ChatLogs}};
+      {"chklh", &BotSettings::LocalHashing},       {"chklog", &BotSettings::ChatLogs},
+      {"chkkeeper", &BotSettings::Keeper}};
   for (const auto& [name, field] : texts) {
     EXPECT_EQ(edit(dlg, name)->text(), before.*field) << name;
   }
@@ -180,6 +186,22 @@ TEST_F(OptionsDialog, LineBreaksAreDroppedAndGreyedBoxesCountAsTicked) {
   EXPECT_EQ(s.HomeChannel, QStringLiteral("OpTest"));
   EXPECT_TRUE(s.DisplayTimestamp);
   EXPECT_EQ(dlg.settings(), s);  // what memory holds is what the file reads back
+}
+
+// A trigger is one word: blanks cannot be typed, and a cleared box keeps the default.
+TEST_F(OptionsDialog, TheTriggerIsOneWordAndNeverEmpty) {
+  optionsfrm dlg(ini, 1);
+  QLineEdit* trigger = edit(dlg, "txttrigger");
+  EXPECT_EQ(trigger->text(), QStringLiteral("."));
+  trigger->clear();
+  QTest::keyClicks(trigger, QStringLiteral("! x"));
+  EXPECT_EQ(trigger->text(), QStringLiteral("!x"));
+  trigger->clear();
+  QTest::keyClicks(trigger, QStringLiteral("/go"));
+  EXPECT_EQ(trigger->text(), QStringLiteral("go")) << "never a server command";
+  trigger->clear();
+  click(dlg, "cmdok");
+  EXPECT_EQ(dravel::LoadBotSettings(ini, 1).Trigger, QStringLiteral("."));
 }
 
 TEST_F(OptionsDialog, PasswordIsMaskedAndShownOnlyWhileTheButtonIsHeld) {

@@ -24,12 +24,13 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
   EXPECT_EQ(loaded, BotSettings{});
   EXPECT_EQ(ini.SectionName, QStringLiteral("2"));
   dravel::SaveBotSettings(ini, 2, loaded);
-  EXPECT_EQ(t.read(), QByteArray("[1]\nServer=keep\n\n[2]\n"
-                                 "CD-Key=\nServer=\nProduct=\nPassword=\nUsername=\nHome Channel=\n"
-                                 "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
-                                 "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
-                                 "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
-                                 "BNLS Server=\nLocal Hashing=True\nChat Logs=True\n"));
+  EXPECT_EQ(t.read(),
+            QByteArray("[1]\nServer=keep\n\n[2]\n"
+                       "CD-Key=\nServer=\nProduct=\nPassword=\nUsername=\nHome Channel=\n"
+                       "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
+                       "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
+                       "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
+                       "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nKeeper=False\nTrigger=.\nGreet=\n"));
 }
 
 TEST(BotSettings, AnExistingSectionGetsOnlyTheChangedKeys) {
@@ -83,6 +84,9 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   s.DownloadAds = true;
   s.BNLSServer = QStringLiteral("bnls.example");
   s.ChatLogs = false;
+  s.Keeper = true;
+  s.Trigger = QStringLiteral("!");
+  s.Greet = QStringLiteral("Welcome, %user, to %channel.");
   dravel::SaveBotSettings(ini, 3, s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 3), s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 4), BotSettings{});
@@ -114,6 +118,27 @@ TEST(BotSettings, LocalHashingIsOnUnlessTheSectionTurnsItOff) {
   off.LocalHashing = false;
   dravel::SaveBotSettings(ini, 5, off);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 5), off);
+}
+
+// The keeper is off unless a section turns it on; a trigger is never empty,
+// since every line would then be a command.
+TEST(BotSettings, KeeperKeysAndTheirDefaults) {
+  TempIni t;
+  t.write("[1]\nUsername=a\n[2]\nKeeper=True\nTrigger=\nGreet=Hi %user\n[3]\nTrigger= ! \n");
+  INIFile ini = iniAt(t.path);
+  struct Case {
+    int section;
+    bool keeper;
+    const char* trigger;
+    const char* greet;
+  };
+  const Case cases[] = {{1, false, ".", ""}, {2, true, ".", "Hi %user"}, {3, false, "!", ""}, {4, false, ".", ""}};
+  for (const Case& c : cases) {
+    const BotSettings s = dravel::LoadBotSettings(ini, c.section);
+    EXPECT_EQ(s.Keeper, c.keeper) << c.section;
+    EXPECT_EQ(s.Trigger, QLatin1String(c.trigger)) << c.section;
+    EXPECT_EQ(s.Greet, QLatin1String(c.greet)) << c.section;
+  }
 }
 
 TEST(BotSettings, BooleansReadInAnyCaseOrAsNumbers) {

@@ -2,6 +2,7 @@
 // the profile dialog they open, and the typing aids (history, name completion).
 // Also the chat view's links, which open in the desktop's browser.
 
+#include "client/bot_keepers.h"
 #include "client/chat_view.h"
 #include "client/colours.h"
 #include "client/mainfrm.h"
@@ -34,6 +35,7 @@ void Mainfrm::txtsend_Enter() {
   if (CurrentBot < 1) return;
   const qint16 n = CurrentBot;
   inputHistory[n].add(line);
+  if (keepers_->ownerLine(n, line)) return;  // a command for the bot's keeper, not for the server
   if (line.startsWith(QLatin1Char('/'))) {
     if (!RunLocalCommand(line.mid(1))) conn[n - 1]->Send(line.toUtf8());
     return;

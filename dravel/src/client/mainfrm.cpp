@@ -1,5 +1,6 @@
 #include "client/mainfrm.h"
 
+#include "client/bot_keepers.h"
 #include "client/chat_log.h"
 #include "client/chat_view.h"
 #include "client/colours.h"
@@ -47,7 +48,8 @@ Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* 
       makeComponent(factory ? std::move(factory) : [](QObject* owner) { return new Quorvane(owner); }),
       clock(&localTimeNow),
       presenter(std::make_unique<EventPresenter>(*this)),
-      chatLog(std::make_unique<ChatLog>(ChatLog::defaultFolder())) {
+      chatLog(std::make_unique<ChatLog>(ChatLog::defaultFolder())),
+      keepers_(std::make_unique<BotKeepers>(*this)) {
   setObjectName(QStringLiteral("Mainfrm"));
   setWindowTitle(QStringLiteral("Dravel"));
   setWindowIcon(applicationIcon());
@@ -56,13 +58,15 @@ Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* 
   logFlush->start(kLogFlushInterval);
   createControls();
   createMenu();
+  createKeeperControls();
   installErrorBox();
   loadWindow(iniFileName);
   resize(twips(9510), twips(6585));
 }
 
 Mainfrm::~Mainfrm() {
-  // Components go first, so none raises an event into a half-destroyed window.
+  // Keepers and components go first, so none raises an event into a half-destroyed window.
+  keepers_.reset();
   qDeleteAll(conn);
   conn.clear();
 }
@@ -267,6 +271,7 @@ void Mainfrm::connectBot(qint16 n) {
   c.setKeepAlive(kKeepAliveSeconds);
   useReconnector(n, s.ReconnectOnDisc);
   c.setLogonTimeout(kLogonTimeout);
+  keepers_->configure(n);
   c.Disconnect();
   c.Connect();
 }

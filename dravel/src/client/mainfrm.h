@@ -35,11 +35,13 @@ class Reconnector;
 
 namespace dravel {
 
+class BotKeepers;
 class ChatLog;
 class EventPresenter;
 class LabelButton;
 class optionsfrm;
 class profilefrm;
+class UsersDialog;
 
 // The program's icon: a speech bubble, drawn at sizes from 16 to 256 pixels.
 QIcon applicationIcon();
@@ -157,6 +159,17 @@ public:
   // Opens a web address clicked in the chat view; tests replace the browser.
   void setLinkOpener(std::function<void(const QUrl&)> opener);
 
+  // The channel keeper (keeper_wiring.cpp): a bot whose Keeper key is on gets
+  // a keeper on the users database all bots share, from its next Connect; a
+  // line typed with the bot's trigger is a command for it. The Users button
+  // opens the database; the channel list's context menu acts on a user.
+  LabelButton* lblusers = nullptr;
+  BotKeepers& keepers() { return *keepers_; }
+  void setUsersDatabase(const QString& file);  // default: users.db in the user's data folder
+  QString usersDatabase() const;
+  void lblusers_Click();
+  UsersDialog* usersDialog() const;
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -190,6 +203,9 @@ private:
   void RTBc_ContextMenu(const QPoint& at);
   bool txtsend_KeyPress(int key);
   bool RTBc_Mouse(QEvent* event);
+  void createKeeperControls();
+  std::unique_ptr<BotKeepers> keepers_;
+  QPointer<UsersDialog> usersForm;
 };
 
 }  // namespace dravel

@@ -4,6 +4,7 @@
 
 #include "client/mainfrm.h"
 
+#include "client/bot_keepers.h"
 #include "config/optionsfrm.h"
 
 namespace dravel {
@@ -25,6 +26,7 @@ void Mainfrm::openOptionsDialog(qint16 BotID) {
     if (bot < 1 || bot >= Settings.size()) return;
     Settings[bot] = saved;
     chatLogSettingsSaved(bot);
+    keepers_->settingsSaved(bot);
     showSetUpHint();
     updateWindowTitle();
   });

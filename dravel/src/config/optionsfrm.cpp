@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace dravel {
@@ -142,6 +143,7 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(checks);
+  layout->addWidget(keeperBox());
   layout->addLayout(buttons);
 
   connect(cmdok, &QPushButton::clicked, this, &optionsfrm::cmdok_Click);
@@ -149,6 +151,30 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
 
   loaded_ = LoadBotSettings(ini_, BotID);
   display(loaded_);
+}
+
+// The channel keeper: on or off, the trigger of its commands, the greeting.
+QWidget* optionsfrm::keeperBox() {
+  auto* box = new QGroupBox(QStringLiteral("Channel keeper:"), this);
+  chkkeeper = checkBox("chkkeeper", "Keep the channel with the users database (Users...)", box);
+  txttrigger = lineEdit("txttrigger", box);
+  txttrigger->setMinimumWidth(40);
+  txttrigger->setMaxLength(8);
+  // One word, never a server command: a blank would end the trigger where
+  // nobody expects, and a leading slash would make every command a server one.
+  txttrigger->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([^\\s/]\\S*)?")), txttrigger));
+  txttrigger->setToolTip(QStringLiteral("Lines that begin with this are commands for the keeper"));
+  txtgreet = lineEdit("txtgreet", box);
+  txtgreet->setPlaceholderText(QStringLiteral("no greeting (%user and %channel are filled in)"));
+  auto* grid = new QGridLayout(box);
+  grid->addWidget(chkkeeper, 0, 0, 1, 4);
+  grid->addWidget(new QLabel(QStringLiteral("Trigger:"), box), 1, 0);
+  grid->addWidget(txttrigger, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Greet:"), box), 1, 2);
+  grid->addWidget(txtgreet, 1, 3);
+  grid->setColumnStretch(3, 1);
+  return box;
 }
 
 void optionsfrm::display(const BotSettings& s) {
@@ -173,6 +199,9 @@ void optionsfrm::display(const BotSettings& s) {
   chkdab->setChecked(s.DownloadAds);
   chklh->setChecked(s.LocalHashing);
   chklog->setChecked(s.ChatLogs);
+  chkkeeper->setChecked(s.Keeper);
+  txttrigger->setText(s.Trigger);
+  txtgreet->setText(s.Greet);
 }
 
 BotSettings optionsfrm::edited() const {
@@ -199,6 +228,10 @@ BotSettings optionsfrm::edited() const {
   s.DownloadAds = ticked(chkdab);
   s.LocalHashing = ticked(chklh);
   s.ChatLogs = ticked(chklog);
+  s.Keeper = ticked(chkkeeper);
+  s.Trigger = oneLine(txttrigger->text()).trimmed();
+  if (s.Trigger.isEmpty()) s.Trigger = BotSettings{}.Trigger;
+  s.Greet = oneLine(txtgreet->text());
   return s;
 }
 

@@ -37,6 +37,7 @@ private:
   void display(const BotSettings& s);
   BotSettings edited() const;
   void cmdok_Click();
+  QWidget* keeperBox();
 
   INIFile ini_;
   BotSettings loaded_;
@@ -59,6 +60,9 @@ private:
   QCheckBox* chkdab;
   QCheckBox* chklh;
   QCheckBox* chklog;
+  QCheckBox* chkkeeper = nullptr;
+  QLineEdit* txttrigger = nullptr;
+  QLineEdit* txtgreet = nullptr;
 };
 
 }  // namespace dravel

@@ -51,6 +51,11 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.BNLSServer = ini.GetString(QStringLiteral("BNLS Server"), none);
   s.LocalHashing = ParseIniBoolean(ini.GetString(QStringLiteral("Local Hashing"), QStringLiteral("True")));
   s.ChatLogs = ParseIniBoolean(ini.GetString(QStringLiteral("Chat Logs"), QStringLiteral("True")));
+  s.Keeper = ParseIniBoolean(ini.GetString(QStringLiteral("Keeper"), no));
+  // A trigger is never empty: every line would be a command.
+  s.Trigger = ini.GetString(QStringLiteral("Trigger"), s.Trigger);
+  if (s.Trigger.isEmpty()) s.Trigger = BotSettings{}.Trigger;
+  s.Greet = ini.GetString(QStringLiteral("Greet"), none);
   return s;
 }
 
@@ -87,6 +92,9 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"BNLS Server", s.BNLSServer, !same(s.BNLSServer, held.BNLSServer)},
       {"Local Hashing", boolText(s.LocalHashing), s.LocalHashing != held.LocalHashing},
       {"Chat Logs", boolText(s.ChatLogs), s.ChatLogs != held.ChatLogs},
+      {"Keeper", boolText(s.Keeper), s.Keeper != held.Keeper},
+      {"Trigger", s.Trigger, !same(s.Trigger, held.Trigger)},
+      {"Greet", s.Greet, !same(s.Greet, held.Greet)},
   };
   for (const Key& key : keys) {
     if ((whole || key.changed) && !ini.WriteString(QLatin1String(key.name), key.value, error)) {

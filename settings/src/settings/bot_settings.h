@@ -33,6 +33,12 @@ struct BotSettings {
   bool LocalHashing = true;
   // Each day's chat of the bot goes to a text file.
   bool ChatLogs = true;
+  // The bot keeps its channel: its keeper acts on the shared users database,
+  // answers commands that begin with Trigger and greets joining users with
+  // Greet (empty: no greeting).
+  bool Keeper = false;
+  QString Trigger = QStringLiteral(".");
+  QString Greet;
 
   friend bool operator==(const BotSettings&, const BotSettings&) = default;
 };

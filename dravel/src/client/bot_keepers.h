@@ -1,0 +1,77 @@
+#pragma once
+
+#include <keeper/keeper_output.h>
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QTimer;
+
+namespace keeper {
+class Keeper;
+}
+
+namespace dravel {
+
+class Mainfrm;
+
+// The bots' channel keepers. A bot whose Keeper key is on gets one at Connect,
+// with its own connection to the users database that every bot shares; the
+// keeper is fed the bot's chat events, its lines go out through the bot's send
+// queue (removals before chat), and each thing it does, or declines, is one
+// line in the bot's view. A database that cannot be opened is one line in the
+// bot's view at that Connect, and the bot runs without its keeper.
+class BotKeepers : public QObject {
+  Q_OBJECT
+public:
+  // How often each keeper looks whether another bot or program changed the database.
+  static constexpr int kRefreshInterval = 1000;
+
+  explicit BotKeepers(Mainfrm& window);
+  ~BotKeepers() override;
+
+  // users.db in the user's data folder, beside the chat logs' folder.
+  static QString defaultDatabase();
+  QString database() const { return database_; }
+  // For bots that start their keeper from now on.
+  void setDatabase(const QString& file) { database_ = file; }
+
+  // At Connect: starts the bot's keeper when its settings turn it on, stops it
+  // when they turn it off, and gives a running one the bot's trigger and greeting.
+  void configure(qint16 bot);
+  // Options saved: a running keeper takes the new trigger and greeting at once.
+  void settingsSaved(qint16 bot);
+
+  // A line the owner typed for the bot. True when it was a command for the
+  // bot's keeper: it is then not to be sent to the server.
+  bool ownerLine(qint16 bot, const QString& line);
+
+  // The bot's running keeper, or null.
+  keeper::Keeper* keeperOf(qint16 bot) const;
+  // The bot's keeper runs a command as the owner: the trigger, then `command`.
+  // False when the bot has no keeper or the keeper does not know the command.
+  bool ownerCommand(qint16 bot, const QString& command);
+
+  // One line for the bot's view, for a notice of its keeper.
+  static QString noticeText(const keeper::Notice& notice);
+
+  // Looks at once for changes made elsewhere, as the timer does now and then.
+  void refresh();
+
+private:
+  class Link;
+  void start(qint16 bot);
+  void stop(qint16 bot);
+  void carryOut(qint16 bot, const keeper::Output& out);
+  void report(qint16 bot, const QString& problem);
+
+  Mainfrm& w;
+  QString database_;
+  QHash<qint16, Link*> links_;
+  QTimer* refresh_;
+};
+
+}  // namespace dravel

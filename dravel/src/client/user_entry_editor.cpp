@@ -1,0 +1,83 @@
+#include "client/user_entry_editor.h"
+
+#include "settings/text_decoding.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace dravel {
+
+UserEntryEditor::UserEntryEditor(const keeper::Entry& entry, QWidget* parent)
+    : QDialog(parent),
+      entry_(entry),
+      txtname(new QLineEdit(this)),
+      spnrank(new QSpinBox(this)),
+      chksafe(new QCheckBox(QStringLiteral("Safelist: never removed by the keeper"), this)),
+      chkshit(new QCheckBox(QStringLiteral("Shitlist: removed on sight"), this)),
+      txtreason(new QLineEdit(this)),
+      cmdok(new QPushButton(QStringLiteral("OK"), this)) {
+  setObjectName(QStringLiteral("UserEntryEditor"));
+  setWindowTitle(entry.Name.isEmpty() ? QStringLiteral("Add User") : QStringLiteral("Edit User"));
+  txtname->setObjectName(QStringLiteral("txtname"));
+  txtname->setPlaceholderText(QStringLiteral("a name, or a pattern with * and ?"));
+  txtname->setMinimumWidth(220);
+  spnrank->setObjectName(QStringLiteral("spnrank"));
+  spnrank->setRange(keeper::kLowestRank, keeper::kHighestRank);
+  chksafe->setObjectName(QStringLiteral("chksafe"));
+  chkshit->setObjectName(QStringLiteral("chkshit"));
+  txtreason->setObjectName(QStringLiteral("txtreason"));
+  txtreason->setPlaceholderText(QStringLiteral("why, for the shitlist"));
+  cmdok->setObjectName(QStringLiteral("cmdok"));
+  cmdok->setDefault(true);
+  auto* cmdc = new QPushButton(QStringLiteral("Cancel"), this);
+  cmdc->setObjectName(QStringLiteral("cmdc"));
+
+  txtname->setText(decodeText(entry.Name));
+  spnrank->setValue(entry.Rank);
+  chksafe->setChecked(entry.Safelist);
+  chkshit->setChecked(entry.Shitlist);
+  txtreason->setText(decodeText(entry.Reason));
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Name:"), txtname);
+  form->addRow(QStringLiteral("Rank (0 to 100):"), spnrank);
+  form->addRow(QString(), chksafe);
+  form->addRow(QString(), chkshit);
+  form->addRow(QStringLiteral("Reason:"), txtreason);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdok);
+  buttons->addWidget(cmdc);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+
+  connect(txtname, &QLineEdit::textChanged, this, &UserEntryEditor::check);
+  connect(cmdok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cmdc, &QPushButton::clicked, this, &QDialog::reject);
+  check();
+}
+
+void UserEntryEditor::check() {
+  const QString name = txtname->text().trimmed();
+  bool blank = false;
+  for (QChar c : name) blank = blank || c.isSpace();
+  cmdok->setEnabled(!name.isEmpty() && !blank);
+}
+
+keeper::Entry UserEntryEditor::edited() const {
+  keeper::Entry e = entry_;
+  e.Name = txtname->text().trimmed().toUtf8();
+  e.Rank = spnrank->value();
+  e.Safelist = chksafe->isChecked();
+  e.Shitlist = chkshit->isChecked();
+  e.Reason = txtreason->text().trimmed().toUtf8();
+  return e;
+}
+
+}  // namespace dravel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <keeper/entry.h>
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace dravel {
+
+// Edits one entry of the users database: its name or pattern, rank, the two
+// lists and the reason. OK stays greyed while the name is empty or holds a
+// blank (names never do).
+class UserEntryEditor : public QDialog {
+  Q_OBJECT
+public:
+  UserEntryEditor(const keeper::Entry& entry, QWidget* parent = nullptr);
+
+  // The entry as edited; who added it and when are the caller's to set.
+  keeper::Entry edited() const;
+
+private:
+  void check();
+
+  keeper::Entry entry_;
+  QLineEdit* txtname;
+  QSpinBox* spnrank;
+  QCheckBox* chksafe;
+  QCheckBox* chkshit;
+  QLineEdit* txtreason;
+  QPushButton* cmdok;
+};
+
+}  // namespace dravel

@@ -1,0 +1,81 @@
+#include "client/users_model.h"
+
+#include "settings/text_decoding.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace dravel {
+
+void UsersModel::setEntries(std::vector<keeper::Entry> entries) {
+  // Kept in a fixed order (by name), so that the same entries give the same rows.
+  std::sort(entries.begin(), entries.end(),
+            [](const keeper::Entry& a, const keeper::Entry& b) { return a.Name.toLower() < b.Name.toLower(); });
+  if (entries == entries_) return;
+  // Rows keep their places when only values changed; otherwise the table is
+  // laid out afresh (the view's selection is then restored by name).
+  const bool sameNames = entries.size() == entries_.size() &&
+                         std::equal(entries.begin(), entries.end(), entries_.begin(),
+                                    [](const keeper::Entry& a, const keeper::Entry& b) { return a.Name == b.Name; });
+  if (sameNames) {
+    entries_ = std::move(entries);
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    return;
+  }
+  beginResetModel();
+  entries_ = std::move(entries);
+  endResetModel();
+}
+
+int UsersModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(entries_.size());
+}
+
+int UsersModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QString UsersModel::flagsText(const keeper::Entry& e) {
+  QStringList flags;
+  if (e.Safelist) flags.append(QStringLiteral("Safelist"));
+  if (e.Shitlist) flags.append(QStringLiteral("Shitlist"));
+  return flags.join(QStringLiteral(", "));
+}
+
+QString UsersModel::timeText(qint64 msecs) {
+  if (msecs <= 0) return {};
+  return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QVariant UsersModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const keeper::Entry& e = entries_[size_t(index.row())];
+  if (role == Qt::DisplayRole) {
+    switch (index.column()) {
+      case Name: return decodeText(e.Name);
+      case Rank: return e.Rank;
+      case Flags: return flagsText(e);
+      case Reason: return decodeText(e.Reason);
+      case AddedBy: return decodeText(e.AddedBy);
+      case AddedAt: return timeText(e.AddedAt);
+      default: return {};
+    }
+  }
+  if (role == SortRole) {
+    switch (index.column()) {
+      case Rank: return e.Rank;
+      case AddedAt: return e.AddedAt;
+      case Flags: return int(e.Safelist) * 2 + int(e.Shitlist);
+      default: return data(index, Qt::DisplayRole).toString().toLower();
+    }
+  }
+  if (role == Qt::TextAlignmentRole && index.column() == Rank) return int(Qt::AlignRight | Qt::AlignVCenter);
+  return {};
+}
+
+QVariant UsersModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char* const kTitles[] = {"Name or pattern", "Rank", "Flags", "Reason", "Added by", "Added at"};
+  return section >= 0 && section < ColumnCount ? QString::fromLatin1(kTitles[section]) : QVariant();
+}
+
+}  // namespace dravel

@@ -1,0 +1,203 @@
+#include "client/user_entry_editor.h"
+#include "client/users_dialog.h"
+#include "client/users_model.h"
+#include "kit/printers.h"
+
+#include <keeper/sqlite_users_store.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace keeper {
+inline void PrintTo(const Entry& e, std::ostream* os) {
+  *os << '{' << e.Name.toStdString() << ' ' << e.Rank << (e.Safelist ? " safe" : "") << (e.Shitlist ? " shit" : "")
+      << " \"" << e.Reason.toStdString() << "\" " << e.AddedBy.toStdString() << ' ' << e.AddedAt << '}';
+}
+}  // namespace keeper
+
+using dravel::UsersDialog;
+using keeper::Entry;
+using keeper::SqliteUsersStore;
+
+namespace {
+
+constexpr qint64 kNoon = 1'780'000'000'000;  // a fixed "Added at"
+
+struct UsersDialogTest : ::testing::Test {
+  QTemporaryDir dir;
+  QString file = dir.filePath(QStringLiteral("users.db"));
+
+  // Another connection to the same file, as another bot or program has.
+  std::unique_ptr<SqliteUsersStore> other() {
+    QString error;
+    auto store = SqliteUsersStore::Open(file, SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+    EXPECT_TRUE(store) << error.toStdString();
+    return store;
+  }
+  static void put(SqliteUsersStore& store, Entry e) {
+    QString error;
+    EXPECT_TRUE(store.PutEntry(e, &error)) << error.toStdString();
+  }
+  static std::vector<Entry> entries(SqliteUsersStore& store) {
+    keeper::UsersSnapshot s;
+    QString error;
+    EXPECT_TRUE(store.Load(&s, &error)) << error.toStdString();
+    return s.Entries;
+  }
+
+  // The table as shown (filtered and sorted): each row's cells joined with "|".
+  static QStringList shown(const UsersDialog& dlg) {
+    const QAbstractItemModel* m = dlg.findChild<QTableView*>(QStringLiteral("tblusers"))->model();
+    QStringList rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < m->columnCount(); ++c) cells.append(m->index(r, c).data().toString());
+      rows.append(cells.join(u'|'));
+    }
+    return rows;
+  }
+  // Clicks the button; a dialog it closes is gone afterwards.
+  static void click(const QWidget& parent, const char* name) {
+    auto* button = parent.findChild<QPushButton*>(QLatin1String(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static void selectRow(UsersDialog& dlg, int row) {
+    dlg.findChild<QTableView*>(QStringLiteral("tblusers"))->selectRow(row);
+  }
+  static dravel::UserEntryEditor* editor(const UsersDialog& dlg) {
+    return dlg.findChild<dravel::UserEntryEditor*>(QStringLiteral("UserEntryEditor"));
+  }
+};
+
+Entry entry(const char* name, int rank, bool safe, bool shit, const char* reason, const char* by) {
+  return {name, rank, safe, shit, reason, by, kNoon};
+}
+
+TEST_F(UsersDialogTest, ListsSortsAndFiltersTheDatabase) {
+  {
+    auto store = other();
+    put(*store, entry("Rowan", 90, true, false, "", "Sable"));
+    put(*store, entry("spam*", 0, false, true, "advertising", "Rowan"));
+    put(*store, entry("brisa", 20, false, false, "", "Rowan"));
+  }
+  UsersDialog dlg(file);
+  ASSERT_TRUE(dlg.isOpen());
+  const QString at = dravel::UsersModel::timeText(kNoon);
+  EXPECT_EQ(shown(dlg), (QStringList{"brisa|20|||Rowan|" + at, "Rowan|90|Safelist||Sable|" + at,
+                                     "spam*|0|Shitlist|advertising|Rowan|" + at}))
+      << "by name, without regard to case";
+
+  auto* table = dlg.findChild<QTableView*>(QStringLiteral("tblusers"));
+  table->sortByColumn(dravel::UsersModel::Rank, Qt::DescendingOrder);
+  EXPECT_EQ(shown(dlg).size(), 3);
+  EXPECT_TRUE(shown(dlg).first().startsWith(u"Rowan|90")) << "ranks sort as numbers";
+  EXPECT_TRUE(shown(dlg).last().startsWith(u"spam*|0"));
+
+  QTest::keyClicks(dlg.findChild<QLineEdit*>(QStringLiteral("txtfilter")), QStringLiteral("SHIT"));
+  EXPECT_EQ(shown(dlg), QStringList{"spam*|0|Shitlist|advertising|Rowan|" + at}) << "any column, any case";
+}
+
+TEST_F(UsersDialogTest, AddsEditsAndRemovesEntries) {
+  UsersDialog dlg(file);
+  dlg.setClock([] { return kNoon; });
+  dlg.show();
+  ASSERT_TRUE(dlg.isOpen());
+  auto store = other();
+
+  click(dlg, "cmdadd");
+  dravel::UserEntryEditor* add = editor(dlg);
+  ASSERT_NE(add, nullptr);
+  auto* ok = add->findChild<QPushButton*>(QStringLiteral("cmdok"));
+  EXPECT_FALSE(ok->isEnabled()) << "no name yet";
+  QTest::keyClicks(add->findChild<QLineEdit*>(QStringLiteral("txtname")), QStringLiteral("Bad Guy"));
+  EXPECT_FALSE(ok->isEnabled()) << "names hold no blank";
+  add->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("troll?"));
+  add->findChild<QCheckBox*>(QStringLiteral("chkshit"))->setChecked(true);
+  add->findChild<QLineEdit*>(QStringLiteral("txtreason"))->setText(QStringLiteral("flooding"));
+  click(*add, "cmdok");
+  const Entry added = entry("troll?", 0, false, true, "flooding", UsersDialog::kAuthor);
+  EXPECT_EQ(entries(*store), std::vector<Entry>{added});
+  EXPECT_EQ(shown(dlg).size(), 1);
+
+  // Edited, renamed: the old entry goes, the new one takes its place.
+  selectRow(dlg, 0);
+  click(dlg, "cmdedit");
+  dravel::UserEntryEditor* edit = editor(dlg);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->findChild<QLineEdit*>(QStringLiteral("txtreason"))->text(), QStringLiteral("flooding"));
+  edit->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("Brisa"));
+  edit->findChild<QSpinBox*>(QStringLiteral("spnrank"))->setValue(40);
+  edit->findChild<QCheckBox*>(QStringLiteral("chkshit"))->setChecked(false);
+  edit->findChild<QCheckBox*>(QStringLiteral("chksafe"))->setChecked(true);
+  click(*edit, "cmdok");
+  EXPECT_EQ(entries(*store), std::vector<Entry>{entry("Brisa", 40, true, false, "flooding", UsersDialog::kAuthor)});
+
+  // Removed after a yes; a no keeps it.
+  for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+    selectRow(dlg, 0);
+    click(dlg, "cmdremove");
+    auto* confirm = dlg.findChild<QMessageBox*>(QStringLiteral("confirmRemove"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->button(answer), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(entries(*store).size(), answer == QMessageBox::Yes ? 0u : 1u);
+    EXPECT_EQ(shown(dlg).size(), answer == QMessageBox::Yes ? 0 : 1);
+  }
+}
+
+TEST_F(UsersDialogTest, ShowsWhatAnotherConnectionChanged) {
+  UsersDialog dlg(file);
+  auto store = other();
+  put(*store, entry("Sable", 70, false, false, "", "Rowan"));
+  EXPECT_TRUE(shown(dlg).isEmpty()) << "not before it looks";
+  dlg.poll();
+  ASSERT_EQ(shown(dlg).size(), 1);
+  EXPECT_TRUE(shown(dlg).first().startsWith(u"Sable|70"));
+
+  // A row selected before another's change stays selected after it.
+  selectRow(dlg, 0);
+  put(*store, entry("Sable", 75, false, false, "", "Rowan"));
+  put(*store, entry("Ash", 10, false, false, "", "Rowan"));
+  dlg.poll();
+  auto* table = dlg.findChild<QTableView*>(QStringLiteral("tblusers"));
+  const QModelIndexList selected = table->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected.first().data().toString(), QStringLiteral("Sable"));
+  EXPECT_EQ(selected.first().siblingAtColumn(1).data().toInt(), 75);
+}
+
+TEST_F(UsersDialogTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
+  const QByteArray bytes = "these are not the users you are looking for\n";
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  UsersDialog dlg(file);
+  dlg.show();
+  EXPECT_FALSE(dlg.isOpen());
+  auto* error = dlg.findChild<QLabel*>(QStringLiteral("lblerror"));
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_TRUE(error->text().contains(file)) << error->text().toStdString();
+  EXPECT_FALSE(dlg.findChild<QPushButton*>(QStringLiteral("cmdadd"))->isEnabled());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), bytes);
+}
+
+}  // namespace
