@@ -243,8 +243,8 @@ void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
   state_->bans.remove(State::BanKey(state_->channel, account));
   if (!operator_) {
     Answer(asker, (removed ? "Ban of " + name + " forgotten; " : QByteArray()) + kNotOperator, out);
-    Note(asker, Notice::Kind::Done, removed ? "ban forgotten; not a channel operator" : "unban: not an operator",
-         name, out);
+    Note(asker, Notice::Kind::Done, removed ? "ban forgotten; not a channel operator" : "unban: not an operator", name,
+         out);
     return;
   }
   out.Actions.push_back({Action::Kind::Chat, "/unban " + CommandTarget(name), {}});
@@ -328,8 +328,9 @@ void Keeper::SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, 
   const auto [pattern, reason] = SplitWord(args);
   const QByteArray list = shitlist ? "shitlist" : "safelist";
   if (!ValidName(pattern)) {
-    return Answer(asker, "Usage: " + (shitlist ? QByteArray("shit") : QByteArray("safe")) + (on ? "add" : "del") +
-                             " PATTERN" + (shitlist && on ? " [REASON]" : ""),
+    return Answer(asker,
+                  "Usage: " + (shitlist ? QByteArray("shit") : QByteArray("safe")) + (on ? "add" : "del") + " PATTERN" +
+                      (shitlist && on ? " [REASON]" : ""),
                   out);
   }
   if (!MayActOn(asker, pattern, out)) return;
@@ -394,7 +395,7 @@ void Keeper::SetGreet(const Asker& asker, const QByteArray& args, Output& out) {
   if (word == "off") {
     if (!config_.Greet.isEmpty()) state_->lastGreet = config_.Greet;
   } else if (word == "on") {
-    greet = !config_.Greet.isEmpty()        ? config_.Greet
+    greet = !config_.Greet.isEmpty()       ? config_.Greet
             : !state_->lastGreet.isEmpty() ? state_->lastGreet
                                            : QByteArray(kDefaultGreet);
   } else {

@@ -57,12 +57,12 @@ struct Keeper::State {
   QByteArray self;
   QByteArray channel;
   ChannelUsers present;
-  QHash<QByteArray, Ban> bans;                  // by BanKey
-  QHash<QByteArray, std::vector<Mail>> mail;    // by folded account
-  std::deque<PendingBan> pendingBans;           // sent, not yet answered, oldest first
-  QSet<QByteArray> removing;                    // folded names a removal was sent for
-  bool banRefused = false;                      // this channel refuses our bans: kick at once
-  QByteArray lastGreet;                         // the text "greet on" brings back
+  QHash<QByteArray, Ban> bans;                // by BanKey
+  QHash<QByteArray, std::vector<Mail>> mail;  // by folded account
+  std::deque<PendingBan> pendingBans;         // sent, not yet answered, oldest first
+  QSet<QByteArray> removing;                  // folded names a removal was sent for
+  bool banRefused = false;                    // this channel refuses our bans: kick at once
+  QByteArray lastGreet;                       // the text "greet on" brings back
 };
 
 }  // namespace keeper
