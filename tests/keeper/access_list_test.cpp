@@ -22,12 +22,23 @@ TEST(NameRules, PatternsMatchAsTheServiceComparesNames) {
   };
   const std::string manyA(200, 'a');
   const Case cases[] = {
-      {"bob", "BOB", true},           {"b?b", "bob", true},         {"b?b", "bb", false},
-      {"*", "", true},                {"*", "anyone", true},        {"?", "", false},
-      {"spam*", "Spam", true},        {"spam*", "spa", false},      {"*bot", "SpamBot", true},
-      {"*bot", "bots", false},        {"a*b*c", "aXXbYYc", true},   {"a*b*c", "aXXcYYb", false},
-      {"*@azeroth", "x@Azeroth", true}, {"bob", "bob@Azeroth", false}, {"ÄBC", "äbc", false},
-      {"[x]*", "[X]y", true},         {"*a*a*a*a*a*b", manyA.c_str(), false},
+      {"bob", "BOB", true},
+      {"b?b", "bob", true},
+      {"b?b", "bb", false},
+      {"*", "", true},
+      {"*", "anyone", true},
+      {"?", "", false},
+      {"spam*", "Spam", true},
+      {"spam*", "spa", false},
+      {"*bot", "SpamBot", true},
+      {"*bot", "bots", false},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXcYYb", false},
+      {"*@azeroth", "x@Azeroth", true},
+      {"bob", "bob@Azeroth", false},
+      {"ÄBC", "äbc", false},
+      {"[x]*", "[X]y", true},
+      {"*a*a*a*a*a*b", manyA.c_str(), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;

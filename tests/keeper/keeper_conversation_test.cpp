@@ -58,7 +58,9 @@ std::vector<Conversation> Conversations() {
 
       {"ShitlistedUsersAreBannedOnSight",
        true,
-       {Joins("Mallory").Gives({"remove Mallory: /ban Mallory Troll"}).Notes({"done on-sight -> Mallory: banned (Troll)"}),
+       {Joins("Mallory")
+            .Gives({"remove Mallory: /ban Mallory Troll"})
+            .Notes({"done on-sight -> Mallory: banned (Troll)"}),
         Joins("SPAM_king").Gives({"remove SPAM_king: /ban SPAM_king Spammer"}), Joins("Frank"), Joins("spa"),
         // Already on its way out: not asked twice.
         In("Mallory"), Leaves("Mallory"), Joins("mallory").Gives({"remove mallory: /ban mallory Troll"})}},
@@ -81,17 +83,15 @@ std::vector<Conversation> Conversations() {
 
       {"OwnEntryInTheListGivesOperatorStatus",
        false,
-       {In("Mallory"), In("Keeper", kOp).Gives({"remove Mallory: /ban Mallory Troll"}), Joins("spam9")
-            .Gives({"remove spam9: /ban spam9 Spammer"})}},
+       {In("Mallory"), In("Keeper", kOp).Gives({"remove Mallory: /ban Mallory Troll"}),
+        Joins("spam9").Gives({"remove spam9: /ban spam9 Spammer"})}},
 
       {"DiabloCharacterCountsAsItsAccount",
        true,
        {// A character named after a ranked user is its account, and Mallory is shitlisted.
-        Joins("Alice*Mallory").Gives({"remove Alice*Mallory: /ban *Mallory Troll"}),
-        Whisper("Alice*Nobody", ".say hi"),
+        Joins("Alice*Mallory").Gives({"remove Alice*Mallory: /ban *Mallory Troll"}), Whisper("Alice*Nobody", ".say hi"),
         Whisper("Zed*Bob", ".whoami").Gives({"say: /w *Bob You are Zed*Bob, rank 80."}),
-        Talk("Bob", ".kick Alice*Nobody").Gives({"say: Alice*Nobody is not here."}),
-        In("Bob*Nobody"),
+        Talk("Bob", ".kick Alice*Nobody").Gives({"say: Alice*Nobody is not here."}), In("Bob*Nobody"),
         Talk("Bob", ".kick *Nobody").Gives({"remove Bob*Nobody: /kick *Nobody"})}},
 
       {"GatewaySuffixIsAnotherName",
@@ -101,16 +101,16 @@ std::vector<Conversation> Conversations() {
 
       {"LockdownRemovesUnrankedJoiners",
        true,
-       {In("Idler"),
-        Talk("Bob", ".lockdown on").Gives({"say: Lockdown on."}).Notes({"done Bob: lockdown on"}),
+       {In("Idler"), Talk("Bob", ".lockdown on").Gives({"say: Lockdown on."}).Notes({"done Bob: lockdown on"}),
         Joins("Stranger").Gives({"remove Stranger: /ban Stranger Lockdown"}), Joins("Frank"), Joins("spamok2"),
         Whisper("Carol", ".lockdown off").Gives({"say: /w Carol You need rank 80 for lockdown."}),
         Whisper("Bob", ".lockdown off").Gives({"say: /w Bob Lockdown off."}), Joins("Other")}},
 
       {"LockdownWithoutOperatorStatusSaysSo",
        false,
-       {Owner(".lockdown on").IsCommand(true).Notes(
-            {"done owner: lockdown on", "answer owner: Lockdown on. I am not a channel operator here."}),
+       {Owner(".lockdown on")
+            .IsCommand(true)
+            .Notes({"done owner: lockdown on", "answer owner: Lockdown on. I am not a channel operator here."}),
         Joins("Stranger")}},
 
       {"GreetingsFillInUserAndChannel",
@@ -153,8 +153,8 @@ std::vector<Conversation> Conversations() {
             .Notes({"done on-sight -> Mallory: ban refused by the server; kicked instead (Troll)"}),
         Error(kRefused).Gives({"remove spam1: /kick spam1 Spammer"}),
         // From now on this channel gets kicks at once.
-        Joins("spam2").Gives({"remove spam2: /kick spam2 Spammer"}),
-        Error("That user is not logged on."), Error(kRefused)}},
+        Joins("spam2").Gives({"remove spam2: /kick spam2 Spammer"}), Error("That user is not logged on."),
+        Error(kRefused)}},
 
       {"BannedUserEvadingIsBannedAgain",
        true,
@@ -178,13 +178,15 @@ std::vector<Conversation> Conversations() {
         Owner(".whoami").IsCommand(true).Notes({"answer owner: You are the owner: every command is yours."}),
         // The owner outranks everyone.
         Owner(".kick Bob").IsCommand(true).Gives({"remove Bob: /kick Bob"}).Notes({"done owner -> Bob: kicked"}),
-        Owner(".add Alice 100").IsCommand(true).Notes({"answer owner: Alice has rank 100.",
-                                                       "done owner -> Alice: rank 100 given"}),
+        Owner(".add Alice 100")
+            .IsCommand(true)
+            .Notes({"answer owner: Alice has rank 100.", "done owner -> Alice: rank 100 given"}),
         Owner(".trigger !").IsCommand(true).Notes({"done owner: trigger: !", "answer owner: The trigger is ! now."}),
         Owner(".say hi").IsCommand(false), Owner("!say hi").IsCommand(true).Gives({"say: hi"}),
         Talk("Bob", "!whoami").Gives({"say: You are Bob, rank 80."}),
-        Owner("!trigger /").IsCommand(true).Notes(
-            {"answer owner: Usage: trigger X (up to 8 characters, not starting with /)"})}},
+        Owner("!trigger /")
+            .IsCommand(true)
+            .Notes({"answer owner: Usage: trigger X (up to 8 characters, not starting with /)"})}},
 
       {"NobodyActsOnTheirEqualsOrBetters",
        true,
@@ -207,7 +209,8 @@ std::vector<Conversation> Conversations() {
         Talk("Carol", ".shitadd troll* trolling")
             .Gives({"remove Troll1: /ban Troll1 trolling", "remove troll2: /ban troll2 trolling",
                     "say: troll* is on the shitlist. Removing 2."}),
-        Talk("Carol", ".find troll*").Gives({"say: Found: trollop (rank 0, safelist), troll* (rank 0, shitlist: trolling)"}),
+        Talk("Carol", ".find troll*")
+            .Gives({"say: Found: trollop (rank 0, safelist), troll* (rank 0, shitlist: trolling)"}),
         Talk("Frank", ".find Troll3").Gives({"say: Found: troll* (rank 0, shitlist: trolling)"}),
         Talk("Frank", ".find nobody").Gives({"say: No entries match nobody."}),
         Talk("Carol", ".shitdel troll*").Gives({"say: troll* is off the shitlist."}), Joins("Troll3"),
@@ -307,8 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Keeper, CommandRank,
                                            Gate{".rem Target", 80}, Gate{".find T*", 20}, Gate{".whoami", 1},
                                            Gate{".shitadd Target", 70}, Gate{".shitdel Target", 70},
                                            Gate{".safeadd Target", 70}, Gate{".safedel Target", 70},
-                                           Gate{".lockdown on", 80}, Gate{".greet on", 80},
-                                           Gate{".mail Target hi", 10}, Gate{".trigger !", 100},
-                                           Gate{".help", 1}));
+                                           Gate{".lockdown on", 80}, Gate{".greet on", 80}, Gate{".mail Target hi", 10},
+                                           Gate{".trigger !", 100}, Gate{".help", 1}));
 
 }  // namespace

@@ -49,7 +49,10 @@ inline QByteArray Render(const keeper::Action& a) {
 inline QByteArray Render(const keeper::Notice& n) {
   using K = keeper::Notice::Kind;
   using F = keeper::Notice::From;
-  QByteArray text = n.kind == K::Done ? "done" : n.kind == K::Refused ? "refused" : n.kind == K::Answer ? "answer" : "problem";
+  QByteArray text = n.kind == K::Done      ? "done"
+                    : n.kind == K::Refused ? "refused"
+                    : n.kind == K::Answer  ? "answer"
+                                           : "problem";
   text += ' ';
   text += n.from == F::OnSight ? QByteArray("on-sight") : n.from == F::Owner ? QByteArray("owner") : n.Asker;
   if (!n.For.isEmpty()) text += " -> " + n.For;

@@ -174,15 +174,16 @@ INSTANTIATE_TEST_SUITE_P(
                      QFile::setPermissions(path, QFileDevice::WriteOwner);
                    },
                    "permission denied"},
-        Unreadable{"AnotherProgramsDatabase",
-                   [](const QString& path) { RunSql(path, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('x');"); },
-                   "not a users database"},
-        Unreadable{"NewerLayout",
-                   [](const QString& path) {
-                     RunSql(path,
-                            "CREATE TABLE entries (name); PRAGMA application_id = 1364609872; PRAGMA user_version = 9;");
-                   },
-                   "made by a newer version of this program (layout 9; this one reads up to 2)"}),
+        Unreadable{
+            "AnotherProgramsDatabase",
+            [](const QString& path) { RunSql(path, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('x');"); },
+            "not a users database"},
+        Unreadable{
+            "NewerLayout",
+            [](const QString& path) {
+              RunSql(path, "CREATE TABLE entries (name); PRAGMA application_id = 1364609872; PRAGMA user_version = 9;");
+            },
+            "made by a newer version of this program (layout 9; this one reads up to 2)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UsersStore, MissingFileIsMadeOnlyWhenAsked) {

@@ -19,15 +19,15 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
     QString error;
-    auto store = SqliteUsersStore::Open(QString::fromLocal8Bit(argv[2]), SqliteUsersStore::OpenMode::ExistingOnly,
-                                        &error);
+    auto store =
+        SqliteUsersStore::Open(QString::fromLocal8Bit(argv[2]), SqliteUsersStore::OpenMode::ExistingOnly, &error);
     std::printf("%s\n", store ? "opened" : error.toUtf8().constData());
     return store ? 0 : 1;
   }
   if (argc == 5 && std::strcmp(argv[1], "add") == 0) {
     QString error;
-    auto store = SqliteUsersStore::Open(QString::fromLocal8Bit(argv[2]), SqliteUsersStore::OpenMode::CreateIfMissing,
-                                        &error);
+    auto store =
+        SqliteUsersStore::Open(QString::fromLocal8Bit(argv[2]), SqliteUsersStore::OpenMode::CreateIfMissing, &error);
     if (!store) {
       std::fprintf(stderr, "%s\n", error.toUtf8().constData());
       return 1;
