@@ -55,8 +55,13 @@ std::vector<keeper::Entry> Entries() {
   for (int i = 0; i < kPatterns; ++i) {
     QByteArray pattern;
     switch (i % 10) {
-      case 0: case 1: case 2: case 3: pattern = Word(random, 2 + int(random() % 4)) + '*'; break;
-      case 4: case 5: case 6: pattern = '*' + Word(random, 2 + int(random() % 4)); break;
+      case 0:
+      case 1:
+      case 2:
+      case 3: pattern = Word(random, 2 + int(random() % 4)) + '*'; break;
+      case 4:
+      case 5:
+      case 6: pattern = '*' + Word(random, 2 + int(random() % 4)); break;
       case 7: pattern = '*' + Word(random, 3 + int(random() % 3)) + '*'; break;
       default: pattern = Word(random, 2) + '?' + Word(random, 2) + '*'; break;
     }
