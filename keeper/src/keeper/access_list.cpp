@@ -1,0 +1,196 @@
+#include "keeper/access_list.h"
+
+#include "keeper/name_rules.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace keeper {
+
+namespace {
+
+// A pattern as the index keeps it: folded, with the lengths of names it can match.
+struct IndexedPattern {
+  qsizetype entry;
+  QByteArray folded;
+  qsizetype minLength;
+  qsizetype maxLength;
+};
+
+quint32 Key(const char* bytes, qsizetype length) {
+  quint32 key = quint32(length) << 16;
+  for (qsizetype i = 0; i < length; ++i) key |= quint32(quint8(bytes[i])) << (8 * i);
+  return key;
+}
+
+}  // namespace
+
+// Each pattern sits in exactly one bucket: by its first two literal bytes (or
+// its only one), or, for a pattern that starts with a wildcard, by its last two
+// literal bytes (or one); a pattern with wildcards at both ends goes in the
+// short list that every name tries.
+struct AccessList::PatternIndex {
+  QHash<quint32, std::vector<IndexedPattern>> byPrefix;
+  QHash<quint32, std::vector<IndexedPattern>> bySuffix;
+  std::vector<IndexedPattern> rest;
+
+  void Add(qsizetype entry, const QByteArray& folded) {
+    IndexedPattern item{entry, folded, 0, 0};
+    bool star = false;
+    for (char c : folded) {
+      if (c == '*') {
+        star = true;
+      } else {
+        ++item.minLength;
+      }
+    }
+    item.maxLength = star ? std::numeric_limits<qsizetype>::max() : item.minLength;
+    qsizetype prefix = 0;
+    while (prefix < folded.size() && prefix < 2 && folded[prefix] != '*' && folded[prefix] != '?') ++prefix;
+    if (prefix > 0) {
+      byPrefix[Key(folded.constData(), prefix)].push_back(std::move(item));
+      return;
+    }
+    qsizetype suffix = 0;
+    while (suffix < folded.size() && suffix < 2 && folded[folded.size() - 1 - suffix] != '*' &&
+           folded[folded.size() - 1 - suffix] != '?') {
+      ++suffix;
+    }
+    if (suffix > 0) {
+      bySuffix[Key(folded.constData() + folded.size() - suffix, suffix)].push_back(std::move(item));
+      return;
+    }
+    rest.push_back(std::move(item));
+  }
+
+  template <typename Visit>
+  void ForEachMatch(const QByteArray& folded, Visit&& visit) const {
+    const auto tryAll = [&](const std::vector<IndexedPattern>& items) {
+      for (const IndexedPattern& item : items) {
+        if (folded.size() < item.minLength || folded.size() > item.maxLength) continue;
+        if (MatchesPattern(item.folded, folded)) visit(item.entry);
+      }
+    };
+    const auto tryBucket = [&](const QHash<quint32, std::vector<IndexedPattern>>& buckets, quint32 key) {
+      const auto it = buckets.constFind(key);
+      if (it != buckets.constEnd()) tryAll(*it);
+    };
+    const qsizetype n = folded.size();
+    if (n >= 1) {
+      tryBucket(byPrefix, Key(folded.constData(), 1));
+      tryBucket(bySuffix, Key(folded.constData() + n - 1, 1));
+    }
+    if (n >= 2) {
+      tryBucket(byPrefix, Key(folded.constData(), 2));
+      tryBucket(bySuffix, Key(folded.constData() + n - 2, 2));
+    }
+    tryAll(rest);
+  }
+};
+
+AccessList::AccessList() : patterns_(std::make_unique<PatternIndex>()) {}
+AccessList::~AccessList() = default;
+
+void AccessList::Assign(std::vector<Entry> entries) {
+  entries_.clear();
+  byText_.clear();
+  for (Entry& entry : entries) {
+    const QByteArray folded = FoldName(entry.Name);
+    const auto it = byText_.constFind(folded);
+    if (it != byText_.constEnd()) {
+      entries_[*it] = std::move(entry);
+    } else {
+      byText_.insert(folded, qsizetype(entries_.size()));
+      entries_.push_back(std::move(entry));
+    }
+  }
+  RebuildIndex();
+}
+
+void AccessList::Put(const Entry& entry) {
+  const QByteArray folded = FoldName(entry.Name);
+  const auto it = byText_.constFind(folded);
+  if (it != byText_.constEnd()) {
+    entries_[*it] = entry;
+  } else {
+    byText_.insert(folded, qsizetype(entries_.size()));
+    entries_.push_back(entry);
+  }
+  if (IsPattern(entry.Name)) RebuildIndex();
+}
+
+bool AccessList::Remove(const QByteArray& name) {
+  const QByteArray folded = FoldName(name);
+  const auto it = byText_.constFind(folded);
+  if (it == byText_.constEnd()) return false;
+  const qsizetype index = *it;
+  const bool pattern = IsPattern(entries_[index].Name);
+  byText_.erase(it);
+  const qsizetype last = qsizetype(entries_.size()) - 1;
+  if (index != last) {
+    entries_[index] = std::move(entries_[last]);
+    byText_[FoldName(entries_[index].Name)] = index;
+  }
+  entries_.pop_back();
+  // A moved pattern changes its index, so the pattern index is rebuilt then too.
+  if (pattern || (index != last && IsPattern(entries_[index].Name))) RebuildIndex();
+  return true;
+}
+
+const Entry* AccessList::Find(const QByteArray& name) const {
+  const auto it = byText_.constFind(FoldName(name));
+  return it == byText_.constEnd() ? nullptr : &entries_[*it];
+}
+
+Standing AccessList::StandingOf(const QByteArray& account) const {
+  Standing standing;
+  if (account.isEmpty()) return standing;
+  const QByteArray folded = FoldName(account);
+  const auto it = byText_.constFind(folded);
+  if (it != byText_.constEnd() && !IsPattern(entries_[*it].Name)) {
+    const Entry& own = entries_[*it];
+    standing.Rank = own.Rank;
+    standing.Safelist = own.Safelist;
+    standing.Shitlist = own.Shitlist;
+    standing.ShitlistedBy = own.Shitlist ? &own : nullptr;
+    return standing;
+  }
+  patterns_->ForEachMatch(folded, [&](qsizetype index) {
+    const Entry& entry = entries_[index];
+    standing.Rank = std::max(standing.Rank, entry.Rank);
+    standing.Safelist = standing.Safelist || entry.Safelist;
+    if (entry.Shitlist && !standing.Shitlist) {
+      standing.Shitlist = true;
+      standing.ShitlistedBy = &entry;
+    }
+  });
+  return standing;
+}
+
+std::vector<const Entry*> AccessList::Matching(const QByteArray& nameOrPattern) const {
+  std::vector<qsizetype> found;
+  if (IsPattern(nameOrPattern)) {
+    for (qsizetype i = 0; i < qsizetype(entries_.size()); ++i) {
+      if (MatchesPattern(nameOrPattern, entries_[i].Name)) found.push_back(i);
+    }
+  } else {
+    const QByteArray folded = FoldName(nameOrPattern);
+    const auto it = byText_.constFind(folded);
+    if (it != byText_.constEnd()) found.push_back(*it);
+    patterns_->ForEachMatch(folded, [&](qsizetype index) { found.push_back(index); });
+    std::sort(found.begin(), found.end());
+  }
+  std::vector<const Entry*> entries;
+  entries.reserve(found.size());
+  for (qsizetype i : found) entries.push_back(&entries_[i]);
+  return entries;
+}
+
+void AccessList::RebuildIndex() {
+  patterns_ = std::make_unique<PatternIndex>();
+  for (qsizetype i = 0; i < qsizetype(entries_.size()); ++i) {
+    if (IsPattern(entries_[i].Name)) patterns_->Add(i, FoldName(entries_[i].Name));
+  }
+}
+
+}  // namespace keeper

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace keeper {
+
+// Ranks run from 0 to 100. The owner at the keyboard counts as one above the
+// highest a user can hold, so every command is open to them.
+constexpr int kLowestRank = 0;
+constexpr int kHighestRank = 100;
+constexpr int kOwnerRank = kHighestRank + 1;
+
+// One line of the access list: a user's name, or a pattern of names with `*`
+// (any run of characters) and `?` (any one character). Names compare without
+// regard to ASCII letter case, as the chat service compares them.
+struct Entry {
+  QByteArray Name;
+  int Rank = 0;
+  bool Safelist = false;  // never removed by the keeper
+  bool Shitlist = false;  // removed on sight (unless safelisted)
+  QByteArray Reason;      // why it is on the shitlist
+  QByteArray AddedBy;     // who made or last changed the entry
+  qint64 AddedAt = 0;     // when, in milliseconds since the Unix epoch
+
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+// A ban the keeper made in one channel. The server forgets its bans when the
+// channel empties; the keeper remembers them and bans again whoever comes back.
+struct Ban {
+  QByteArray Channel;
+  QByteArray Name;
+  QByteArray Reason;
+  QByteArray BannedBy;
+  qint64 BannedAt = 0;
+
+  friend bool operator==(const Ban&, const Ban&) = default;
+};
+
+// A message left for a user, whispered when a bot next sees them join or whisper.
+struct Mail {
+  qint64 Id = 0;  // given by the store
+  QByteArray Recipient;
+  QByteArray Sender;
+  QByteArray Text;
+  qint64 SentAt = 0;
+
+  friend bool operator==(const Mail&, const Mail&) = default;
+};
+
+// Everything a store holds, read in one go.
+struct UsersSnapshot {
+  std::vector<Entry> Entries;
+  std::vector<Ban> Bans;
+  std::vector<Mail> Mails;
+};
+
+}  // namespace keeper

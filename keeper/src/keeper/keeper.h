@@ -1,0 +1,139 @@
+#pragma once
+
+#include "keeper/access_list.h"
+#include "keeper/entry.h"
+#include "keeper/keeper_output.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace keeper {
+
+class UsersStore;
+
+// A bot's settings for its keeper, kept by the host (Dravel's Trigger and Greet
+// keys, quorvane-cli's flags). The keeper reports changes through
+// Output::ConfigChanged.
+struct KeeperConfig {
+  QByteArray Trigger = ".";
+  QByteArray Greet;  // empty: no greeting; %user and %channel are filled in
+
+  friend bool operator==(const KeeperConfig&, const KeeperConfig&) = default;
+};
+
+// Keeps one bot's channel. It is fed the bot's chat events, in the component's
+// terms, and returns the lines to send and the notices to show; it never touches
+// a socket, and it reads the time only through the clock it was given. The
+// access list is read from the store once (and again by Refresh when another
+// writer changed it) and every change is written through; a change a command
+// makes is confirmed only once the store has it.
+class Keeper {
+public:
+  // Milliseconds since the Unix epoch.
+  using Clock = std::function<qint64()>;
+
+  // The operator flag in a user's flags.
+  static constexpr qint32 kOperatorFlag = 0x02;
+  // The server's answer to a /ban from a user without full operator status.
+  static constexpr const char* kBanRefused = "You have to be at least a Channel Operator to use this command.";
+  static constexpr const char* kNotOperator = "I am not a channel operator here.";
+
+  // store must outlive the keeper.
+  Keeper(UsersStore& store, KeeperConfig config, Clock clock);
+  ~Keeper();
+  Keeper(const Keeper&) = delete;
+  Keeper& operator=(const Keeper&) = delete;
+
+  // Reads the store. On false the keeper stays inactive (every event gives
+  // nothing) and *error says why.
+  bool Load(QString* error);
+  bool Active() const { return loaded_; }
+
+  const KeeperConfig& Config() const { return config_; }
+  void SetConfig(const KeeperConfig& config) { config_ = config; }
+  bool Lockdown() const { return lockdown_; }
+  bool Operator() const { return operator_; }
+
+  // Reloads the store when another bot or process changed it. Cheap when
+  // nothing changed; a host calls it now and then (say once a second).
+  Output Refresh();
+
+  // The bot's chat events.
+  Output LoggedOnAs(const QByteArray& Username);
+  Output JoinedChannel(const QByteArray& ChannelName);
+  Output UserInChannel(const QByteArray& Username, qint32 flags);
+  Output UserJoins(const QByteArray& Username, qint32 flags);
+  Output UserLeaves(const QByteArray& Username);
+  Output UserTalk(const QByteArray& Username, const QByteArray& Message);
+  Output WhisperFromUser(const QByteArray& Username, const QByteArray& Message);
+  Output UserEmote(const QByteArray& Username, const QByteArray& Message);
+  Output FlagsUpdate(const QByteArray& Username, qint32 flags);
+  Output ServerInfo(const QByteArray& Message);
+  Output ServerError(const QByteArray& Message);
+  // The connection closed: the bot is in no channel and holds no status.
+  Output Disconnected();
+
+  // A line the owner typed in the host's input. Output::Command says whether it
+  // was a keeper command (then it is not sent to the server); answers come as
+  // notices of kind Answer.
+  Output OwnerLine(const QByteArray& Line);
+
+  // The access list as loaded, for hosts that show it.
+  const AccessList& Users() const { return list_; }
+
+private:
+  struct State;
+  // Who a command or an action is for, and how answers reach them.
+  struct Asker {
+    enum class Via { Owner, Channel, Whisper, OnSight };
+    Via via = Via::OnSight;
+    QByteArray Name;  // as the channel shows it
+    int Rank = 0;
+  };
+
+  bool IsSelf(const QByteArray& username) const;
+  void SetOperator(bool holds, Output& out);
+  void UserSeen(const QByteArray& username, bool joined, Output& out);
+  // Removes the user if the access list, the bans or the lockdown say so.
+  // Returns true when a removal was sent.
+  bool OnSight(const QByteArray& username, Output& out);
+  void Remove(const QByteArray& username, const QByteArray& reason, const Asker& asker, bool ban, Output& out);
+  void DeliverMail(const QByteArray& username, Output& out);
+  void Greet(const QByteArray& username, Output& out);
+  // A line that may be a command; false when it is not one.
+  bool Command(const Asker& asker, const QByteArray& line, Output& out);
+  void Answer(const Asker& asker, const QByteArray& text, Output& out) const;
+  void Note(const Asker& asker, Notice::Kind kind, const QByteArray& what, const QByteArray& whom, Output& out) const;
+  bool Saved(bool ok, const QString& error, const Asker& asker, Output& out) const;
+
+  // Commands, in keeper_commands.cpp.
+  void Say(const Asker& asker, const QByteArray& args, Output& out);
+  void KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Output& out);
+  void Unban(const Asker& asker, const QByteArray& args, Output& out);
+  void Add(const Asker& asker, const QByteArray& args, Output& out);
+  void Rem(const Asker& asker, const QByteArray& args, Output& out);
+  void Find(const Asker& asker, const QByteArray& args, Output& out);
+  void Whoami(const Asker& asker, Output& out);
+  void SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, bool on, Output& out);
+  void SetLockdown(const Asker& asker, const QByteArray& args, Output& out);
+  void SetGreet(const Asker& asker, const QByteArray& args, Output& out);
+  void SendMail(const Asker& asker, const QByteArray& args, Output& out);
+  void SetTrigger(const Asker& asker, const QByteArray& args, Output& out);
+  // Whether the asker may act on the target account (a name or pattern); if
+  // not, answers why.
+  bool MayActOn(const Asker& asker, const QByteArray& target, Output& out);
+
+  UsersStore& store_;
+  KeeperConfig config_;
+  Clock clock_;
+  AccessList list_;
+  bool loaded_ = false;
+  bool operator_ = false;
+  bool lockdown_ = false;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace keeper

@@ -1,0 +1,450 @@
+#include "keeper/keeper.h"
+
+#include "keeper/keeper_state.h"
+#include "keeper/name_rules.h"
+#include "keeper/users_store.h"
+
+#include <array>
+
+namespace keeper {
+
+namespace {
+
+constexpr qsizetype kMaxName = 64;
+constexpr qsizetype kMaxText = 200;
+constexpr qsizetype kMaxTrigger = 8;
+constexpr int kMaxMailPerUser = 20;
+constexpr const char* kDefaultGreet = "Welcome to %channel, %user.";
+
+// The first word, and the rest with its leading spaces dropped.
+std::pair<QByteArray, QByteArray> SplitWord(const QByteArray& text) {
+  qsizetype start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  qsizetype end = start;
+  while (end < text.size() && text[end] != ' ') ++end;
+  qsizetype rest = end;
+  while (rest < text.size() && text[rest] == ' ') ++rest;
+  return {text.mid(start, end - start), text.mid(rest)};
+}
+
+// Text that came in a command, made safe for one chat line: no control bytes
+// (a NUL would cut the line short), no trailing spaces.
+QByteArray CleanText(QByteArray text) {
+  for (char& c : text) {
+    if (quint8(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  while (text.endsWith(' ')) text.chop(1);
+  return text;
+}
+
+// A line the bot may say: not a server command, except an emote or a whisper.
+bool MaySay(const QByteArray& text, bool whisper) {
+  if (!text.startsWith('/')) return true;
+  const QByteArray command = FoldName(SplitWord(text.mid(1)).first);
+  if (command == "me" || command == "emote") return true;
+  return whisper && (command == "w" || command == "whisper" || command == "m" || command == "msg");
+}
+
+bool ValidName(const QByteArray& name) {
+  if (name.isEmpty() || name.size() > kMaxName) return false;
+  for (char c : name) {
+    if (quint8(c) <= 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+QByteArray Number(qint64 n) { return QByteArray::number(n); }
+
+QByteArray Describe(const Entry& entry) {
+  QByteArray text = entry.Name + " (rank " + Number(entry.Rank);
+  if (entry.Safelist) text += ", safelist";
+  if (entry.Shitlist) text += entry.Reason.isEmpty() ? QByteArray(", shitlist") : ", shitlist: " + entry.Reason;
+  return text + ")";
+}
+
+}  // namespace
+
+bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
+  using Run = void (*)(Keeper&, const Asker&, const QByteArray&, Output&);
+  struct Info {
+    const char* name;
+    int rank;
+    bool needsOperator;
+    const char* usage;
+    const char* what;
+    Run run;
+  };
+  static const std::array<Info, 17> kCommands{{
+      {"say", 50, false, "say TEXT", "the bot says TEXT",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Say(a, s, o); }},
+      {"kick", 60, true, "kick NAME [REASON]", "kicks NAME",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.KickOrBan(a, s, false, o); }},
+      {"ban", 70, true, "ban NAME [REASON]", "bans NAME (kicks where the ban is refused) and keeps the ban",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.KickOrBan(a, s, true, o); }},
+      {"unban", 70, false, "unban NAME", "unbans NAME and forgets the ban",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Unban(a, s, o); }},
+      {"add", 80, false, "add NAME RANK", "gives NAME (or a pattern) a rank from 0 to 100",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Add(a, s, o); }},
+      {"rem", 80, false, "rem NAME", "removes the entry of NAME (or a pattern)",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Rem(a, s, o); }},
+      {"find", 20, false, "find NAME-OR-PATTERN", "the entries that match, with rank and flags",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Find(a, s, o); }},
+      {"whoami", 1, false, "whoami", "your own rank and flags",
+       [](Keeper& k, const Asker& a, const QByteArray&, Output& o) { k.Whoami(a, o); }},
+      {"shitadd", 70, false, "shitadd PATTERN [REASON]", "removes matching users on sight, and those here now",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SetFlag(a, s, true, true, o); }},
+      {"shitdel", 70, false, "shitdel PATTERN", "takes PATTERN off the shitlist",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SetFlag(a, s, true, false, o); }},
+      {"safeadd", 70, false, "safeadd PATTERN", "matching users are never removed by the keeper",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SetFlag(a, s, false, true, o); }},
+      {"safedel", 70, false, "safedel PATTERN", "takes PATTERN off the safelist",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SetFlag(a, s, false, false, o); }},
+      {"lockdown", 80, false, "lockdown on|off", "while on, joining users without rank or safelist are removed",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SetLockdown(a, s, o); }},
+      {"greet", 80, false, "greet on|off|TEXT", "greets each joining user; %user and %channel are filled in",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SetGreet(a, s, o); }},
+      {"mail", 10, false, "mail NAME TEXT", "whispers TEXT to NAME when the bot next sees NAME",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SendMail(a, s, o); }},
+      {"trigger", 100, false, "trigger X", "changes the trigger",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SetTrigger(a, s, o); }},
+      {"help", 1, false, "help [COMMAND]", "the commands you may use, or one command's usage",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) {
+         const QByteArray wanted = FoldName(SplitWord(s).first);
+         if (wanted.isEmpty()) {
+           QByteArray names;
+           for (const Info& info : kCommands) {
+             if (info.rank > a.Rank) continue;
+             if (!names.isEmpty()) names += ", ";
+             names += info.name;
+           }
+           k.Answer(a, "Commands: " + names + ". Try help COMMAND.", o);
+           return;
+         }
+         for (const Info& info : kCommands) {
+           if (wanted != info.name) continue;
+           k.Answer(a,
+                    QByteArray("Usage: ") + k.config_.Trigger + info.usage + " (rank " + Number(info.rank) +
+                        "): " + info.what + ".",
+                    o);
+           return;
+         }
+         k.Answer(a, "No command " + wanted + ". Try help.", o);
+       }},
+  }};
+
+  const QByteArray& trigger = config_.Trigger;
+  if (trigger.isEmpty() || !line.startsWith(trigger)) return false;
+  const auto [word, args] = SplitWord(line.mid(trigger.size()));
+  // A trigger followed by a space is chat (". hi"), not a command.
+  if (word.isEmpty() || line.mid(trigger.size()).startsWith(' ')) return false;
+  const QByteArray name = FoldName(word);
+  const Info* command = nullptr;
+  for (const Info& info : kCommands) {
+    if (name == info.name) command = &info;
+  }
+  if (!command) return false;
+
+  Asker asker = from;
+  if (asker.via != Asker::Via::Owner) {
+    // Strangers are not answered at all, whatever they type.
+    asker.Rank = list_.StandingOf(AccountOf(asker.Name)).Rank;
+    if (asker.Rank <= 0) return false;
+  }
+  if (asker.Rank < command->rank) {
+    Answer(asker, "You need rank " + Number(command->rank) + " for " + command->name + ".", out);
+    Note(asker, Notice::Kind::Refused, QByteArray(command->name) + ": rank " + Number(asker.Rank) + " is too low", {},
+         out);
+    return true;
+  }
+  if (command->needsOperator && !operator_) {
+    Answer(asker, kNotOperator, out);
+    Note(asker, Notice::Kind::Refused, QByteArray(command->name) + ": not a channel operator", {}, out);
+    return true;
+  }
+  command->run(*this, asker, CleanText(args), out);
+  return true;
+}
+
+namespace {
+
+QByteArray Label(bool owner, const QByteArray& name) { return owner ? QByteArray("owner") : name; }
+
+}  // namespace
+
+bool Keeper::MayActOn(const Asker& asker, const QByteArray& target, Output& out) {
+  if (asker.via == Asker::Via::Owner) return true;
+  int rank = 0;
+  if (const Entry* entry = list_.Find(target)) rank = entry->Rank;
+  if (!IsPattern(target)) rank = std::max(rank, list_.StandingOf(target).Rank);
+  if (rank < asker.Rank) return true;
+  Answer(asker, "You cannot act on " + target + ": rank " + Number(rank) + " is not below yours.", out);
+  Note(asker, Notice::Kind::Refused, "rank " + Number(rank) + " is not below the asker's", target, out);
+  return false;
+}
+
+void Keeper::Say(const Asker& asker, const QByteArray& args, Output& out) {
+  if (args.isEmpty()) return Answer(asker, "Usage: say TEXT", out);
+  if (!MaySay(args, false)) {
+    Answer(asker, "say cannot send server commands.", out);
+    Note(asker, Notice::Kind::Refused, "say: a server command", {}, out);
+    return;
+  }
+  out.Actions.push_back({Action::Kind::Chat, args, {}});
+  Note(asker, Notice::Kind::Done, "said: " + args, {}, out);
+}
+
+void Keeper::KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Output& out) {
+  const auto [name, reason] = SplitWord(args);
+  const QByteArray verb = ban ? "ban" : "kick";
+  const QByteArray account = AccountOf(name);
+  if (!ValidName(name) || !ValidName(account) || IsPattern(account)) {
+    return Answer(asker, "Usage: " + verb + " NAME [REASON]", out);
+  }
+  if (IsSelf(name)) return Answer(asker, "I will not remove myself.", out);
+  if (list_.StandingOf(account).Safelist) {
+    Answer(asker, name + " is safelisted.", out);
+    Note(asker, Notice::Kind::Refused, verb + ": safelisted", name, out);
+    return;
+  }
+  if (!MayActOn(asker, account, out)) return;
+  std::vector<QByteArray> targets;
+  for (const QByteArray& user : state_->present.Names()) {
+    if (!IsSelf(user) && SameName(AccountOf(user), account)) targets.push_back(user);
+  }
+  if (ban) {
+    const Ban record{state_->channel, account, reason, Label(asker.via == Asker::Via::Owner, asker.Name), clock_()};
+    QString error;
+    if (!Saved(store_.PutBan(record, &error), error, asker, out)) return;
+    state_->bans.insert(State::BanKey(record.Channel, record.Name), record);
+  }
+  if (targets.empty()) {
+    if (ban) {
+      Answer(asker, name + " is banned here and will be removed on sight.", out);
+      Note(asker, Notice::Kind::Done, "banned (not here now)", name, out);
+    } else {
+      Answer(asker, name + " is not here.", out);
+      Note(asker, Notice::Kind::Refused, "kick: not here", name, out);
+    }
+    return;
+  }
+  for (const QByteArray& user : targets) {
+    state_->removing.remove(FoldName(user));  // asked for again: send it again
+    Remove(user, reason, asker, ban, out);
+  }
+}
+
+void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
+  const QByteArray name = SplitWord(args).first;
+  const QByteArray account = AccountOf(name);
+  if (!ValidName(name) || !ValidName(account) || IsPattern(account)) return Answer(asker, "Usage: unban NAME", out);
+  bool removed = false;
+  QString error;
+  if (!Saved(store_.RemoveBan(state_->channel, account, &removed, &error), error, asker, out)) return;
+  state_->bans.remove(State::BanKey(state_->channel, account));
+  if (!operator_) {
+    Answer(asker, (removed ? "Ban of " + name + " forgotten; " : QByteArray()) + kNotOperator, out);
+    Note(asker, Notice::Kind::Done, removed ? "ban forgotten; not a channel operator" : "unban: not an operator", name,
+         out);
+    return;
+  }
+  out.Actions.push_back({Action::Kind::Chat, "/unban " + CommandTarget(name), {}});
+  Answer(asker, name + " is unbanned.", out);
+  Note(asker, Notice::Kind::Done, "unbanned", name, out);
+}
+
+void Keeper::Add(const Asker& asker, const QByteArray& args, Output& out) {
+  const auto [name, rest] = SplitWord(args);
+  const QByteArray rankText = SplitWord(rest).first;
+  bool number = false;
+  const int rank = rankText.toInt(&number);
+  if (!ValidName(name) || !number || rank < kLowestRank || rank > kHighestRank) {
+    return Answer(asker, "Usage: add NAME RANK (a rank from 0 to 100)", out);
+  }
+  if (rank >= asker.Rank) {
+    Answer(asker, "You cannot give rank " + Number(rank) + ": it is not below yours.", out);
+    Note(asker, Notice::Kind::Refused, "add: rank " + Number(rank) + " is not below the asker's", name, out);
+    return;
+  }
+  if (!MayActOn(asker, name, out)) return;
+  const Entry* existing = list_.Find(name);
+  Entry entry = existing ? *existing : Entry{};
+  if (!existing) entry.Name = name;
+  entry.Rank = rank;
+  entry.AddedBy = Label(asker.via == Asker::Via::Owner, asker.Name);
+  entry.AddedAt = clock_();
+  QString error;
+  if (!Saved(store_.PutEntry(entry, &error), error, asker, out)) return;
+  list_.Put(entry);
+  Answer(asker, entry.Name + " has rank " + Number(rank) + ".", out);
+  Note(asker, Notice::Kind::Done, "rank " + Number(rank) + " given", entry.Name, out);
+}
+
+void Keeper::Rem(const Asker& asker, const QByteArray& args, Output& out) {
+  const QByteArray name = SplitWord(args).first;
+  if (!ValidName(name)) return Answer(asker, "Usage: rem NAME", out);
+  const Entry* entry = list_.Find(name);
+  if (!entry) return Answer(asker, "No entry for " + name + ".", out);
+  if (!MayActOn(asker, name, out)) return;
+  const QByteArray shown = entry->Name;
+  bool removed = false;
+  QString error;
+  if (!Saved(store_.RemoveEntry(shown, &removed, &error), error, asker, out)) return;
+  list_.Remove(shown);
+  Answer(asker, shown + " is off the list.", out);
+  Note(asker, Notice::Kind::Done, "entry removed", shown, out);
+}
+
+void Keeper::Find(const Asker& asker, const QByteArray& args, Output& out) {
+  const QByteArray what = SplitWord(args).first;
+  if (!ValidName(what)) return Answer(asker, "Usage: find NAME-OR-PATTERN", out);
+  const std::vector<const Entry*> found = list_.Matching(what);
+  if (found.empty()) return Answer(asker, "No entries match " + what + ".", out);
+  // The owner's view takes a long list; a chat line takes a few.
+  const qsizetype shown = asker.via == Asker::Via::Owner ? 100 : 5;
+  if (asker.via == Asker::Via::Owner) {
+    for (qsizetype i = 0; i < qsizetype(found.size()) && i < shown; ++i) Answer(asker, Describe(*found[i]), out);
+  } else {
+    QByteArray line = "Found:";
+    for (qsizetype i = 0; i < qsizetype(found.size()) && i < shown; ++i) {
+      line += (i ? ", " : " ") + Describe(*found[i]);
+    }
+    Answer(asker, line, out);
+  }
+  if (qsizetype(found.size()) > shown) {
+    Answer(asker, "and " + Number(qsizetype(found.size()) - shown) + " more.", out);
+  }
+}
+
+void Keeper::Whoami(const Asker& asker, Output& out) {
+  if (asker.via == Asker::Via::Owner) return Answer(asker, "You are the owner: every command is yours.", out);
+  const Standing standing = list_.StandingOf(AccountOf(asker.Name));
+  QByteArray text = "You are " + asker.Name + ", rank " + Number(standing.Rank);
+  if (standing.Safelist) text += ", safelisted";
+  if (standing.Shitlist) text += ", shitlisted";
+  Answer(asker, text + ".", out);
+}
+
+void Keeper::SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, bool on, Output& out) {
+  const auto [pattern, reason] = SplitWord(args);
+  const QByteArray list = shitlist ? "shitlist" : "safelist";
+  if (!ValidName(pattern)) {
+    return Answer(asker,
+                  "Usage: " + (shitlist ? QByteArray("shit") : QByteArray("safe")) + (on ? "add" : "del") + " PATTERN" +
+                      (shitlist && on ? " [REASON]" : ""),
+                  out);
+  }
+  if (!MayActOn(asker, pattern, out)) return;
+  const Entry* existing = list_.Find(pattern);
+  const bool had = existing && (shitlist ? existing->Shitlist : existing->Safelist);
+  if (!on && !had) return Answer(asker, pattern + " is not on the " + list + ".", out);
+  Entry entry = existing ? *existing : Entry{};
+  if (!existing) entry.Name = pattern;
+  (shitlist ? entry.Shitlist : entry.Safelist) = on;
+  if (shitlist) entry.Reason = on ? reason.left(kMaxText) : QByteArray();
+  entry.AddedBy = Label(asker.via == Asker::Via::Owner, asker.Name);
+  entry.AddedAt = clock_();
+  QString error;
+  // An entry with nothing left in it goes.
+  if (entry.Rank == 0 && !entry.Safelist && !entry.Shitlist) {
+    bool removed = false;
+    if (!Saved(store_.RemoveEntry(entry.Name, &removed, &error), error, asker, out)) return;
+    list_.Remove(entry.Name);
+  } else {
+    if (!Saved(store_.PutEntry(entry, &error), error, asker, out)) return;
+    list_.Put(entry);
+  }
+  Note(asker, Notice::Kind::Done, (on ? "added to the " : "taken off the ") + list, entry.Name, out);
+  if (!shitlist || !on) {
+    return Answer(asker, entry.Name + (on ? " is on the " : " is off the ") + list + ".", out);
+  }
+  // Those here now who match go as well, unless they rank as high as the asker.
+  qsizetype removed = 0;
+  bool matching = false;
+  for (const QByteArray& user : state_->present.Names()) {
+    if (IsSelf(user)) continue;
+    const QByteArray account = AccountOf(user);
+    const bool matches = IsPattern(entry.Name) ? MatchesPattern(entry.Name, account) : SameName(entry.Name, account);
+    const Standing standing = list_.StandingOf(account);
+    if (!matches || !standing.Unwanted()) continue;
+    if (asker.via != Asker::Via::Owner && standing.Rank >= asker.Rank) continue;
+    matching = true;
+    if (!operator_) continue;
+    Remove(user, entry.Reason.isEmpty() ? QByteArray("Shitlisted") : entry.Reason, asker, true, out);
+    ++removed;
+  }
+  QByteArray answer = entry.Name + " is on the shitlist.";
+  if (removed) answer += " Removing " + Number(removed) + ".";
+  if (matching && !operator_) answer += QByteArray(" ") + kNotOperator;
+  Answer(asker, answer, out);
+}
+
+void Keeper::SetLockdown(const Asker& asker, const QByteArray& args, Output& out) {
+  const QByteArray word = FoldName(SplitWord(args).first);
+  if (word != "on" && word != "off") return Answer(asker, "Usage: lockdown on|off", out);
+  lockdown_ = word == "on";
+  Note(asker, Notice::Kind::Done, "lockdown " + word, {}, out);
+  QByteArray answer = "Lockdown " + word + ".";
+  if (lockdown_ && !operator_) answer += QByteArray(" ") + kNotOperator;
+  Answer(asker, answer, out);
+}
+
+void Keeper::SetGreet(const Asker& asker, const QByteArray& args, Output& out) {
+  if (args.isEmpty()) return Answer(asker, "Usage: greet on|off|TEXT", out);
+  const QByteArray word = FoldName(args);
+  QByteArray greet;
+  if (word == "off") {
+    if (!config_.Greet.isEmpty()) state_->lastGreet = config_.Greet;
+  } else if (word == "on") {
+    greet = !config_.Greet.isEmpty()       ? config_.Greet
+            : !state_->lastGreet.isEmpty() ? state_->lastGreet
+                                           : QByteArray(kDefaultGreet);
+  } else {
+    if (args.size() > kMaxText) return Answer(asker, "That greeting is too long.", out);
+    if (!MaySay(args, true)) {
+      Answer(asker, "A greeting cannot be a server command.", out);
+      Note(asker, Notice::Kind::Refused, "greet: a server command", {}, out);
+      return;
+    }
+    greet = args;
+  }
+  if (greet != config_.Greet) {
+    config_.Greet = greet;
+    out.ConfigChanged = true;
+  }
+  Note(asker, Notice::Kind::Done, greet.isEmpty() ? QByteArray("greeting off") : "greeting: " + greet, {}, out);
+  Answer(asker, greet.isEmpty() ? QByteArray("Greeting off.") : "Greeting on: " + greet, out);
+}
+
+void Keeper::SendMail(const Asker& asker, const QByteArray& args, Output& out) {
+  const auto [name, text] = SplitWord(args);
+  const QByteArray account = AccountOf(name);
+  if (!ValidName(name) || !ValidName(account) || IsPattern(account) || text.isEmpty()) {
+    return Answer(asker, "Usage: mail NAME TEXT", out);
+  }
+  if (text.size() > kMaxText) return Answer(asker, "That mail is too long.", out);
+  const auto waiting = state_->mail.constFind(FoldName(account));
+  if (waiting != state_->mail.constEnd() && qsizetype(waiting->size()) >= kMaxMailPerUser) {
+    return Answer(asker, name + " has too much mail waiting.", out);
+  }
+  Mail mail{0, account, Label(asker.via == Asker::Via::Owner, asker.Name), text, clock_()};
+  QString error;
+  if (!Saved(store_.AddMail(&mail, &error), error, asker, out)) return;
+  state_->mail[FoldName(account)].push_back(mail);
+  Answer(asker, "Mail for " + account + " saved.", out);
+  Note(asker, Notice::Kind::Done, "mail saved", account, out);
+}
+
+void Keeper::SetTrigger(const Asker& asker, const QByteArray& args, Output& out) {
+  const QByteArray trigger = SplitWord(args).first;
+  if (trigger.isEmpty() || trigger.size() > kMaxTrigger || trigger.startsWith('/')) {
+    return Answer(asker, "Usage: trigger X (up to 8 characters, not starting with /)", out);
+  }
+  if (trigger != config_.Trigger) {
+    config_.Trigger = trigger;
+    out.ConfigChanged = true;
+  }
+  Note(asker, Notice::Kind::Done, "trigger: " + trigger, {}, out);
+  Answer(asker, "The trigger is " + trigger + " now.", out);
+}
+
+}  // namespace keeper

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "keeper/entry.h"
+#include "keeper/keeper.h"
+#include "keeper/name_rules.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+
+#include <deque>
+#include <vector>
+
+namespace keeper {
+
+// The users in the bot's channel, in the order they came.
+class ChannelUsers {
+public:
+  void Add(const QByteArray& name) {
+    if (folded_.contains(FoldName(name))) return;
+    folded_.insert(FoldName(name));
+    names_.push_back(name);
+  }
+  void Remove(const QByteArray& name) {
+    if (!folded_.remove(FoldName(name))) return;
+    std::erase_if(names_, [&](const QByteArray& n) { return SameName(n, name); });
+  }
+  bool Contains(const QByteArray& name) const { return folded_.contains(FoldName(name)); }
+  void Clear() {
+    names_.clear();
+    folded_.clear();
+  }
+  const std::vector<QByteArray>& Names() const { return names_; }
+
+private:
+  std::vector<QByteArray> names_;
+  QSet<QByteArray> folded_;
+};
+
+// What a keeper knows beyond the access list: the bot, its channel, the bans
+// and mail as loaded, and the removals on their way.
+struct Keeper::State {
+  struct PendingBan {
+    QByteArray user;
+    QByteArray reason;
+  };
+
+  static QByteArray BanKey(const QByteArray& channel, const QByteArray& account) {
+    return FoldName(channel) + '\n' + FoldName(account);
+  }
+
+  void ForgetUser(const QByteArray& user) {
+    removing.remove(FoldName(user));
+    std::erase_if(pendingBans, [&](const PendingBan& p) { return SameName(p.user, user); });
+  }
+
+  QByteArray self;
+  QByteArray channel;
+  ChannelUsers present;
+  QHash<QByteArray, Ban> bans;                // by BanKey
+  QHash<QByteArray, std::vector<Mail>> mail;  // by folded account
+  std::deque<PendingBan> pendingBans;         // sent, not yet answered, oldest first
+  QSet<QByteArray> removing;                  // folded names a removal was sent for
+  bool banRefused = false;                    // this channel refuses our bans: kick at once
+  QByteArray lastGreet;                       // the text "greet on" brings back
+};
+
+}  // namespace keeper

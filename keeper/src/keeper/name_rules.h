@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace keeper {
+
+// How the keeper reads user names. The chat service compares names without
+// regard to ASCII letter case, and nothing else.
+
+// The name with A-Z turned into a-z; other bytes kept.
+QByteArray FoldName(const QByteArray& name);
+bool SameName(const QByteArray& a, const QByteArray& b);
+
+// Whether the text holds a wildcard (`*` or `?`).
+bool IsPattern(const QByteArray& text);
+
+// Whether name matches pattern: `*` any run of bytes (none included), `?` any
+// one byte, every other byte itself in any ASCII letter case. Linear in the
+// lengths for any pattern (no backtracking blow-up).
+bool MatchesPattern(const QByteArray& pattern, const QByteArray& name);
+
+// The account a channel name stands for. A Diablo II user shows as
+// "character*account", and anyone may name a character after anyone: only the
+// account counts. "*account" (as whispers are addressed) is the account too. A
+// gateway suffix stays part of the name ("name@Gateway" is not "name").
+QByteArray AccountOf(const QByteArray& username);
+
+// The name to put in a /kick, /ban or /w line for a user the channel shows as
+// username: "*account" for a Diablo II character, the name itself otherwise.
+QByteArray CommandTarget(const QByteArray& username);
+
+}  // namespace keeper

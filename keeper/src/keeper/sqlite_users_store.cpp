@@ -1,0 +1,390 @@
+#include "keeper/sqlite_users_store.h"
+
+#include "keeper/name_rules.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace keeper {
+
+namespace {
+
+// The layout, one step per version: a file at version N runs the steps after N.
+// Version 1 held the access list alone; version 2 added the keeper's bans and
+// waiting mail.
+const char* const kUpgradeSteps[] = {
+    R"(CREATE TABLE IF NOT EXISTS entries (
+         name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
+         rank INTEGER NOT NULL DEFAULT 0 CHECK (rank BETWEEN 0 AND 100),
+         safelist INTEGER NOT NULL DEFAULT 0 CHECK (safelist IN (0, 1)),
+         shitlist INTEGER NOT NULL DEFAULT 0 CHECK (shitlist IN (0, 1)),
+         reason TEXT NOT NULL DEFAULT '',
+         added_by TEXT NOT NULL DEFAULT '',
+         added_at INTEGER NOT NULL DEFAULT 0);)",
+    R"(CREATE TABLE IF NOT EXISTS bans (
+         channel TEXT NOT NULL COLLATE NOCASE,
+         name TEXT NOT NULL COLLATE NOCASE,
+         reason TEXT NOT NULL DEFAULT '',
+         banned_by TEXT NOT NULL DEFAULT '',
+         banned_at INTEGER NOT NULL DEFAULT 0,
+         PRIMARY KEY (channel, name));
+       CREATE TABLE IF NOT EXISTS mail (
+         id INTEGER PRIMARY KEY,
+         recipient TEXT NOT NULL COLLATE NOCASE,
+         sender TEXT NOT NULL DEFAULT '',
+         text TEXT NOT NULL DEFAULT '',
+         sent_at INTEGER NOT NULL DEFAULT 0);
+       CREATE INDEX IF NOT EXISTS mail_by_recipient ON mail (recipient);)",
+};
+static_assert(std::size(kUpgradeSteps) == SqliteUsersStore::kSchemaVersion);
+
+// The tables a file of each version must hold before we write to it.
+const char* const kTablesByVersion[] = {"entries", "bans", "mail"};
+int TablesNeeded(int version) { return version <= 0 ? 0 : version == 1 ? 1 : 3; }
+
+QString Describe(const QString& fileName, const QString& reason) {
+  return QStringLiteral("Users database %1: %2").arg(fileName, reason);
+}
+
+QString SqliteReason(sqlite3* db, int rc) {
+  const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return QString::fromUtf8(text ? text : sqlite3_errstr(rc));
+}
+
+// A prepared statement, finalised on scope exit.
+class Statement {
+public:
+  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool Prepared() const { return rc_ == SQLITE_OK; }
+  int Code() const { return rc_; }
+  void Bind(int index, const QByteArray& bytes) {
+    sqlite3_bind_text(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+  }
+  void Bind(int index, qint64 value) { sqlite3_bind_int64(stmt_, index, value); }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step() { return rc_ = sqlite3_step(stmt_); }
+  QByteArray Text(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return QByteArray(bytes, sqlite3_column_bytes(stmt_, column));
+  }
+  qint64 Integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_OK;
+};
+
+// The single integer a query gives, or false when it fails.
+bool QueryInteger(sqlite3* db, const char* sql, qint64* value, int* rc) {
+  Statement statement(db, sql);
+  if (!statement.Prepared()) {
+    *rc = statement.Code();
+    return false;
+  }
+  *rc = statement.Step();
+  if (*rc != SQLITE_ROW) return false;
+  *value = statement.Integer(0);
+  return true;
+}
+
+bool Execute(sqlite3* db, const char* sql, QString* reason) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return true;
+  *reason = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+  sqlite3_free(message);
+  return false;
+}
+
+// Reads the file as ours without writing anything: *version is its layout
+// version (0 for an empty database). On false *reason says why it is not ours.
+bool Inspect(sqlite3* db, qint64* version, QString* reason) {
+  int rc = SQLITE_OK;
+  qint64 tables = 0;
+  qint64 applicationId = 0;
+  // Reading the schema reads the file's header: a file that is not SQLite fails here.
+  if (!QueryInteger(db, "SELECT count(*) FROM sqlite_schema", &tables, &rc) ||
+      !QueryInteger(db, "PRAGMA application_id", &applicationId, &rc) ||
+      !QueryInteger(db, "PRAGMA user_version", version, &rc)) {
+    *reason = SqliteReason(db, rc);
+    return false;
+  }
+  if (tables == 0 && applicationId == 0 && *version == 0) return true;
+  if (applicationId != SqliteUsersStore::kApplicationId) {
+    *reason = QStringLiteral("not a users database (a database of another program)");
+    return false;
+  }
+  if (*version > SqliteUsersStore::kSchemaVersion) {
+    *reason = QStringLiteral("made by a newer version of this program (layout %1; this one reads up to %2)")
+                  .arg(*version)
+                  .arg(SqliteUsersStore::kSchemaVersion);
+    return false;
+  }
+  for (int i = 0; i < TablesNeeded(int(*version)); ++i) {
+    Statement statement(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    statement.Bind(1, QByteArray(kTablesByVersion[i]));
+    if (statement.Step() != SQLITE_ROW || statement.Integer(0) != 1) {
+      *reason = QStringLiteral("damaged (the table \"%1\" is missing)").arg(QString::fromLatin1(kTablesByVersion[i]));
+      return false;
+    }
+  }
+  return true;
+}
+
+// Brings the file to the current layout in one transaction. The version is read
+// again under the write lock: another process may have upgraded it meanwhile.
+bool Upgrade(sqlite3* db, QString* reason) {
+  if (!Execute(db, "BEGIN IMMEDIATE", reason)) return false;
+  qint64 version = 0;
+  int rc = SQLITE_OK;
+  bool ok = QueryInteger(db, "PRAGMA user_version", &version, &rc);
+  if (!ok) *reason = SqliteReason(db, rc);
+  for (qint64 step = version; ok && step < SqliteUsersStore::kSchemaVersion; ++step) {
+    ok = Execute(db, kUpgradeSteps[step], reason);
+  }
+  if (ok && version < SqliteUsersStore::kSchemaVersion) {
+    const QByteArray stamp = QByteArray("PRAGMA application_id = ") +
+                             QByteArray::number(SqliteUsersStore::kApplicationId) +
+                             "; PRAGMA user_version = " + QByteArray::number(SqliteUsersStore::kSchemaVersion);
+    ok = Execute(db, stamp.constData(), reason);
+  }
+  if (ok) ok = Execute(db, "COMMIT", reason);
+  if (!ok) {
+    QString ignored;
+    Execute(db, "ROLLBACK", &ignored);
+  }
+  return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteUsersStore> SqliteUsersStore::Open(const QString& fileName, OpenMode mode, QString* error) {
+  QString reason;
+  const auto fail = [&](const QString& why) {
+    if (error) *error = Describe(fileName, why);
+    return nullptr;
+  };
+  const QFileInfo info(fileName);
+  const bool exists = info.exists();
+  if (exists && info.isDir()) return fail(QStringLiteral("is a folder, not a file"));
+  if (!exists && mode == OpenMode::ExistingOnly) return fail(QStringLiteral("no such file"));
+  if (exists && !info.isReadable()) return fail(QStringLiteral("permission denied (the file cannot be read)"));
+  if (exists && !info.isWritable()) return fail(QStringLiteral("permission denied (the file cannot be written)"));
+
+  // Never created here unless it was missing, so a file that vanishes and
+  // comes back under another program is not made anew behind its back.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE;
+  if (!exists) flags |= SQLITE_OPEN_CREATE;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString why = SqliteReason(db, rc);
+    sqlite3_close_v2(db);
+    return fail(why);
+  }
+  std::unique_ptr<SqliteUsersStore> store(new SqliteUsersStore(db, fileName));
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+  qint64 version = 0;
+  if (!Inspect(db, &version, &reason)) return fail(reason);
+  // Only now is the file known to be ours: switch it to the write-ahead log
+  // (shared by several processes) and bring its layout up to date.
+  {
+    Statement journal(db, "PRAGMA journal_mode = WAL");
+    if (journal.Step() != SQLITE_ROW) return fail(SqliteReason(db, journal.Code()));
+    if (journal.Text(0).toLower() != "wal") {
+      return fail(QStringLiteral("cannot use a write-ahead log here (journal mode %1)")
+                      .arg(QString::fromUtf8(journal.Text(0))));
+    }
+  }
+  if (!Execute(db, "PRAGMA synchronous = FULL", &reason)) return fail(reason);
+  if (!Upgrade(db, &reason)) return fail(reason);
+  return store;
+}
+
+SqliteUsersStore::SqliteUsersStore(sqlite3* db, QString fileName) : db_(db), fileName_(std::move(fileName)) {}
+SqliteUsersStore::~SqliteUsersStore() { sqlite3_close_v2(db_); }
+
+bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
+  // Read before the data: a change that lands during the load is seen again.
+  int rc = SQLITE_OK;
+  qint64 dataVersion = 0;
+  if (!QueryInteger(db_, "PRAGMA data_version", &dataVersion, &rc)) {
+    if (error) *error = Describe(fileName_, SqliteReason(db_, rc));
+    return false;
+  }
+  QString reason;
+  if (!Execute(db_, "BEGIN", &reason)) {
+    if (error) *error = Describe(fileName_, reason);
+    return false;
+  }
+  UsersSnapshot loaded;
+  bool ok = true;
+  {
+    Statement entries(db_, "SELECT name, rank, safelist, shitlist, reason, added_by, added_at FROM entries");
+    while (entries.Step() == SQLITE_ROW) {
+      Entry entry;
+      entry.Name = entries.Text(0);
+      entry.Rank = int(std::clamp<qint64>(entries.Integer(1), kLowestRank, kHighestRank));
+      entry.Safelist = entries.Integer(2) != 0;
+      entry.Shitlist = entries.Integer(3) != 0;
+      entry.Reason = entries.Text(4);
+      entry.AddedBy = entries.Text(5);
+      entry.AddedAt = entries.Integer(6);
+      loaded.Entries.push_back(std::move(entry));
+    }
+    ok = entries.Code() == SQLITE_DONE;
+    if (!ok) rc = entries.Code();
+  }
+  if (ok) {
+    Statement bans(db_, "SELECT channel, name, reason, banned_by, banned_at FROM bans");
+    while (bans.Step() == SQLITE_ROW) {
+      loaded.Bans.push_back({bans.Text(0), bans.Text(1), bans.Text(2), bans.Text(3), bans.Integer(4)});
+    }
+    ok = bans.Code() == SQLITE_DONE;
+    if (!ok) rc = bans.Code();
+  }
+  if (ok) {
+    Statement mail(db_, "SELECT id, recipient, sender, text, sent_at FROM mail ORDER BY id");
+    while (mail.Step() == SQLITE_ROW) {
+      loaded.Mails.push_back({mail.Integer(0), mail.Text(1), mail.Text(2), mail.Text(3), mail.Integer(4)});
+    }
+    ok = mail.Code() == SQLITE_DONE;
+    if (!ok) rc = mail.Code();
+  }
+  const QString why = ok ? QString() : SqliteReason(db_, rc);
+  Execute(db_, "COMMIT", &reason);
+  if (!ok) {
+    if (error) *error = Describe(fileName_, why);
+    return false;
+  }
+  *snapshot = std::move(loaded);
+  seenDataVersion_ = dataVersion;
+  return true;
+}
+
+namespace {
+
+// Runs one changing statement in its own write transaction; true once committed.
+template <typename BindAll>
+bool Write(sqlite3* db, const QString& fileName, const char* sql, BindAll&& bind, int* changes, QString* error) {
+  QString reason;
+  if (!Execute(db, "BEGIN IMMEDIATE", &reason)) {
+    if (error) *error = Describe(fileName, reason);
+    return false;
+  }
+  bool ok = false;
+  {
+    Statement statement(db, sql);
+    if (statement.Prepared()) {
+      bind(statement);
+      ok = statement.Step() == SQLITE_DONE;
+    }
+    if (!ok) reason = SqliteReason(db, statement.Code());
+  }
+  if (ok && changes) *changes = sqlite3_changes(db);
+  if (ok) ok = Execute(db, "COMMIT", &reason);
+  if (!ok) {
+    QString ignored;
+    if (!sqlite3_get_autocommit(db)) Execute(db, "ROLLBACK", &ignored);
+    if (error) *error = Describe(fileName, reason);
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool SqliteUsersStore::PutEntry(const Entry& entry, QString* error) {
+  return Write(
+      db_, fileName_,
+      "INSERT INTO entries (name, rank, safelist, shitlist, reason, added_by, added_at) VALUES (?, ?, ?, ?, ?, ?, ?) "
+      "ON CONFLICT (name) DO UPDATE SET name = excluded.name, rank = excluded.rank, safelist = excluded.safelist, "
+      "shitlist = excluded.shitlist, reason = excluded.reason, added_by = excluded.added_by, "
+      "added_at = excluded.added_at",
+      [&](Statement& s) {
+        s.Bind(1, entry.Name);
+        s.Bind(2, qint64(std::clamp(entry.Rank, kLowestRank, kHighestRank)));
+        s.Bind(3, qint64(entry.Safelist));
+        s.Bind(4, qint64(entry.Shitlist));
+        s.Bind(5, entry.Reason);
+        s.Bind(6, entry.AddedBy);
+        s.Bind(7, entry.AddedAt);
+      },
+      nullptr, error);
+}
+
+bool SqliteUsersStore::RemoveEntry(const QByteArray& name, bool* removed, QString* error) {
+  int changes = 0;
+  const bool ok = Write(
+      db_, fileName_, "DELETE FROM entries WHERE name = ?", [&](Statement& s) { s.Bind(1, name); }, &changes, error);
+  if (removed) *removed = ok && changes > 0;
+  return ok;
+}
+
+bool SqliteUsersStore::PutBan(const Ban& ban, QString* error) {
+  return Write(
+      db_, fileName_,
+      "INSERT INTO bans (channel, name, reason, banned_by, banned_at) VALUES (?, ?, ?, ?, ?) "
+      "ON CONFLICT (channel, name) DO UPDATE SET name = excluded.name, reason = excluded.reason, "
+      "banned_by = excluded.banned_by, banned_at = excluded.banned_at",
+      [&](Statement& s) {
+        s.Bind(1, ban.Channel);
+        s.Bind(2, ban.Name);
+        s.Bind(3, ban.Reason);
+        s.Bind(4, ban.BannedBy);
+        s.Bind(5, ban.BannedAt);
+      },
+      nullptr, error);
+}
+
+bool SqliteUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) {
+  int changes = 0;
+  const bool ok = Write(
+      db_, fileName_, "DELETE FROM bans WHERE channel = ? AND name = ?",
+      [&](Statement& s) {
+        s.Bind(1, channel);
+        s.Bind(2, name);
+      },
+      &changes, error);
+  if (removed) *removed = ok && changes > 0;
+  return ok;
+}
+
+bool SqliteUsersStore::AddMail(Mail* mail, QString* error) {
+  const bool ok = Write(
+      db_, fileName_, "INSERT INTO mail (recipient, sender, text, sent_at) VALUES (?, ?, ?, ?)",
+      [&](Statement& s) {
+        s.Bind(1, mail->Recipient);
+        s.Bind(2, mail->Sender);
+        s.Bind(3, mail->Text);
+        s.Bind(4, mail->SentAt);
+      },
+      nullptr, error);
+  if (ok) mail->Id = sqlite3_last_insert_rowid(db_);
+  return ok;
+}
+
+bool SqliteUsersStore::TakeMail(qint64 id, bool* taken, QString* error) {
+  int changes = 0;
+  const bool ok = Write(
+      db_, fileName_, "DELETE FROM mail WHERE id = ?", [&](Statement& s) { s.Bind(1, id); }, &changes, error);
+  if (taken) *taken = ok && changes > 0;
+  return ok;
+}
+
+bool SqliteUsersStore::ChangedElsewhere() {
+  int rc = SQLITE_OK;
+  qint64 dataVersion = 0;
+  if (!QueryInteger(db_, "PRAGMA data_version", &dataVersion, &rc)) return false;
+  return dataVersion != seenDataVersion_;
+}
+
+}  // namespace keeper
