@@ -56,10 +56,10 @@ TEST(Operators, TheFirstBotInANewChannelIsItsTemporaryOperatorAndMayKickButNotBa
   SimServer server;
   server.setChannelUsers(0);
   Bot first(server, "Ward", "Keep");
-  EXPECT_EQ(first.next(4), (QByteArrayList{"JoinedChannel\tKeep\t0\tFalse",
-                                           "ServerInfo\tyou are now tempOP for this channel\tFalse",
-                                           "FlagsUpdate\tWard\t2\tRATS 0 0 0 0 0 0 0 0 RATS\t20\tFalse",
-                                           "UserInChannel\tWard\t2\tStarcraft (0 wins).\t20\tSTAR\tFalse"}));
+  EXPECT_EQ(first.next(4),
+            (QByteArrayList{"JoinedChannel\tKeep\t0\tFalse", "ServerInfo\tyou are now tempOP for this channel\tFalse",
+                            "FlagsUpdate\tWard\t2\tRATS 0 0 0 0 0 0 0 0 RATS\t20\tFalse",
+                            "UserInChannel\tWard\t2\tStarcraft (0 wins).\t20\tSTAR\tFalse"}));
   Bot second(server, "Tag", "keep");
   EXPECT_EQ(second.next(2), (QByteArrayList{"JoinedChannel\tKeep\t0\tFalse",
                                             "UserInChannel\tTag\t0\tStarcraft (0 wins).\t20\tSTAR\tFalse"}));
@@ -156,17 +156,19 @@ TEST(Operators, TheLivelyChannelsUsersCanBeKickedAndBanned) {
   server.setOperator("Warden");
   Bot warden(server, "Warden", "Town");
   const QByteArrayList joined = warden.next(3);
-  EXPECT_EQ(joined.mid(1, 2), (QByteArrayList{"ServerInfo\t" + QByteArray("Welcome to Dravel's simulated chat server: "
-                                                                           "everyone here is made up, and nothing leaves "
-                                                                           "this computer.\tFalse"),
-                                              "UserInChannel\tWarden\t2\tStarcraft (0 wins).\t20\tSTAR\tFalse"}));
+  EXPECT_EQ(joined.mid(1, 2),
+            (QByteArrayList{"ServerInfo\t" + QByteArray("Welcome to Dravel's simulated chat server: "
+                                                        "everyone here is made up, and nothing leaves "
+                                                        "this computer.\tFalse"),
+                            "UserInChannel\tWarden\t2\tStarcraft (0 wins).\t20\tSTAR\tFalse"}));
   EXPECT_EQ(warden.says("/kick Brisa", 1), QByteArrayList{"ServerError\tYou cannot kick operators.\tFalse"});
-  EXPECT_EQ(warden.says("/kick aldric", 2), (QByteArrayList{"ServerInfo\tAldric has been kicked by Warden.\tFalse",
-                                                            "UserLeaves\tAldric\t0\tFalse"}));
+  EXPECT_EQ(warden.says("/kick aldric", 2),
+            (QByteArrayList{"ServerInfo\tAldric has been kicked by Warden.\tFalse", "UserLeaves\tAldric\t0\tFalse"}));
   EXPECT_FALSE(server.channelLife()->isPresent("Aldric"));
   EXPECT_EQ(warden.says("/ban Aldric", 1), QByteArrayList{"ServerInfo\tAldric has been banned by Warden.\tFalse"});
-  EXPECT_EQ(warden.says("/ban Kestrel rude", 2), (QByteArrayList{"ServerInfo\tKestrel has been banned by Warden (rude).\tFalse",
-                                                                 "UserLeaves\tKestrel\t0\tFalse"}));
+  EXPECT_EQ(warden.says("/ban Kestrel rude", 2),
+            (QByteArrayList{"ServerInfo\tKestrel has been banned by Warden (rude).\tFalse",
+                            "UserLeaves\tKestrel\t0\tFalse"}));
   EXPECT_TRUE(server.isBanned("Town", "kestrel"));
 }
 
