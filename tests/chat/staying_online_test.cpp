@@ -132,6 +132,42 @@ TEST_F(SendQueueComponent, ADropKeepsTheLinesForTheNextLogonAndDisconnectDropsTh
   EXPECT_TRUE(events.lines.isEmpty());
 }
 
+// Removals wait in their own lane that leaves first: a burst of them overtakes
+// the chat lines waiting, each user once; one whose user leaves, and all of
+// them when the bot changes channel, are dropped before the host hears of it.
+// Without the queue a removal is sent at once, as Send sends.
+TEST_F(SendQueueComponent, RemovalsLeaveFirstOncePerUserAndNotForUsersWhoLeft) {
+  ASSERT_TRUE(logOn());
+  for (int i = 0; i < 3; ++i) q.Send(numbered(i));
+  q.SendRemoval("Bob", "/ban Bob Shitlisted");
+  q.SendRemoval("BOB", "/kick BOB");  // already waiting
+  q.SendRemoval("Ann", "/kick Ann");
+  q.SendRemoval("Cy", "/kick Cy");
+  EXPECT_EQ(events.take(), (QByteArrayList{"SendQueueChanged\t1", "SendQueueChanged\t2", "SendQueueChanged\t3",
+                                           "SendQueueChanged\t4", "SendQueueChanged\t5", "SendQueueChanged\t6"}));
+  net.bnet().feed(chatEventFrame(0x03, 0, 0, "ann", ""));
+  EXPECT_EQ(events.take(), (QByteArrayList{"SendQueueChanged\t5", "UserLeaves\tann\t0\tFalse"}));
+  net.bnet().feed(chatEventFrame(0x03, 0, 0, "Dee", ""));
+  EXPECT_EQ(events.take(), QByteArrayList{"UserLeaves\tDee\t0\tFalse"});
+
+  EXPECT_EQ(runQueue(), chatLine("/ban Bob Shitlisted") + chatLine("/kick Cy") + chatLine(numbered(0)) +
+                            chatLine(numbered(1)) + chatLine(numbered(2)));
+  EXPECT_EQ(events.take().mid(0, 2), (QByteArrayList{"QueuedLineSent\t/ban Bob Shitlisted", "SendQueueChanged\t4"}));
+
+  for (int i = 3; i < 5; ++i) q.Send(numbered(i));
+  q.SendRemoval("Bob", "/ban Bob");
+  events.take();
+  net.bnet().feed(chatEventFrame(0x07, 0, 0, "alpha", "Elsewhere"));
+  EXPECT_EQ(events.take(), (QByteArrayList{"SendQueueChanged\t2", "JoinedChannel\tElsewhere\t0\tFalse"}));
+  EXPECT_EQ(runQueue(), chatLine(numbered(3)) + chatLine(numbered(4)));
+  events.take();
+
+  q.setSendQueue(false);
+  q.SendRemoval("Bob", "/kick Bob");
+  EXPECT_EQ(net.bnet().takeWritten(), chatLine("/kick Bob"));
+  EXPECT_TRUE(events.take().isEmpty());
+}
+
 // The host may send, disconnect or delete the component from inside the
 // queue's events, including those raised when its timer fires.
 TEST(SendQueueHost, ActsFromInsideEventsTheTimerRaises) {

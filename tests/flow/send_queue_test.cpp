@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quorvane;
 
 namespace {
@@ -117,6 +119,80 @@ TEST(SendQueue, TwentyPastedLinesOfSixtyCharacters) {
     EXPECT_EQ(departures.first().at, row.firstLeaves) << row.name;
     EXPECT_EQ(departures.last().at, row.lastLeaves) << row.name;
   }
+}
+
+// Removals that come while chat lines wait leave next, in their own order,
+// each as soon as the rule lets the next packet go (no later than the chat
+// line they overtake would have left); the chat lines follow. The rule holds
+// for both lanes together: the server never warns.
+TEST(SendQueue, RemovalsOvertakeWaitingChatLinesWithinTheRule) {
+  SendQueue queue;
+  queue.recordSent(0, "/join Op mybot");
+  for (int i = 0; i < 10; ++i) queue.append(numbered(i));
+  QList<Departure> departures;
+  qint64 clock = 0;
+  // Two chat lines leave, then five users join in a burst and are to be removed.
+  while (departures.size() < 2) {
+    clock = *queue.due(clock);
+    while (const std::optional<QByteArray> line = queue.next(clock)) departures.append({clock, *line});
+  }
+  const qint64 chatWouldLeave = *queue.due(clock);
+  QByteArrayList removals;
+  for (int i = 0; i < 5; ++i) {
+    removals.append("/ban intruder" + QByteArray::number(i) + " Shitlisted");
+    EXPECT_TRUE(queue.appendRemoval("intruder" + QByteArray::number(i), removals.last()));
+  }
+  EXPECT_EQ(queue.waiting(), 13);
+  EXPECT_EQ(queue.removalsWaiting(), 5);
+  EXPECT_LE(*queue.due(clock), chatWouldLeave);
+  departures.append(drain(queue, clock));
+  ASSERT_EQ(departures.size(), 15);
+  QByteArrayList order;
+  for (const Departure& d : departures) order.append(d.line);
+  QByteArrayList expected = {numbered(0), numbered(1)};
+  expected.append(removals);
+  for (int i = 2; i < 10; ++i) expected.append(numbered(i));
+  EXPECT_EQ(order, expected);
+
+  ServerQuota server;
+  server.receive(0, "/join Op mybot");
+  for (const Departure& d : departures) EXPECT_FALSE(server.receive(d.at, d.line)) << d.line.toStdString();
+}
+
+// One removal waiting per user, whatever the case of the name; a user who
+// left, or every user at once (a new channel), takes theirs off the lane.
+TEST(SendQueue, OneRemovalPerUserAndNoneForUsersWhoLeft) {
+  SendQueue queue;
+  queue.append("hello");
+  const struct {
+    const char* step;
+    std::function<bool(SendQueue&)> act;
+    bool result;
+    qsizetype removalsAfter;
+  } rows[] = {
+      {"first removal of Bob", [](SendQueue& q) { return q.appendRemoval("Bob", "/ban Bob"); }, true, 1},
+      {"Bob again, other case", [](SendQueue& q) { return q.appendRemoval("bOB", "/kick bOB"); }, false, 1},
+      {"an empty line", [](SendQueue& q) { return q.appendRemoval("Eve", ""); }, false, 1},
+      {"Ann", [](SendQueue& q) { return q.appendRemoval("Ann", "/kick Ann"); }, true, 2},
+      {"someone without one leaves", [](SendQueue& q) { return q.dropRemoval("Cid"); }, false, 2},
+      {"Bob leaves", [](SendQueue& q) { return q.dropRemoval("BOB"); }, true, 1},
+      {"Bob is back and joins the lane again", [](SendQueue& q) { return q.appendRemoval("Bob", "/ban Bob"); }, true,
+       2},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.act(queue), row.result) << row.step;
+    EXPECT_EQ(queue.removalsWaiting(), row.removalsAfter) << row.step;
+    EXPECT_EQ(queue.waiting(), row.removalsAfter + 1) << row.step;
+  }
+  EXPECT_EQ(queue.next(0), QByteArray("/kick Ann"));
+  EXPECT_EQ(queue.dropRemovals(), 1);
+  EXPECT_EQ(queue.next(100'000), QByteArray("hello"));
+
+  queue.appendRemoval("Bob", "/ban Bob");
+  queue.append("bye");
+  EXPECT_EQ(queue.clear(), 2);
+  EXPECT_TRUE(queue.isEmpty());
+  EXPECT_EQ(queue.due(200'000), std::nullopt);
 }
 
 TEST(SendQueue, HandsOverALineOnlyWhenItIsDue) {

@@ -131,6 +131,16 @@ public:
   // Whether a host listens to Debugger, so hex dumps are built only when needed.
   bool debuggerListened() const;
 
+  // Sends a line that removes User from the channel (a kick or a ban). With
+  // SendQueue true it waits in a lane of its own that leaves before every chat
+  // line waiting, held back only by the flood limits, which count both lanes
+  // together; a removal of a user who already has one waiting is not queued
+  // again (names compared case-insensitively), and one for a user who leaves
+  // the channel, or for everyone when the bot changes channel, is dropped.
+  // It is counted in SendQueueChanged and told in QueuedLineSent like any line.
+  // With SendQueue false it is sent at once, as Send does.
+  void SendRemoval(const QByteArray& User, const QByteArray& Line);
+
 signals:
   void BNLSAuthEvent(bool Success);
   void BNLSConnected();

@@ -3,6 +3,8 @@
 #include "chat/bnetchat.h"
 #include "chat/statstring_fields.h"
 #include "component/event_relay.h"
+#include "component/quorvane_private.h"
+#include "component/staying_online.h"
 
 namespace quorvane {
 
@@ -59,12 +61,19 @@ void relay(Quorvane& q, EventRelay& r, bnetchat& chatbot, void (bnetchat::*signa
 }  // namespace
 
 void listenToChatbot(Quorvane& q, EventRelay& r, bnetchat& chatbot) {
+  // A removal waiting for a user who left, or for anyone of a channel the bot
+  // left, is dropped before the host hears of it.
+  QuorvanePrivate* p = &QuorvanePrivate::get(q);
+  QObject::connect(&chatbot, &bnetchat::OnLeave, &q, [p](Text Username, qint32 flags) {
+    if (removalTargetLeft(*p, Username)) chatbot_OnLeave(p->relay, Username, flags);
+  });
+  QObject::connect(&chatbot, &bnetchat::OnChannel, &q, [p](Text ChannelName, qint32 flags) {
+    if (channelChanged(*p)) chatbot_OnChannel(p->relay, ChannelName, flags);
+  });
   relay(q, r, chatbot, &bnetchat::OnUser, chatbot_OnUser);
   relay(q, r, chatbot, &bnetchat::OnJoin, chatbot_OnJoin);
-  relay(q, r, chatbot, &bnetchat::OnLeave, chatbot_OnLeave);
   relay(q, r, chatbot, &bnetchat::OnWhisperFrom, chatbot_OnWhisperFrom);
   relay(q, r, chatbot, &bnetchat::OnTalk, chatbot_OnTalk);
-  relay(q, r, chatbot, &bnetchat::OnChannel, chatbot_OnChannel);
   relay(q, r, chatbot, &bnetchat::OnFlags, chatbot_OnFlags);
   relay(q, r, chatbot, &bnetchat::OnWhisperTo, chatbot_OnWhisperTo);
   relay(q, r, chatbot, &bnetchat::OnInfo, chatbot_OnInfo);

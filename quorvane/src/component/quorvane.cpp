@@ -154,3 +154,11 @@ bool Quorvane::debuggerListened() const {
   static const QMetaMethod debugger = QMetaMethod::fromSignal(&Quorvane::Debugger);
   return isSignalConnected(debugger);
 }
+
+void Quorvane::SendRemoval(const QByteArray& User, const QByteArray& Line) {
+  if (d->session.settings.SendQueue) {
+    (void)queueRemoval(*d, User, Line);
+    return;
+  }
+  sendChatLine(d->session.buffer, *d->session.wsBnet, Line);
+}

@@ -97,6 +97,25 @@ bool queueChatLine(QuorvanePrivate& d, const QByteArray& line) {
   return drainSendQueue(d);
 }
 
+bool queueRemoval(QuorvanePrivate& d, const QByteArray& user, const QByteArray& line) {
+  if (!d.session.sendQueue.appendRemoval(user, line)) return true;
+  return drainSendQueue(d);
+}
+
+bool removalTargetLeft(QuorvanePrivate& d, const QByteArray& user) {
+  if (!d.session.sendQueue.dropRemoval(user)) return true;
+  if (!reportWaiting(d)) return false;
+  scheduleNext(d);
+  return true;
+}
+
+bool channelChanged(QuorvanePrivate& d) {
+  if (d.session.sendQueue.dropRemovals() == 0) return true;
+  if (!reportWaiting(d)) return false;
+  scheduleNext(d);
+  return true;
+}
+
 bool clearSendQueue(QuorvanePrivate& d) {
   d.session.sendQueue.clear();
   d.online.sendTimer.stop();

@@ -46,6 +46,13 @@ bool handleEnteredChat(QuorvanePrivate& d, const QByteArray& frame);
 // Send with the queue on: the line joins the queue and leaves when it may.
 bool queueChatLine(QuorvanePrivate& d, const QByteArray& line);
 bool clearSendQueue(QuorvanePrivate& d);
+// SendRemoval with the queue on: the removal joins its lane unless one for that
+// user is waiting already.
+bool queueRemoval(QuorvanePrivate& d, const QByteArray& user, const QByteArray& line);
+// A user left the channel, or the bot entered another one: the removals that
+// no longer have anyone to remove are dropped before the host hears of it.
+bool removalTargetLeft(QuorvanePrivate& d, const QByteArray& user);
+bool channelChanged(QuorvanePrivate& d);
 // Sends every line that may leave now, tells the host, and sets the timer for
 // the next. Each returns whether the component still exists.
 bool drainSendQueue(QuorvanePrivate& d);

@@ -10,9 +10,33 @@ qsizetype SendQueue::append(const QByteArray& line) {
   return pieces.size();
 }
 
+bool SendQueue::appendRemoval(const QByteArray& user, const QByteArray& line) {
+  if (line.isEmpty()) return false;
+  for (const Removal& waiting : m_removals)
+    if (waiting.user.compare(user, Qt::CaseInsensitive) == 0) return false;
+  m_removals.append({user, line});
+  return true;
+}
+
+bool SendQueue::dropRemoval(const QByteArray& user) {
+  for (qsizetype i = 0; i < m_removals.size(); ++i) {
+    if (m_removals[i].user.compare(user, Qt::CaseInsensitive) != 0) continue;
+    m_removals.removeAt(i);
+    return true;
+  }
+  return false;
+}
+
+qsizetype SendQueue::dropRemovals() {
+  const qsizetype dropped = m_removals.size();
+  m_removals.clear();
+  return dropped;
+}
+
 qsizetype SendQueue::clear() {
-  const qsizetype dropped = m_lines.size();
+  const qsizetype dropped = waiting();
   m_lines.clear();
+  m_removals.clear();
   return dropped;
 }
 
@@ -20,14 +44,22 @@ void SendQueue::newConnection() { m_history = SendHistory(); }
 
 void SendQueue::recordSent(qint64 now, const QByteArray& text) { m_history.record(now, text); }
 
+const QByteArray* SendQueue::first() const {
+  if (!m_removals.isEmpty()) return &m_removals.first().line;
+  if (!m_lines.isEmpty()) return &m_lines.first();
+  return nullptr;
+}
+
 std::optional<qint64> SendQueue::due(qint64 now) const {
-  if (m_lines.isEmpty()) return std::nullopt;
-  return releaseTime(m_history, now, m_lines.first());
+  const QByteArray* line = first();
+  if (!line) return std::nullopt;
+  return releaseTime(m_history, now, *line);
 }
 
 std::optional<QByteArray> SendQueue::next(qint64 now) {
-  if (m_lines.isEmpty() || releaseTime(m_history, now, m_lines.first()) > now) return std::nullopt;
-  QByteArray line = m_lines.takeFirst();
+  const QByteArray* leaving = first();
+  if (!leaving || releaseTime(m_history, now, *leaving) > now) return std::nullopt;
+  QByteArray line = m_removals.isEmpty() ? m_lines.takeFirst() : m_removals.takeFirst().line;
   m_history.record(now, line);
   return line;
 }

@@ -19,13 +19,28 @@ namespace quorvane {
 // A dropped connection keeps the lines (call `newConnection` when the next one
 // starts, since the server has forgotten what was sent); the host's Disconnect
 // clears them.
+//
+// Removals (a kick or ban of one user) wait in a lane of their own that leaves
+// first: a removal waits only for the send rule, never behind chat lines. The
+// rule counts both lanes together. Each user has at most one removal waiting.
 class SendQueue {
 public:
   // Appends a line as the packets it will leave as; returns how many.
   qsizetype append(const QByteArray& line);
-  qsizetype waiting() const { return m_lines.size(); }
-  bool isEmpty() const { return m_lines.isEmpty(); }
-  // Drops every line waiting; returns how many there were.
+  // Appends a removal of `user`, one packet; false, and nothing appended, when
+  // one for that user is already waiting (names compared case-insensitively,
+  // as the server compares them) or the line is empty.
+  bool appendRemoval(const QByteArray& user, const QByteArray& line);
+  // `user` left the channel: the removal waiting for them is dropped. Returns
+  // whether there was one.
+  bool dropRemoval(const QByteArray& user);
+  // Drops every removal waiting; returns how many there were.
+  qsizetype dropRemovals();
+  // Lines waiting in both lanes.
+  qsizetype waiting() const { return m_lines.size() + m_removals.size(); }
+  qsizetype removalsWaiting() const { return m_removals.size(); }
+  bool isEmpty() const { return m_lines.isEmpty() && m_removals.isEmpty(); }
+  // Drops every line waiting, removals too; returns how many there were.
   qsizetype clear();
 
   // A new connection: the send rule starts afresh; lines waiting stay.
@@ -34,16 +49,25 @@ public:
   // the lines waiting leave after it as after one of their own.
   void recordSent(qint64 now, const QByteArray& text);
 
-  // When the first line waiting may leave: `now` or later; none when empty.
+  // When the first line waiting (the first removal, if any) may leave: `now`
+  // or later; none when empty.
   std::optional<qint64> due(qint64 now) const;
-  // The first line waiting, taken off the queue and counted as sent at `now`,
-  // when it may leave at `now`; none otherwise.
+  // The first line waiting (the first removal, if any), taken off the queue and
+  // counted as sent at `now`, when it may leave at `now`; none otherwise.
   std::optional<QByteArray> next(qint64 now);
 
   const SendHistory& history() const { return m_history; }
 
 private:
+  struct Removal {
+    QByteArray user;
+    QByteArray line;
+  };
+  // The line that leaves next: the first removal, else the first chat line.
+  const QByteArray* first() const;
+
   QByteArrayList m_lines;
+  QList<Removal> m_removals;
   SendHistory m_history;
 };
 

@@ -127,6 +127,29 @@ bool ChannelLife::isPresent(const QByteArray& name) const {
   return false;
 }
 
+std::optional<SimUser> ChannelLife::presentUser(const QByteArray& name) const {
+  for (const Member& m : members) {
+    if (m.present && m.user.name.compare(name, Qt::CaseInsensitive) == 0) return m.user;
+  }
+  return std::nullopt;
+}
+
+bool ChannelLife::isMember(const QByteArray& name) const {
+  for (const Member& m : members) {
+    if (m.user.name.compare(name, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+bool ChannelLife::remove(const QByteArray& name) {
+  for (Member& m : members) {
+    if (!m.present || m.user.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+    m.present = false;
+    return true;
+  }
+  return false;
+}
+
 QByteArray ChannelLife::line(const char* const* lines, int count) { return lines[pick(count)]; }
 
 Happening ChannelLife::next() {

@@ -20,6 +20,7 @@ inline constexpr quint32 Channel = 0x07;
 inline constexpr quint32 Flags = 0x09;
 inline constexpr quint32 WhisperSent = 0x0A;
 inline constexpr quint32 Info = 0x12;
+inline constexpr quint32 Error = 0x13;
 inline constexpr quint32 Emote = 0x17;
 }  // namespace event
 
@@ -55,6 +56,13 @@ public:
   // A user's answer when a bot's line names them or is whispered to them.
   std::optional<Happening> answerTo(const QByteArray& botName, const QByteArray& line, const QByteArray& to = {});
   bool isPresent(const QByteArray& name) const;
+  // A present user, by name (any case).
+  std::optional<SimUser> presentUser(const QByteArray& name) const;
+  // Whether the name is one of the channel's users, here or away.
+  bool isMember(const QByteArray& name) const;
+  // A present user is taken out of the channel (kicked or banned); false when
+  // not present. Chance may bring them back later.
+  bool remove(const QByteArray& name);
 
   // An account's profile keys; what a bot writes for its own account is kept.
   QList<QByteArray> profile(const QByteArray& account, const QList<QByteArray>& keys) const;

@@ -6,13 +6,39 @@
 
 #include <QRandomGenerator>
 
+#include <chrono>
+
 namespace simulation {
 
 namespace {
 
 constexpr quint32 kPublicChannel = 0x01;
+constexpr quint32 kOperatorFlag = 0x02;
 const QByteArray kWelcome =
     "Welcome to Dravel's simulated chat server: everyone here is made up, and nothing leaves this computer.";
+// Where the open-source server puts a user it kicks or bans.
+const QByteArray kTheVoid = "The Void";
+
+qint64 steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The account a shown name stands for: a Diablo II user is shown as character*account.
+QByteArray accountOf(const QByteArray& shown) {
+  const qsizetype star = shown.indexOf('*');
+  return star < 0 ? shown : shown.mid(star + 1);
+}
+
+// Whether a name typed in a command names this shown user: its whole shown
+// name, its account, or "*account".
+bool names(const QByteArray& typed, const QByteArray& shown) {
+  const QByteArray name = typed.startsWith('*') ? typed.mid(1) : typed;
+  return name.compare(shown, Qt::CaseInsensitive) == 0 || name.compare(accountOf(shown), Qt::CaseInsensitive) == 0;
+}
+
+QByteArray info(const QByteArray& text) { return chatEventFrame(event::Info, 0, 0, {}, text); }
+QByteArray error(const QByteArray& text) { return chatEventFrame(event::Error, 0, 0, {}, text); }
 
 // The whisper commands of the server and the target and text they carry.
 bool whisperCommand(const QByteArray& line, QByteArray& to, QByteArray& message) {
@@ -61,13 +87,15 @@ SimServer::~SimServer() { qDeleteAll(m_clients); }
 
 void SimServer::accept(QTcpServer& server, bool bnet) {
   while (QTcpSocket* s = server.nextPendingConnection()) {
-    auto* c = new Client{s, {}, bnet, false, {}, "RATS"};
+    auto* c = new Client;
+    c->socket = s;
+    c->bnet = bnet;
     s->setParent(this);
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_clients.append(c);
     connect(s, &QTcpSocket::readyRead, this, [this, c] { onData(*c); });
     connect(s, &QTcpSocket::disconnected, this, [this, c, s] {
-      if (m_life && c->inChat) toBotsInChat(chatEventFrame(event::Leave, 0, 0, c->name, {}), c);
+      leaveChannel(*c);
       m_clients.removeOne(c);
       delete c;
       s->deleteLater();
@@ -76,6 +104,7 @@ void SimServer::accept(QTcpServer& server, bool bnet) {
 }
 
 void SimServer::onData(Client& c) {
+  if (c.closing) return;
   c.in.append(c.socket->readAll());
   if (c.bnet && c.in.startsWith('\x01') && c.name.isNull()) {  // the protocol byte
     c.in.remove(0, 1);
@@ -96,7 +125,7 @@ void SimServer::onData(Client& c) {
       answerBnet(c, message);
     else
       answerBNLS(c, message);
-    if (!c.socket) return;
+    if (!c.socket || c.closing) return;
   }
 }
 
@@ -137,14 +166,17 @@ void SimServer::answerBnet(Client& c, const QByteArray& f) {
     case 0x0A: {
       const QByteArray name = f.mid(4, f.indexOf('\0', 4) - 4);
       c.name = name;
+      m_accounts.insert(name.toLower());
       c.socket->write(bnetFrame(0x0A, text(name) + text(statstringOf(c)) + text(name)));
       break;
     }
     case 0x0B: c.socket->write(bnetFrame(0x0B, text("Chat") + text("Public Chat 1") + text(""))); break;
     case 0x0E: {
       const QByteArray line = f.mid(4, f.size() - 5);
+      if (!passesQuota(c, line)) break;
       if (line.startsWith("/join ")) {
         joinChannel(c, line.mid(6));
+      } else if (operatorCommand(c, line)) {
       } else if (m_life && c.inChat) {
         chatLine(c, line);
       }
@@ -156,10 +188,56 @@ void SimServer::answerBnet(Client& c, const QByteArray& f) {
   }
 }
 
-void SimServer::joinChannel(Client& c, const QByteArray& channel) {
+// The open-source server's flood quota, when on: a line it refuses is not acted on.
+bool SimServer::passesQuota(Client& c, const QByteArray& line) {
+  if (!m_floodQuota) return true;
+  const qint64 now = m_clock ? m_clock() : steadyMs();
+  const FloodQuota::Verdict verdict = c.quota.receive(now, line);
+  m_lines.append({now, c.name, line, verdict == FloodQuota::Verdict::Said});
+  switch (verdict) {
+    case FloodQuota::Verdict::Said: return true;
+    case FloodQuota::Verdict::TooLong: c.socket->write(error(FloodQuota::LengthWarning)); break;
+    case FloodQuota::Verdict::Warned: c.socket->write(error(FloodQuota::QuotaWarning)); break;
+    case FloodQuota::Verdict::Disconnected: {
+      c.socket->write(error(FloodQuota::QuotaWarning));
+      ++m_quotaDisconnects;
+      c.closing = true;
+      // Closed once this data has been handled, so the client is not freed under the code reading it.
+      QTcpSocket* socket = c.socket;
+      QTimer::singleShot(0, socket, [socket] { socket->disconnectFromHost(); });
+      break;
+    }
+  }
+  ++m_warnings;
+  return false;
+}
+
+void SimServer::joinChannel(Client& c, const QByteArray& name) {
+  const QByteArray key = name.toLower();
+  const auto found = m_channels.constFind(key);
+  if (found != m_channels.constEnd() && found->bans.contains(c.name.toLower())) {
+    c.socket->write(error("You are banned from that channel."));
+    return;
+  }
+  leaveChannel(c);
+  Channel& channel = m_channels[key];
+  if (channel.name.isEmpty()) channel.name = name;
+  // Made-up users are in every channel, so only a channel of bots and visitors can be new.
+  const bool nobodyThere = channel.bots.isEmpty() && channel.visitors.isEmpty() && !m_life && m_channelUsers == 0;
+  const bool fullOperator = isOperatorAccount(c.name);
+  c.tempOp = nobodyThere && !fullOperator;
+  c.flags = fullOperator || c.tempOp ? kOperatorFlag : 0;
+  c.channel = key;
+  channel.bots.append(&c);
+
+  QByteArray burst = chatEventFrame(event::Channel, m_life ? kPublicChannel : 0, 0, c.name, channel.name);
+  if (m_life) burst += info(kWelcome);
+  if (c.tempOp) {
+    burst += info("you are now tempOP for this channel");
+    burst += chatEventFrame(event::Flags, c.flags, 20, c.name, statstringOf(c));
+  }
+  burst += chatEventFrame(event::ShowUser, c.flags, 20, c.name, statstringOf(c));
   if (!m_life) {
-    QByteArray burst = chatEventFrame(event::Channel, 0, 0, c.name, channel);
-    burst += chatEventFrame(event::ShowUser, 0, 20, c.name, statstringOf(c));
     static const char* const statstrings[] = {"PXES 1 2 3 0 0 0 0 0 PXES",
                                               "RATS 0 0 0 0 0 0 0 0 RATS",
                                               "NB2W 0 0 0 0 0 0 0 0 NB2W",
@@ -171,22 +249,254 @@ void SimServer::joinChannel(Client& c, const QByteArray& channel) {
     for (int i = 0; i < m_channelUsers; ++i)
       burst +=
           chatEventFrame(event::ShowUser, i == 0 ? 2 : 0, 100 + i, "user" + QByteArray::number(i), statstrings[i % 8]);
-    c.socket->write(burst);
-    c.inChat = true;
-    return;
+  } else {
+    for (const Client* other : channel.bots) {
+      if (other != &c) burst += chatEventFrame(event::ShowUser, other->flags, 20, other->name, statstringOf(*other));
+    }
+    for (const SimUser& u : m_life->present())
+      burst += chatEventFrame(event::ShowUser, u.flags, u.ping, u.name, u.statstring);
   }
-  QByteArray burst = chatEventFrame(event::Channel, kPublicChannel, 0, c.name, channel);
-  burst += chatEventFrame(event::Info, 0, 0, {}, kWelcome);
-  burst += chatEventFrame(event::ShowUser, 0, 20, c.name, statstringOf(c));
-  for (const Client* other : m_clients) {
-    if (other != &c && other->inChat)
-      burst += chatEventFrame(event::ShowUser, 0, 20, other->name, statstringOf(*other));
-  }
-  for (const SimUser& u : m_life->present())
+  for (const SimUser& u : channel.visitors)
     burst += chatEventFrame(event::ShowUser, u.flags, u.ping, u.name, u.statstring);
   c.socket->write(burst);
-  toBotsInChat(chatEventFrame(event::Join, 0, 20, c.name, statstringOf(c)), &c);
+  if (m_life) toChannel(channel, chatEventFrame(event::Join, c.flags, 20, c.name, statstringOf(c)), &c);
   c.inChat = true;
+}
+
+// The bot leaves its channel (for another, for the void, or off the server);
+// a channel left empty is gone, and its bans with it.
+void SimServer::leaveChannel(Client& c) {
+  const auto found = m_channels.find(c.channel);
+  c.channel.clear();
+  c.flags = 0;
+  c.tempOp = false;
+  if (found == m_channels.end()) return;
+  found->bots.removeOne(&c);
+  if (m_life) toChannel(*found, chatEventFrame(event::Leave, 0, 0, c.name, {}));
+  if (found->bots.isEmpty() && found->visitors.isEmpty()) m_channels.erase(found);
+}
+
+SimServer::Channel* SimServer::channelOf(const Client& c) {
+  const auto found = m_channels.find(c.channel);
+  return found == m_channels.end() ? nullptr : &*found;
+}
+
+void SimServer::toChannel(const Channel& channel, const QByteArray& bytes, const Client* except) {
+  for (Client* c : channel.bots) {
+    if (c != except && c->socket) c->socket->write(bytes);
+  }
+}
+
+void SimServer::setOperator(const QByteArray& account, bool op) {
+  if (op)
+    m_operators.insert(account.toLower());
+  else
+    m_operators.remove(account.toLower());
+}
+
+bool SimServer::isOperatorAccount(const QByteArray& account) const {
+  return m_operators.contains(accountOf(account).toLower());
+}
+
+// "/kick", "/ban" and "/unban" with a name and, for the first two, a reason.
+bool SimServer::operatorCommand(Client& c, const QByteArray& line) {
+  const qsizetype blank = line.indexOf(' ');
+  const QByteArray word = (blank < 0 ? line : line.left(blank)).toLower();
+  if (word != "/kick" && word != "/ban" && word != "/unban") return false;
+  const QByteArray rest = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();
+  const qsizetype space = rest.indexOf(' ');
+  const QByteArray name = space < 0 ? rest : rest.left(space);
+  const QByteArray reason = space < 0 ? QByteArray() : rest.mid(space + 1).trimmed();
+  if (name.isEmpty()) {
+    c.socket->write(info(word == "/unban" ? "usage: /unban NAME" : "usage: " + word + " NAME [REASON]"));
+    return true;
+  }
+  if (!channelOf(c)) {
+    c.socket->write(error("This command can only be used inside a channel."));
+    return true;
+  }
+  if (word == "/kick")
+    kick(c, name, reason);
+  else if (word == "/ban")
+    ban(c, name, reason);
+  else
+    unban(c, name);
+  return true;
+}
+
+void SimServer::kick(Client& c, const QByteArray& name, const QByteArray& reason) {
+  Channel& channel = *channelOf(c);
+  if (!(c.flags & kOperatorFlag)) {
+    c.socket->write(error("You have to be at least a Channel Operator or tempOP to use this command."));
+    return;
+  }
+  const std::optional<Target> target = findIn(channel, name);
+  if (!target) {
+    c.socket->write(error(loggedOn(name) ? "That user is not in this channel." : "That user is not logged in."));
+    return;
+  }
+  const bool targetOperator = target->bot ? isOperatorAccount(target->account)
+                                          : (target->flags & kOperatorFlag) || isOperatorAccount(target->account);
+  if (targetOperator) {
+    c.socket->write(error("You cannot kick operators."));
+    return;
+  }
+  const QByteArray said = reason.isEmpty() ? QByteArray(".") : " (" + reason + ").";
+  toChannel(channel, info(target->account + " has been kicked by " + c.name + said));
+  removeTarget(channel, *target);
+}
+
+void SimServer::ban(Client& c, const QByteArray& name, const QByteArray& reason) {
+  Channel& channel = *channelOf(c);
+  if (!(c.flags & kOperatorFlag) || c.tempOp) {
+    c.socket->write(error("You have to be at least a Channel Operator to use this command."));
+    return;
+  }
+  const QByteArray account = accountOf(name.startsWith('*') ? name.mid(1) : name);
+  if (!m_accounts.contains(account.toLower()) && !(m_life && m_life->isMember(account))) {
+    c.socket->write(info("That account doesn't currently exist."));
+    return;
+  }
+  const std::optional<Target> target = findIn(channel, name);
+  if (isOperatorAccount(account) || (target && !target->bot && (target->flags & kOperatorFlag))) {
+    c.socket->write(error("You cannot ban operators."));
+    return;
+  }
+  channel.bans.insert(account.toLower());
+  const QByteArray said = reason.isEmpty() ? QByteArray(".") : " (" + reason + ").";
+  toChannel(channel, info(name + " has been banned by " + c.name + said));
+  if (target) removeTarget(channel, *target);
+}
+
+void SimServer::unban(Client& c, const QByteArray& name) {
+  Channel& channel = *channelOf(c);
+  if (!(c.flags & kOperatorFlag) || c.tempOp) {
+    c.socket->write(error("You are not a channel operator."));
+    return;
+  }
+  if (!channel.bans.remove(accountOf(name.startsWith('*') ? name.mid(1) : name).toLower())) {
+    c.socket->write(error("That user is not banned."));
+    return;
+  }
+  c.socket->write(info(name + " is no longer banned from this channel."));
+}
+
+std::optional<SimServer::Target> SimServer::findIn(const Channel& channel, const QByteArray& name) const {
+  for (Client* bot : channel.bots) {
+    if (names(name, bot->name)) return Target{bot, -1, std::nullopt, bot->name, bot->flags};
+  }
+  for (qsizetype i = 0; i < channel.visitors.size(); ++i) {
+    const SimUser& u = channel.visitors[i];
+    if (names(name, u.name)) return Target{nullptr, i, std::nullopt, accountOf(u.name), u.flags};
+  }
+  if (m_life) {
+    if (const std::optional<SimUser> u = m_life->presentUser(name.startsWith('*') ? name.mid(1) : name))
+      return Target{nullptr, -1, u, u->name, u->flags};
+  }
+  return std::nullopt;
+}
+
+// Logged on anywhere: a bot, a visitor of any channel, or one of the lively channel's users.
+bool SimServer::loggedOn(const QByteArray& name) const {
+  for (const Client* c : m_clients) {
+    if (c->bnet && c->socket && !c->name.isEmpty() && names(name, c->name)) return true;
+  }
+  for (const Channel& channel : m_channels) {
+    for (const SimUser& u : channel.visitors) {
+      if (names(name, u.name)) return true;
+    }
+  }
+  return m_life && m_life->presentUser(name.startsWith('*') ? name.mid(1) : name);
+}
+
+// Takes a kicked or banned user out of the channel; the channel may be gone afterwards.
+void SimServer::removeTarget(Channel& channel, const Target& target) {
+  if (target.bot) {
+    Client& bot = *target.bot;
+    leaveChannel(bot);
+    bot.inChat = false;
+    if (bot.socket) bot.socket->write(chatEventFrame(event::Channel, 0, 0, bot.name, kTheVoid));
+    return;
+  }
+  if (target.visitor >= 0) {
+    const SimUser user = channel.visitors.takeAt(target.visitor);
+    toChannel(channel, chatEventFrame(event::Leave, user.flags, 0, user.name, {}));
+    if (channel.bots.isEmpty() && channel.visitors.isEmpty()) m_channels.remove(channel.name.toLower());
+    return;
+  }
+  if (target.lively && m_life->remove(target.lively->name))
+    toBotsInChat(chatEventFrame(event::Leave, target.lively->flags, 0, target.lively->name, {}));
+}
+
+bool SimServer::userJoins(const QByteArray& channelName, const SimUser& user) {
+  const QByteArray key = channelName.toLower();
+  Channel& channel = m_channels[key];
+  if (channel.name.isEmpty()) channel.name = channelName;
+  bool refused = channel.bans.contains(accountOf(user.name).toLower());
+  for (const SimUser& u : channel.visitors) refused = refused || u.name.compare(user.name, Qt::CaseInsensitive) == 0;
+  for (const Client* bot : channel.bots) refused = refused || bot->name.compare(user.name, Qt::CaseInsensitive) == 0;
+  if (refused) {
+    if (channel.bots.isEmpty() && channel.visitors.isEmpty()) m_channels.remove(key);
+    return false;
+  }
+  m_accounts.insert(accountOf(user.name).toLower());
+  channel.visitors.append(user);
+  toChannel(channel, chatEventFrame(event::Join, user.flags, user.ping, user.name, user.statstring));
+  return true;
+}
+
+bool SimServer::userLeaves(const QByteArray& channelName, const QByteArray& name) {
+  const auto found = m_channels.find(channelName.toLower());
+  if (found == m_channels.end()) return false;
+  for (qsizetype i = 0; i < found->visitors.size(); ++i) {
+    if (found->visitors[i].name.compare(name, Qt::CaseInsensitive) != 0) continue;
+    removeTarget(*found, Target{nullptr, i, std::nullopt, {}, 0});
+    return true;
+  }
+  return false;
+}
+
+void SimServer::userTalks(const QByteArray& channelName, const QByteArray& name, const QByteArray& text) {
+  const auto found = m_channels.constFind(channelName.toLower());
+  if (found == m_channels.constEnd()) return;
+  SimUser speaker{name, 0, 0, {}};
+  for (const SimUser& u : found->visitors) {
+    if (u.name.compare(name, Qt::CaseInsensitive) == 0) speaker = u;
+  }
+  if (m_life) {
+    if (const std::optional<SimUser> u = m_life->presentUser(name)) speaker = *u;
+  }
+  toChannel(*found, chatEventFrame(event::Talk, speaker.flags, speaker.ping, speaker.name, text));
+}
+
+bool SimServer::userWhispers(const QByteArray& name, const QByteArray& bot, const QByteArray& text) {
+  for (Client* c : m_clients) {
+    if (!c->bnet || !c->socket || c->name.isEmpty() || c->name.compare(bot, Qt::CaseInsensitive) != 0) continue;
+    c->socket->write(chatEventFrame(event::Whisper, 0, 0, name, text));
+    return true;
+  }
+  return false;
+}
+
+QByteArrayList SimServer::usersIn(const QByteArray& channelName) const {
+  QByteArrayList users;
+  const auto found = m_channels.constFind(channelName.toLower());
+  if (found == m_channels.constEnd()) return users;
+  for (const Client* bot : found->bots) users.append(bot->name);
+  for (const SimUser& u : found->visitors) users.append(u.name);
+  return users;
+}
+
+bool SimServer::isInChannel(const QByteArray& channel, const QByteArray& name) const {
+  for (const QByteArray& user : usersIn(channel)) {
+    if (user.compare(name, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+bool SimServer::isBanned(const QByteArray& channel, const QByteArray& account) const {
+  const auto found = m_channels.constFind(channel.toLower());
+  return found != m_channels.constEnd() && found->bans.contains(accountOf(account).toLower());
 }
 
 // What a bot says: others see it as talk; an emote comes back to its sender too;
@@ -194,8 +504,10 @@ void SimServer::joinChannel(Client& c, const QByteArray& channel) {
 void SimServer::chatLine(Client& c, const QByteArray& line) {
   QByteArray to;
   QByteArray message;
+  const Channel* channel = channelOf(c);
+  if (!channel) return;
   if (line.startsWith("/me ") || line.startsWith("/emote ")) {
-    toBotsInChat(chatEventFrame(event::Emote, 0, 20, c.name, line.mid(line.indexOf(' ') + 1)));
+    toChannel(*channel, chatEventFrame(event::Emote, c.flags, 20, c.name, line.mid(line.indexOf(' ') + 1)));
     return;
   }
   if (whisperCommand(line, to, message)) {
@@ -208,10 +520,10 @@ void SimServer::chatLine(Client& c, const QByteArray& line) {
     return;
   }
   if (line.startsWith('/')) {
-    c.socket->write(chatEventFrame(event::Info, 0, 0, {}, "The simulated server knows /me, /w and /join."));
+    c.socket->write(info("The simulated server knows /me, /w, /join, /kick, /ban and /unban."));
     return;
   }
-  toBotsInChat(chatEventFrame(event::Talk, 0, 20, c.name, line), &c);
+  toChannel(*channel, chatEventFrame(event::Talk, c.flags, 20, c.name, line), &c);
   if (const std::optional<Happening> answer = m_life->answerTo(c.name, line)) later(*answer, c.name);
 }
 
@@ -284,6 +596,14 @@ void SimServer::live() {
   }
   if (inChat.isEmpty()) return;
   const Happening h = m_life->next();
+  // A user banned from a channel stays away from the lively channel until that channel empties.
+  if (h.eventId == event::Join) {
+    for (const Channel& channel : m_channels) {
+      if (!channel.bans.contains(h.user.name.toLower())) continue;
+      m_life->remove(h.user.name);
+      return;
+    }
+  }
   send(h, inChat[int(QRandomGenerator::global()->bounded(int(inChat.size())))]);
 }
 

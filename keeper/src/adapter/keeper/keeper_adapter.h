@@ -1,0 +1,55 @@
+#pragma once
+
+#include "keeper/keeper.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class Quorvane;
+
+namespace keeper {
+
+// One keeper wired to one component: the component's chat events (not the
+// simulated ones) and the bot's own name and channel go to the keeper; its
+// removals leave through SendRemoval (ahead of waiting chat when the send queue
+// is on), its chat lines through Send; its notices go to the host as
+// KeeperNotice. The host passes its owner's input lines through OwnerLine. The
+// store is looked at once a second for changes other bots or processes made.
+//
+// The keeper and the component belong to the host; the adapter only uses them.
+// The component may go first (nothing more is sent then); the keeper must
+// outlive the adapter.
+class KeeperAdapter : public QObject {
+  Q_OBJECT
+public:
+  static constexpr int kRefreshMs = 1000;
+
+  KeeperAdapter(Keeper& keeper, Quorvane& component, QObject* parent = nullptr);
+
+  Keeper& keeper() { return m_keeper; }
+
+  // A line the owner typed. True when it was a keeper command: the host must
+  // not send it to the server (the keeper's answer comes as a KeeperNotice).
+  bool OwnerLine(const QByteArray& line);
+
+  // Looks for changes in the store now (the timer does so once a second).
+  void Refresh();
+
+signals:
+  // One thing the keeper did or declined, or an answer to the owner.
+  void KeeperNotice(const keeper::Notice& notice);
+  // The keeper's trigger or greeting changed by a command (keeper().Config()).
+  void ConfigChanged(const keeper::KeeperConfig& config);
+
+private:
+  // Sends the actions, then tells the host.
+  void apply(const Output& out);
+
+  Keeper& m_keeper;
+  QPointer<Quorvane> m_component;
+  QTimer m_refresh;
+};
+
+}  // namespace keeper

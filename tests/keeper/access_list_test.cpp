@@ -1,0 +1,129 @@
+// Names, patterns and the access list's index.
+
+#include "keeper/access_list.h"
+#include "keeper/name_rules.h"
+
+#include "kit/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace keeper;
+
+namespace {
+
+TEST(NameRules, PatternsMatchAsTheServiceComparesNames) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const std::string manyA(200, 'a');
+  const Case cases[] = {
+      {"bob", "BOB", true},
+      {"b?b", "bob", true},
+      {"b?b", "bb", false},
+      {"*", "", true},
+      {"*", "anyone", true},
+      {"?", "", false},
+      {"spam*", "Spam", true},
+      {"spam*", "spa", false},
+      {"*bot", "SpamBot", true},
+      {"*bot", "bots", false},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXcYYb", false},
+      {"*@azeroth", "x@Azeroth", true},
+      {"bob", "bob@Azeroth", false},
+      {"ÄBC", "äbc", false},
+      {"[x]*", "[X]y", true},
+      {"*a*a*a*a*a*b", manyA.c_str(), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+  }
+}
+
+TEST(NameRules, OnlyTheAccountOfADiabloCharacterCounts) {
+  EXPECT_EQ(AccountOf("Alice*Mallory"), "Mallory");
+  EXPECT_EQ(AccountOf("*Mallory"), "Mallory");
+  EXPECT_EQ(AccountOf("Mallory@Azeroth"), "Mallory@Azeroth");
+  EXPECT_EQ(CommandTarget("Alice*Mallory"), "*Mallory");
+  EXPECT_EQ(CommandTarget("Mallory"), "Mallory");
+}
+
+TEST(AccessList, OwnEntryOutweighsPatternsWhichCombine) {
+  AccessList list;
+  list.Assign({{"Regular", 40, false, false, {}, {}, 0},
+               {"reg*", 0, false, true, "pattern", {}, 0},
+               {"re*", 30, false, false, {}, {}, 0},
+               {"*ok", 0, true, false, {}, {}, 0},
+               {"REGULAR", 45, false, false, {}, {}, 0}});  // the same name again replaces
+  EXPECT_EQ(list.Size(), 4);
+  const Standing own = list.StandingOf("regular");
+  EXPECT_EQ(own.Rank, 45);
+  EXPECT_FALSE(own.Shitlist);
+
+  const Standing combined = list.StandingOf("RegOk");
+  EXPECT_EQ(combined.Rank, 30);
+  EXPECT_TRUE(combined.Shitlist);
+  EXPECT_TRUE(combined.Safelist);
+  EXPECT_FALSE(combined.Unwanted());
+  ASSERT_TRUE(combined.ShitlistedBy);
+  EXPECT_EQ(combined.ShitlistedBy->Reason, "pattern");
+  EXPECT_TRUE(list.StandingOf("Regis").Unwanted());
+
+  EXPECT_TRUE(list.Remove("RE*"));
+  EXPECT_EQ(list.StandingOf("Regis").Rank, 0);
+  EXPECT_FALSE(list.Remove("re*"));
+  EXPECT_EQ(list.Find("regular")->Name, "REGULAR");
+}
+
+// The index must give exactly what trying every entry gives, whatever the
+// patterns look like and however the list was changed.
+TEST(AccessList, IndexAgreesWithTryingEveryEntry) {
+  std::mt19937 random(7);
+  const QByteArray alphabet = "abAB?*@x";
+  const auto word = [&](int maxLength) {
+    QByteArray w;
+    const int length = 1 + int(random() % maxLength);
+    for (int i = 0; i < length; ++i) w += alphabet[random() % alphabet.size()];
+    return w;
+  };
+  std::vector<Entry> entries;
+  for (int i = 0; i < 400; ++i) {
+    entries.push_back({word(6), int(random() % 101), random() % 5 == 0, random() % 3 == 0, "r", {}, 0});
+  }
+  AccessList list;
+  list.Assign(entries);
+  for (int i = 0; i < 100; ++i) list.Remove(entries[random() % entries.size()].Name);
+  for (int i = 0; i < 50; ++i) list.Put({word(5), int(random() % 101), false, true, "p", {}, 0});
+
+  for (int i = 0; i < 3000; ++i) {
+    QByteArray name = word(7);
+    name.replace('?', 'b').replace('*', 'a');
+    Standing expected;
+    const Entry* own = nullptr;
+    for (const Entry& e : list.Entries()) {
+      if (!IsPattern(e.Name) && SameName(e.Name, name)) own = &e;
+    }
+    if (own) {
+      expected = {own->Rank, own->Safelist, own->Shitlist, nullptr};
+    } else {
+      for (const Entry& e : list.Entries()) {
+        if (!IsPattern(e.Name) || !MatchesPattern(e.Name, name)) continue;
+        expected.Rank = std::max(expected.Rank, e.Rank);
+        expected.Safelist |= e.Safelist;
+        expected.Shitlist |= e.Shitlist;
+      }
+    }
+    const Standing got = list.StandingOf(name);
+    EXPECT_EQ(got.Rank, expected.Rank) << name.constData();
+    EXPECT_EQ(got.Safelist, expected.Safelist) << name.constData();
+    EXPECT_EQ(got.Shitlist, expected.Shitlist) << name.constData();
+    EXPECT_EQ(got.ShitlistedBy != nullptr, got.Shitlist) << name.constData();
+  }
+}
+
+}  // namespace

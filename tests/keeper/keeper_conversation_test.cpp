@@ -1,0 +1,316 @@
+// The keeper as a table of conversations: one bot named Keeper in "Clan Test",
+// its users database seeded with the same regulars each time, events in and
+// the lines and notices out.
+
+#include "keeper_script.h"
+
+#include "kit/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace keeper_test;
+using keeper::Entry;
+using keeper::Keeper;
+using keeper::KeeperConfig;
+using keeper::SqliteUsersStore;
+
+namespace {
+
+constexpr qint32 kOp = Keeper::kOperatorFlag;
+const QByteArray kRefused = Keeper::kBanRefused;
+
+std::vector<Entry> Regulars() {
+  std::vector<Entry> entries;
+  const auto ranked = [&](const char* name, int rank) { entries.push_back({name, rank, false, false, {}, "seed", 1}); };
+  ranked("Alice", 100);
+  ranked("Bob", 80);
+  ranked("Carol", 70);
+  ranked("Dan", 60);
+  ranked("Erin", 50);
+  ranked("Frank", 20);
+  ranked("Gina", 10);
+  ranked("Hank", 1);
+  ranked("Spamfriend", 10);  // its own entry outweighs the spam* pattern
+  entries.push_back({"Mallory", 0, false, true, "Troll", "seed", 1});
+  entries.push_back({"spam*", 0, false, true, "Spammer", "seed", 1});
+  entries.push_back({"spamok*", 0, true, false, {}, "seed", 1});
+  entries.push_back({"Twofaced", 0, true, true, "x", "seed", 1});
+  return entries;
+}
+
+struct Conversation {
+  std::string name;
+  bool op;  // the bot holds operator status from its own entry in the channel
+  std::vector<Step> steps;
+  KeeperConfig config = {};
+};
+
+void PrintTo(const Conversation& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Conversation> Conversations() {
+  return {
+      {"StrangersAreIgnored",
+       true,
+       {Talk("Stranger", ".say hi"), Whisper("Stranger", ".help"), Talk("Stranger", ".whoami"),
+        Whisper("Mallory", ".whoami"), Whisper("Twofaced", ".help")}},
+
+      {"ShitlistedUsersAreBannedOnSight",
+       true,
+       {Joins("Mallory")
+            .Gives({"remove Mallory: /ban Mallory Troll"})
+            .Notes({"done on-sight -> Mallory: banned (Troll)"}),
+        Joins("SPAM_king").Gives({"remove SPAM_king: /ban SPAM_king Spammer"}), Joins("Frank"), Joins("spa"),
+        // Already on its way out: not asked twice.
+        In("Mallory"), Leaves("Mallory"), Joins("mallory").Gives({"remove mallory: /ban mallory Troll"})}},
+
+      {"SafelistOutweighsShitlist",
+       true,
+       {Joins("Twofaced"), Joins("spamok1"), Joins("Spamfriend"),
+        Joins("spam1").Gives({"remove spam1: /ban spam1 Spammer"})}},
+
+      {"UsersAlreadyThereGoWhenOperatorStatusComes",
+       false,
+       {In("Mallory"), In("Frank"), Joins("spam1"),
+        Talk("Bob", ".kick Frank").Gives({"say: I am not a channel operator here."}),
+        Flags("Keeper", kOp)
+            .Gives({"remove Mallory: /ban Mallory Troll", "remove spam1: /ban spam1 Spammer"})
+            .Notes({"done on-sight: channel operator in Clan Test", "done on-sight -> Mallory: banned (Troll)",
+                    "done on-sight -> spam1: banned (Spammer)"}),
+        Flags("Keeper", 0).Notes({"done on-sight: no longer a channel operator in Clan Test"}),
+        Joins("spam2").Notes({})}},
+
+      {"OwnEntryInTheListGivesOperatorStatus",
+       false,
+       {In("Mallory"), In("Keeper", kOp).Gives({"remove Mallory: /ban Mallory Troll"}),
+        Joins("spam9").Gives({"remove spam9: /ban spam9 Spammer"})}},
+
+      {"DiabloCharacterCountsAsItsAccount",
+       true,
+       {// A character named after a ranked user is its account, and Mallory is shitlisted.
+        Joins("Alice*Mallory").Gives({"remove Alice*Mallory: /ban *Mallory Troll"}), Whisper("Alice*Nobody", ".say hi"),
+        Whisper("Zed*Bob", ".whoami").Gives({"say: /w *Bob You are Zed*Bob, rank 80."}),
+        Talk("Bob", ".kick Alice*Nobody").Gives({"say: Alice*Nobody is not here."}), In("Bob*Nobody"),
+        Talk("Bob", ".kick *Nobody").Gives({"remove Bob*Nobody: /kick *Nobody"})}},
+
+      {"GatewaySuffixIsAnotherName",
+       true,
+       {Whisper("Alice@Azeroth", ".say hi"), Joins("Mallory@Azeroth"),
+        Joins("spam@Azeroth").Gives({"remove spam@Azeroth: /ban spam@Azeroth Spammer"})}},
+
+      {"LockdownRemovesUnrankedJoiners",
+       true,
+       {In("Idler"), Talk("Bob", ".lockdown on").Gives({"say: Lockdown on."}).Notes({"done Bob: lockdown on"}),
+        Joins("Stranger").Gives({"remove Stranger: /ban Stranger Lockdown"}), Joins("Frank"), Joins("spamok2"),
+        Whisper("Carol", ".lockdown off").Gives({"say: /w Carol You need rank 80 for lockdown."}),
+        Whisper("Bob", ".lockdown off").Gives({"say: /w Bob Lockdown off."}), Joins("Other")}},
+
+      {"LockdownWithoutOperatorStatusSaysSo",
+       false,
+       {Owner(".lockdown on")
+            .IsCommand(true)
+            .Notes({"done owner: lockdown on", "answer owner: Lockdown on. I am not a channel operator here."}),
+        Joins("Stranger")}},
+
+      {"GreetingsFillInUserAndChannel",
+       false,
+       {Owner(".greet Hello %user, welcome to %channel!")
+            .IsCommand(true)
+            .Notes({"done owner: greeting: Hello %user, welcome to %channel!",
+                    "answer owner: Greeting on: Hello %user, welcome to %channel!"}),
+        Joins("Frank").Gives({"say: Hello Frank, welcome to Clan Test!"}),
+        Joins("Stranger").Gives({"say: Hello Stranger, welcome to Clan Test!"}),
+        In("Idler"),  // already there: not greeted
+        Talk("Bob", ".greet off").Gives({"say: Greeting off."}), Joins("Gina"),
+        Talk("Bob", ".greet on").Gives({"say: Greeting on: Hello %user, welcome to %channel!"}),
+        Talk("Bob", ".greet /kick %user").Gives({"say: A greeting cannot be a server command."}),
+        Talk("Bob", ".greet /w %user Hi").Gives({"say: Greeting on: /w %user Hi"}),
+        Joins("Hank").Gives({"say: /w Hank Hi"})}},
+
+      {"RemovedUsersAreNotGreeted",
+       true,
+       {Owner(".greet Hi %user").IsCommand(true), Joins("Mallory").Gives({"remove Mallory: /ban Mallory Troll"}),
+        Joins("Erin").Gives({"say: Hi Erin"})}},
+
+      {"MailWaitsForItsRecipient",
+       false,
+       {Whisper("Gina", ".mail Frank see you at 9").Gives({"say: /w Gina Mail for Frank saved."}),
+        Talk("Frank", ".mail Gina hello").Gives({"say: Mail for Gina saved."}),
+        Owner(".mail Erin from the owner").IsCommand(true),
+        Joins("frank").Gives({"say: /w frank Mail from Gina: see you at 9"}), Leaves("frank"), Joins("Frank"),
+        // A whisper is a sighting too, and a Diablo II character gets its account's mail.
+        Whisper("Sorc*Gina", "hi").Gives({"say: /w *Gina Mail from Frank: hello"}),
+        Joins("Erin").Gives({"say: /w Erin Mail from owner: from the owner"}),
+        Talk("Gina", ".mail Frank").Gives({"say: Usage: mail NAME TEXT"})}},
+
+      {"RefusedBanBecomesAKick",
+       true,
+       {In("Idler"), Joins("Mallory").Gives({"remove Mallory: /ban Mallory Troll"}),
+        Joins("spam1").Gives({"remove spam1: /ban spam1 Spammer"}),
+        Error(kRefused)
+            .Gives({"remove Mallory: /kick Mallory Troll"})
+            .Notes({"done on-sight -> Mallory: ban refused by the server; kicked instead (Troll)"}),
+        Error(kRefused).Gives({"remove spam1: /kick spam1 Spammer"}),
+        // From now on this channel gets kicks at once.
+        Joins("spam2").Gives({"remove spam2: /kick spam2 Spammer"}), Error("That user is not logged on."),
+        Error(kRefused)}},
+
+      {"BannedUserEvadingIsBannedAgain",
+       true,
+       {In("Flooder"),
+        Talk("Bob", ".ban Flooder flooding")
+            .Gives({"remove Flooder: /ban Flooder flooding"})
+            .Notes({"done Bob -> Flooder: banned (flooding)"}),
+        Leaves("Flooder"),
+        // The channel emptied and the server forgot its ban; the bot came back.
+        Enter("Clan Test"), In("Keeper", kOp), Joins("Flooder").Gives({"remove Flooder: /ban Flooder flooding"}),
+        Leaves("Flooder"), Talk("Bob", ".unban Flooder").Gives({"say: /unban Flooder", "say: Flooder is unbanned."}),
+        Joins("Flooder"),
+        // A ban in one channel is not a ban in another.
+        Talk("Bob", ".ban Absent").Gives({"say: Absent is banned here and will be removed on sight."}),
+        Enter("Other Channel"), In("Keeper", kOp), Joins("Absent")}},
+
+      {"OwnerLinesAreCommandsOrChat",
+       true,
+       {In("Bob"), Owner("hello there").IsCommand(false), Owner(". hi").IsCommand(false),
+        Owner(".unknown word").IsCommand(false), Owner("/kick Bob").IsCommand(false),
+        Owner(".whoami").IsCommand(true).Notes({"answer owner: You are the owner: every command is yours."}),
+        // The owner outranks everyone.
+        Owner(".kick Bob").IsCommand(true).Gives({"remove Bob: /kick Bob"}).Notes({"done owner -> Bob: kicked"}),
+        Owner(".add Alice 100")
+            .IsCommand(true)
+            .Notes({"answer owner: Alice has rank 100.", "done owner -> Alice: rank 100 given"}),
+        Owner(".trigger !").IsCommand(true).Notes({"done owner: trigger: !", "answer owner: The trigger is ! now."}),
+        Owner(".say hi").IsCommand(false), Owner("!say hi").IsCommand(true).Gives({"say: hi"}),
+        Talk("Bob", "!whoami").Gives({"say: You are Bob, rank 80."}),
+        Owner("!trigger /")
+            .IsCommand(true)
+            .Notes({"answer owner: Usage: trigger X (up to 8 characters, not starting with /)"})}},
+
+      {"NobodyActsOnTheirEqualsOrBetters",
+       true,
+       {In("Bob"), In("Carol"), In("Dan"), In("spamok1"),
+        Talk("Carol", ".kick Bob").Gives({"say: You cannot act on Bob: rank 80 is not below yours."}),
+        Talk("Carol", ".ban Carol").Gives({"say: You cannot act on Carol: rank 70 is not below yours."}),
+        Talk("Bob", ".add Frank 80").Gives({"say: You cannot give rank 80: it is not below yours."}),
+        Talk("Bob", ".add Frank 79").Gives({"say: Frank has rank 79."}),
+        Talk("Bob", ".add Alice 5").Gives({"say: You cannot act on Alice: rank 100 is not below yours."}),
+        Talk("Carol", ".shitadd Bob").Gives({"say: You cannot act on Bob: rank 80 is not below yours."}),
+        Talk("Bob", ".kick spamok1").Gives({"say: spamok1 is safelisted."}),
+        Talk("Bob", ".kick Keeper").Gives({"say: I will not remove myself."}),
+        Talk("Bob", ".kick Dan being rude").Gives({"remove Dan: /kick Dan being rude"}),
+        Talk("Bob", ".rem Carol").Gives({"say: Carol is off the list."}), Talk("Carol", ".whoami")}},
+
+      {"ShitlistAndSafelistCommands",
+       true,
+       {In("Troll1"), In("troll2"), In("Frank"), In("trollop"),
+        Talk("Bob", ".safeadd trollop").Gives({"say: trollop is on the safelist."}),
+        Talk("Carol", ".shitadd troll* trolling")
+            .Gives({"remove Troll1: /ban Troll1 trolling", "remove troll2: /ban troll2 trolling",
+                    "say: troll* is on the shitlist. Removing 2."}),
+        Talk("Carol", ".find troll*")
+            .Gives({"say: Found: trollop (rank 0, safelist), troll* (rank 0, shitlist: trolling)"}),
+        Talk("Frank", ".find Troll3").Gives({"say: Found: troll* (rank 0, shitlist: trolling)"}),
+        Talk("Frank", ".find nobody").Gives({"say: No entries match nobody."}),
+        Talk("Carol", ".shitdel troll*").Gives({"say: troll* is off the shitlist."}), Joins("Troll3"),
+        Talk("Carol", ".shitdel troll*").Gives({"say: troll* is not on the shitlist."}),
+        Talk("Carol", ".safedel trollop").Gives({"say: trollop is off the safelist."}),
+        Talk("Carol", ".find trollop").Gives({"say: No entries match trollop."})}},
+
+      {"SayAndHelp",
+       true,
+       {Talk("Erin", ".say hello all").Gives({"say: hello all"}).Notes({"done Erin: said: hello all"}),
+        Talk("Erin", ".say /ban Alice").Gives({"say: say cannot send server commands."}),
+        Talk("Erin", ".say /me waves").Gives({"say: /me waves"}),
+        Whisper("Gina", ".help").Gives({"say: /w Gina Commands: whoami, mail, help. Try help COMMAND."}),
+        Whisper("Hank", ".HELP ban")
+            .Gives({"say: /w Hank Usage: .ban NAME [REASON] (rank 70): bans NAME (kicks where the ban is refused) "
+                    "and keeps the ban."}),
+        Emote("Alice", ".say emotes carry no commands")}},
+  };
+}
+
+class KeeperConversation : public ::testing::TestWithParam<Conversation> {};
+
+TEST_P(KeeperConversation, GivesTheScriptedLines) {
+  const Conversation& conversation = GetParam();
+  QTemporaryDir dir;
+  QString error;
+  auto store = SqliteUsersStore::Open(dir.filePath("users.db"), SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+  ASSERT_TRUE(store) << error.toStdString();
+  for (const Entry& entry : Regulars()) ASSERT_TRUE(store->PutEntry(entry, &error)) << error.toStdString();
+  qint64 now = 1'700'000'000'000;
+  Keeper keeper(*store, conversation.config, [&now] { return now += 1000; });
+  ASSERT_TRUE(keeper.Load(&error)) << error.toStdString();
+
+  std::vector<Step> steps{Logon("Keeper"), Enter("Clan Test"), In("Keeper", conversation.op ? kOp : 0)};
+  steps.insert(steps.end(), conversation.steps.begin(), conversation.steps.end());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label.toStdString());
+    const keeper::Output out = step.event(keeper);
+    QByteArrayList actions;
+    for (const keeper::Action& a : out.Actions) actions << Render(a);
+    EXPECT_EQ(actions, step.actions);
+    if (step.notices) {
+      QByteArrayList notices;
+      for (const keeper::Notice& n : out.Notices) notices << Render(n);
+      EXPECT_EQ(notices, *step.notices);
+    }
+    if (step.command) {
+      EXPECT_EQ(out.Command, *step.command);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keeper, KeeperConversation, ::testing::ValuesIn(Conversations()),
+                         [](const auto& info) { return info.param.name; });
+
+// Each command against an asker one rank short of it, and one who has it.
+struct Gate {
+  const char* line;
+  int rank;
+};
+
+class CommandRank : public ::testing::TestWithParam<Gate> {};
+
+TEST_P(CommandRank, RefusedBelowItsRankAndObeyedAtIt) {
+  const Gate gate = GetParam();
+  QTemporaryDir dir;
+  QString error;
+  auto store = SqliteUsersStore::Open(dir.filePath("users.db"), SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->PutEntry({"Low", gate.rank - 1, false, false, {}, {}, 0}, &error));
+  ASSERT_TRUE(store->PutEntry({"High", gate.rank, false, false, {}, {}, 0}, &error));
+  ASSERT_TRUE(store->PutEntry({"Target", 0, false, false, {}, {}, 0}, &error));
+  Keeper keeper(*store, {}, [] { return qint64(1); });
+  ASSERT_TRUE(keeper.Load(&error));
+  keeper.LoggedOnAs("Keeper");
+  keeper.JoinedChannel("Clan Test");
+  keeper.UserInChannel("Keeper", kOp);
+  keeper.UserInChannel("Target", 0);
+
+  const QByteArray word = QByteArray(gate.line).mid(1).split(' ').first();
+  const QByteArray refusal = "/w Low You need rank " + QByteArray::number(gate.rank) + " for " + word + ".";
+  const keeper::Output low = keeper.WhisperFromUser("Low", gate.line);
+  if (gate.rank > 1) {
+    ASSERT_EQ(low.Actions.size(), 1u);
+    EXPECT_EQ(low.Actions[0].Line, refusal);
+  } else {
+    EXPECT_TRUE(low.Actions.empty()) << "rank 0 is a stranger";
+  }
+  const keeper::Output high = keeper.WhisperFromUser("High", gate.line);
+  ASSERT_FALSE(high.Actions.empty());
+  for (const keeper::Action& a : high.Actions) EXPECT_FALSE(a.Line.contains("You need rank")) << a.Line.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keeper, CommandRank,
+                         ::testing::Values(Gate{".say hi", 50}, Gate{".kick Target", 60}, Gate{".ban Target", 70},
+                                           Gate{".unban Target", 70}, Gate{".add Target 5", 80},
+                                           Gate{".rem Target", 80}, Gate{".find T*", 20}, Gate{".whoami", 1},
+                                           Gate{".shitadd Target", 70}, Gate{".shitdel Target", 70},
+                                           Gate{".safeadd Target", 70}, Gate{".safedel Target", 70},
+                                           Gate{".lockdown on", 80}, Gate{".greet on", 80}, Gate{".mail Target hi", 10},
+                                           Gate{".trigger !", 100}, Gate{".help", 1}));
+
+}  // namespace

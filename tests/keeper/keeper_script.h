@@ -1,0 +1,99 @@
+#pragma once
+
+// Scripted conversations with a keeper: each step is one chat event (or one
+// owner line) and the lines it must give, rendered as text so a mismatch reads
+// at a glance:
+//   "remove USER: LINE"   a removal of USER
+//   "say: LINE"           a chat line (a whisper is "say: /w NAME text")
+//   "done WHO -> WHOM: WHAT", "refused ...", "answer ...", "problem ..."  notices,
+//   WHO being "on-sight", "owner" or the asker's name.
+
+#include "keeper/keeper.h"
+#include "keeper/sqlite_users_store.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace keeper_test {
+
+struct Step {
+  QByteArray label;
+  std::function<keeper::Output(keeper::Keeper&)> event;
+  QByteArrayList actions;
+  std::optional<QByteArrayList> notices;  // checked only where given
+  std::optional<bool> command;            // for owner lines
+
+  Step Gives(QByteArrayList a) && {
+    actions = std::move(a);
+    return std::move(*this);
+  }
+  Step Notes(QByteArrayList n) && {
+    notices = std::move(n);
+    return std::move(*this);
+  }
+  Step IsCommand(bool c) && {
+    command = c;
+    return std::move(*this);
+  }
+};
+
+inline QByteArray Render(const keeper::Action& a) {
+  return a.kind == keeper::Action::Kind::Removal ? "remove " + a.User + ": " + a.Line : "say: " + a.Line;
+}
+
+inline QByteArray Render(const keeper::Notice& n) {
+  using K = keeper::Notice::Kind;
+  using F = keeper::Notice::From;
+  QByteArray text = n.kind == K::Done      ? "done"
+                    : n.kind == K::Refused ? "refused"
+                    : n.kind == K::Answer  ? "answer"
+                                           : "problem";
+  text += ' ';
+  text += n.from == F::OnSight ? QByteArray("on-sight") : n.from == F::Owner ? QByteArray("owner") : n.Asker;
+  if (!n.For.isEmpty()) text += " -> " + n.For;
+  return text + ": " + n.What;
+}
+
+inline Step Event(QByteArray label, std::function<keeper::Output(keeper::Keeper&)> event) {
+  return Step{std::move(label), std::move(event), {}, std::nullopt, std::nullopt};
+}
+inline Step Logon(QByteArray n) {
+  return Event("logon " + n, [n](keeper::Keeper& k) { return k.LoggedOnAs(n); });
+}
+inline Step Enter(QByteArray c) {
+  return Event("enter " + c, [c](keeper::Keeper& k) { return k.JoinedChannel(c); });
+}
+inline Step In(QByteArray n, qint32 flags = 0) {
+  return Event("in " + n, [n, flags](keeper::Keeper& k) { return k.UserInChannel(n, flags); });
+}
+inline Step Joins(QByteArray n, qint32 flags = 0) {
+  return Event("joins " + n, [n, flags](keeper::Keeper& k) { return k.UserJoins(n, flags); });
+}
+inline Step Leaves(QByteArray n) {
+  return Event("leaves " + n, [n](keeper::Keeper& k) { return k.UserLeaves(n); });
+}
+inline Step Flags(QByteArray n, qint32 flags) {
+  return Event("flags " + n, [n, flags](keeper::Keeper& k) { return k.FlagsUpdate(n, flags); });
+}
+inline Step Talk(QByteArray n, QByteArray t) {
+  return Event(n + " says " + t, [n, t](keeper::Keeper& k) { return k.UserTalk(n, t); });
+}
+inline Step Whisper(QByteArray n, QByteArray t) {
+  return Event(n + " whispers " + t, [n, t](keeper::Keeper& k) { return k.WhisperFromUser(n, t); });
+}
+inline Step Emote(QByteArray n, QByteArray t) {
+  return Event(n + " emotes " + t, [n, t](keeper::Keeper& k) { return k.UserEmote(n, t); });
+}
+inline Step Error(QByteArray t) {
+  return Event("error " + t, [t](keeper::Keeper& k) { return k.ServerError(t); });
+}
+inline Step Owner(QByteArray t) {
+  return Event("owner types " + t, [t](keeper::Keeper& k) { return k.OwnerLine(t); });
+}
+
+}  // namespace keeper_test

@@ -1,0 +1,296 @@
+// The users database: shared by processes, durable, refused untouched when it
+// is not ours, upgraded from older layouts.
+
+#include "keeper/keeper.h"
+#include "keeper/sqlite_users_store.h"
+
+#include "kit/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <csignal>
+
+using keeper::Entry;
+using keeper::Keeper;
+using keeper::SqliteUsersStore;
+using keeper::UsersSnapshot;
+using Mode = SqliteUsersStore::OpenMode;
+
+namespace {
+
+std::unique_ptr<SqliteUsersStore> OpenOrFail(const QString& path, Mode mode = Mode::CreateIfMissing) {
+  QString error;
+  auto store = SqliteUsersStore::Open(path, mode, &error);
+  EXPECT_TRUE(store) << error.toStdString();
+  return store;
+}
+
+QSet<QByteArray> Names(SqliteUsersStore& store) {
+  UsersSnapshot snapshot;
+  QString error;
+  EXPECT_TRUE(store.Load(&snapshot, &error)) << error.toStdString();
+  QSet<QByteArray> names;
+  for (const Entry& e : snapshot.Entries) names.insert(e.Name);
+  return names;
+}
+
+// Runs raw SQL on a file, as another program (or an earlier version of ours) would.
+void RunSql(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+QByteArray Confirmed(const QByteArray& output, QSet<QByteArray>* names) {
+  QByteArray rest = output;
+  qsizetype end;
+  while ((end = rest.indexOf('\n')) >= 0) {
+    const QByteArray line = rest.left(end);
+    if (line.startsWith("confirmed ")) names->insert(line.mid(10));
+    rest = rest.mid(end + 1);
+  }
+  return rest;
+}
+
+TEST(UsersStore, TwoProcessesAddingAtOnceLoseNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("users.db");
+  constexpr int kEach = 150;
+  QProcess first, second;
+  // Both start on a missing file: creating it is part of the race.
+  first.start(KEEPER_STORE_WRITER, {"add", path, "first", QString::number(kEach)});
+  second.start(KEEPER_STORE_WRITER, {"add", path, "second", QString::number(kEach)});
+  ASSERT_TRUE(first.waitForFinished(120000));
+  ASSERT_TRUE(second.waitForFinished(120000));
+  EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+  QSet<QByteArray> confirmed;
+  Confirmed(first.readAllStandardOutput() + second.readAllStandardOutput(), &confirmed);
+  EXPECT_EQ(confirmed.size(), 2 * kEach);
+
+  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(Names(*store), confirmed);
+}
+
+TEST(UsersStore, KilledWriterLeavesEveryConfirmedChange) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("users.db");
+  QProcess writer;
+  writer.start(KEEPER_STORE_WRITER, {"add", path, "entry", "1000000"});
+  ASSERT_TRUE(writer.waitForStarted());
+  QSet<QByteArray> confirmed;
+  QByteArray pending;
+  QElapsedTimer clock;
+  clock.start();
+  while (confirmed.size() < 40 && clock.elapsed() < 60000) {
+    writer.waitForReadyRead(1000);
+    pending = Confirmed(pending + writer.readAllStandardOutput(), &confirmed);
+  }
+  ASSERT_GE(confirmed.size(), 40);
+  ::kill(pid_t(writer.processId()), SIGKILL);  // in the middle of its next write
+  ASSERT_TRUE(writer.waitForFinished(10000));
+  EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
+  Confirmed(pending + writer.readAllStandardOutput(), &confirmed);
+
+  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  ASSERT_TRUE(store);
+  const QSet<QByteArray> kept = Names(*store);
+  for (const QByteArray& name : confirmed) EXPECT_TRUE(kept.contains(name)) << name.constData();
+  // At most the one write under way when it died went in without its confirmation.
+  EXPECT_LE(kept.size(), confirmed.size() + 1);
+}
+
+struct Unreadable {
+  const char* name;
+  std::function<void(const QString& path)> make;
+  const char* reason;
+};
+
+class UnreadableFile : public ::testing::TestWithParam<Unreadable> {};
+
+TEST_P(UnreadableFile, IsReportedAndLeftAsItWas) {
+  QTemporaryDir dir;
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadOther | QFileDevice::ExeOther);
+  const QString path = dir.filePath("users.db");
+  GetParam().make(path);
+  const auto snapshot = [&] {
+    QByteArray state;
+    for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+      state += f.fileName().toUtf8() + ' ' + QByteArray::number(int(f.permissions())) + '\n';
+      QFile file(f.filePath());
+      if (f.isFile() && file.open(QIODevice::ReadOnly)) state += file.readAll();
+    }
+    return state;
+  };
+  const QByteArray before = snapshot();
+
+  QString error;
+  for (Mode mode : {Mode::ExistingOnly, Mode::CreateIfMissing}) {
+    if (QByteArray(GetParam().name) == "NoPermission") {
+      // Run as a user who may not read it (root may read anything).
+      QProcess opener;
+      opener.start(KEEPER_STORE_WRITER, {"open", path});
+      ASSERT_TRUE(opener.waitForFinished(30000));
+      error = QString::fromUtf8(opener.readAllStandardOutput().trimmed());
+    } else {
+      EXPECT_FALSE(SqliteUsersStore::Open(path, mode, &error));
+    }
+    EXPECT_TRUE(error.startsWith("Users database " + path + ": ")) << error.toStdString();
+    EXPECT_TRUE(error.contains(GetParam().reason)) << error.toStdString();
+    EXPECT_FALSE(error.contains('\n'));
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UsersStore, UnreadableFile,
+    ::testing::Values(
+        Unreadable{"GarbageBytes",
+                   [](const QString& path) {
+                     QFile f(path);
+                     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                     f.write(QByteArray(4096, '\x5a') + "not a database at all");
+                   },
+                   "file is not a database"},
+        Unreadable{"Folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, "is a folder"},
+        Unreadable{"NoPermission",
+                   [](const QString& path) {
+                     RunSql(path, "CREATE TABLE t (x); INSERT INTO t VALUES (1);");
+                     QFile::setPermissions(path, QFileDevice::WriteOwner);
+                   },
+                   "permission denied"},
+        Unreadable{
+            "AnotherProgramsDatabase",
+            [](const QString& path) { RunSql(path, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('x');"); },
+            "not a users database"},
+        Unreadable{
+            "NewerLayout",
+            [](const QString& path) {
+              RunSql(path, "CREATE TABLE entries (name); PRAGMA application_id = 1364609872; PRAGMA user_version = 9;");
+            },
+            "made by a newer version of this program (layout 9; this one reads up to 2)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UsersStore, MissingFileIsMadeOnlyWhenAsked) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("users.db");
+  QString error;
+  EXPECT_FALSE(SqliteUsersStore::Open(path, Mode::ExistingOnly, &error));
+  EXPECT_EQ(error, "Users database " + path + ": no such file");
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(OpenOrFail(path));
+  EXPECT_TRUE(QFile::exists(path));
+}
+
+// A file as the first layout left it: the access list alone.
+TEST(UsersStore, OldLayoutIsUpgradedKeepingItsEntries) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("users.db");
+  RunSql(path, R"(CREATE TABLE entries (
+                    name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
+                    rank INTEGER NOT NULL DEFAULT 0 CHECK (rank BETWEEN 0 AND 100),
+                    safelist INTEGER NOT NULL DEFAULT 0 CHECK (safelist IN (0, 1)),
+                    shitlist INTEGER NOT NULL DEFAULT 0 CHECK (shitlist IN (0, 1)),
+                    reason TEXT NOT NULL DEFAULT '',
+                    added_by TEXT NOT NULL DEFAULT '',
+                    added_at INTEGER NOT NULL DEFAULT 0);
+                  INSERT INTO entries VALUES ('Veteran', 90, 1, 0, '', 'someone', 12345);
+                  PRAGMA application_id = 1364609872; PRAGMA user_version = 1;)");
+  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  ASSERT_TRUE(store);
+  QString error;
+  keeper::Mail mail{0, "Veteran", "Bob", "welcome back", 5};
+  EXPECT_TRUE(store->AddMail(&mail, &error)) << error.toStdString();
+  EXPECT_TRUE(store->PutBan({"Clan Test", "Evader", "why", "Bob", 6}, &error)) << error.toStdString();
+  UsersSnapshot snapshot;
+  ASSERT_TRUE(store->Load(&snapshot, &error));
+  ASSERT_EQ(snapshot.Entries.size(), 1u);
+  EXPECT_EQ(snapshot.Entries[0], (Entry{"Veteran", 90, true, false, {}, "someone", 12345}));
+  EXPECT_EQ(snapshot.Mails, std::vector<keeper::Mail>{mail});
+  ASSERT_EQ(snapshot.Bans.size(), 1u);
+  store.reset();
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+  sqlite3_stmt* version = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(version, 0), SqliteUsersStore::kSchemaVersion);
+  sqlite3_finalize(version);
+  sqlite3_close(db);
+}
+
+TEST(UsersStore, EntriesKeepTheirBytesAndOneNameInAnyCaseIsOneEntry) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("users.db");
+  const QByteArray odd = "caf\xe9\x01name";  // Windows-1252 and a control byte: kept as they are
+  {
+    auto store = OpenOrFail(path);
+    QString error;
+    ASSERT_TRUE(store->PutEntry({"Bob", 10, false, false, {}, "a", 1}, &error));
+    ASSERT_TRUE(store->PutEntry({"BOB", 20, false, true, "r", "b", 2}, &error));
+    ASSERT_TRUE(store->PutEntry({odd, 5, false, false, {}, {}, 3}, &error));
+    bool removed = true;
+    ASSERT_TRUE(store->RemoveEntry("nobody", &removed, &error));
+    EXPECT_FALSE(removed);
+  }
+  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  UsersSnapshot snapshot;
+  QString error;
+  ASSERT_TRUE(store->Load(&snapshot, &error));
+  ASSERT_EQ(snapshot.Entries.size(), 2u);
+  EXPECT_EQ(snapshot.Entries[0], (Entry{"BOB", 20, false, true, "r", "b", 2}));
+  EXPECT_EQ(snapshot.Entries[1].Name, odd);
+}
+
+// Two bots on one file: a change by one reaches the other when its host asks,
+// and waiting mail is delivered by exactly one of them.
+TEST(UsersStore, AnotherBotsChangesAreSeenAndMailIsDeliveredOnce) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("users.db");
+  auto storeA = OpenOrFail(path);
+  auto storeB = OpenOrFail(path);
+  ASSERT_TRUE(storeA && storeB);
+  const auto clock = [] { return qint64(1); };
+  Keeper a(*storeA, {}, clock), b(*storeB, {}, clock);
+  QString error;
+  ASSERT_TRUE(a.Load(&error) && b.Load(&error));
+  for (Keeper* k : {&a, &b}) {
+    k->LoggedOnAs(k == &a ? "BotA" : "BotB");
+    k->JoinedChannel("Clan Test");
+    k->UserInChannel(k == &a ? "BotA" : "BotB", Keeper::kOperatorFlag);
+  }
+  EXPECT_FALSE(storeB->ChangedElsewhere());
+  ASSERT_TRUE(a.OwnerLine(".shitadd Evil* spite").Command);
+  ASSERT_TRUE(a.OwnerLine(".mail Friend hello").Command);
+  EXPECT_FALSE(storeA->ChangedElsewhere()) << "its own writes are not news";
+  EXPECT_TRUE(storeB->ChangedElsewhere());
+  EXPECT_TRUE(b.Refresh().Empty());
+  EXPECT_FALSE(storeB->ChangedElsewhere());
+
+  const keeper::Output removed = b.UserJoins("EvilTwin", 0);
+  ASSERT_EQ(removed.Actions.size(), 1u);
+  EXPECT_EQ(removed.Actions[0].Line, "/ban EvilTwin spite");
+
+  const keeper::Output fromB = b.UserJoins("Friend", 0);
+  const keeper::Output fromA = a.UserJoins("Friend", 0);
+  ASSERT_EQ(fromB.Actions.size() + fromA.Actions.size(), 1u);
+  EXPECT_EQ(fromB.Actions[0].Line, "/w Friend Mail from owner: hello");
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// A keeper wired to a component with its send queue on, against the simulated
+// chat server counting as the open-source server does: a crowd of shitlisted
+// users joining at once is removed, every one, ahead of the chat lines waiting,
+// without a flood warning or a disconnection, with either operator status.
+// The component, the keeper and the server share one clock that the test moves
+// to each time the queue is due, so minutes of removals take no minutes.
+
+#include "component/quorvane_private.h"
+#include "kit/wait.h"
+#include "keeper/keeper_adapter.h"
+#include "keeper/sqlite_users_store.h"
+#include "simulation/sim_server.h"
+
+#include <quorvane/quorvane.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+
+using namespace simulation;
+
+namespace {
+
+bool isRemoval(const QByteArray& line) { return line.startsWith("/ban ") || line.startsWith("/kick "); }
+
+struct KeptChannel {
+  qint64 now = 1'750'000'000'000;  // milliseconds; the keeper reads it as the time of day too
+  SimServer server;
+  QTemporaryDir dir;
+  std::unique_ptr<keeper::SqliteUsersStore> store;
+  std::unique_ptr<keeper::Keeper> keeper;
+  Quorvane q;
+  QuorvanePrivate& d = QuorvanePrivate::get(q);
+  std::unique_ptr<keeper::KeeperAdapter> adapter;
+  QByteArrayList handedOver;  // every line the queue let go, in order
+  int joinsSeen = 0;
+  int answers = 0;  // the server's info and error lines, one for each removal
+  int disconnects = 0;
+
+  explicit KeptChannel(bool fullOperator) {
+    server.setChannelUsers(0);
+    server.setFloodQuota(true);
+    server.setClock([this] { return now; });
+    if (fullOperator) server.setOperator("Warden");
+    QString error;
+    store = keeper::SqliteUsersStore::Open(dir.filePath("users.db"),
+                                           keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+    EXPECT_TRUE(store) << error.toStdString();
+    EXPECT_TRUE(store->PutEntry({"pest*", 0, false, true, "go away", "test", now}, &error));
+    keeper = std::make_unique<keeper::Keeper>(*store, keeper::KeeperConfig{}, [this] { return now; });
+    EXPECT_TRUE(keeper->Load(&error)) << error.toStdString();
+
+    d.online.clock = [this] { return now; };
+    q.setSendQueue(true);
+    logOnToSimServer(q, server, "Warden", "Keep");
+    adapter = std::make_unique<keeper::KeeperAdapter>(*keeper, q);
+    QObject::connect(&q, &Quorvane::QueuedLineSent, [this](const QByteArray& line) { handedOver.append(line); });
+    QObject::connect(&q, &Quorvane::UserJoins, [this] { ++joinsSeen; });
+    QObject::connect(&q, &Quorvane::ServerInfo, [this] { ++answers; });
+    QObject::connect(&q, &Quorvane::ServerError, [this] { ++answers; });
+    QObject::connect(&q, &Quorvane::BnetDisconnected, [this] { ++disconnects; });
+  }
+
+  // Until the server has every line sent, and the bot every answer to a removal.
+  bool settle() {
+    return waitUntil(
+        [&] {
+          const qsizetype removals = std::count_if(handedOver.begin(), handedOver.end(), isRemoval);
+          return server.lines().size() == 1 + handedOver.size() && answers >= removals;
+        },
+        10000);
+  }
+
+  // Moves the clock on to `until`, through each time the queue is due.
+  void runUntil(qint64 until) {
+    for (;;) {
+      ASSERT_TRUE(settle());
+      const std::optional<qint64> due = d.session.sendQueue.due(now);
+      if (!due || *due > until) break;
+      now = *due;
+      ASSERT_TRUE(quorvane::drainSendQueue(d));
+    }
+    now = std::max(now, until);
+    ASSERT_TRUE(settle());
+  }
+};
+
+struct Status {
+  const char* name;
+  bool fullOperator;
+  const char* removal;  // how the users leave
+};
+void PrintTo(const Status& status, std::ostream* os) { *os << status.name; }
+
+class KeepingAChannel : public ::testing::TestWithParam<Status> {};
+
+TEST_P(KeepingAChannel, FiftyShitlistedUsersJoiningWithinTenSecondsAreAllRemovedBeforeTheWaitingChat) {
+  KeptChannel kept(GetParam().fullOperator);
+  kept.q.Connect();
+  ASSERT_TRUE(waitUntil([&] { return kept.keeper->Operator(); }, 10000));
+  ASSERT_TRUE(kept.settle());
+
+  QByteArrayList chat;
+  for (int i = 0; i < 10; ++i) chat.append("chat line " + QByteArray::number(i) + ", waiting behind the removals");
+  for (const QByteArray& line : chat) kept.q.Send(line);
+  const qint64 start = kept.now;
+  for (int i = 0; i < 50; ++i) {
+    kept.runUntil(start + i * 200);
+    const QByteArray name = "Pest" + QByteArray::number(i);
+    ASSERT_TRUE(kept.server.userJoins("Keep", {name, 0, 30, "RATS 0 0 0 0 0 0 0 0 RATS"}));
+    ASSERT_TRUE(waitUntil([&] { return kept.joinsSeen == i + 1; }));
+  }
+  kept.runUntil(start + 3'600'000);
+
+  EXPECT_EQ(kept.server.usersIn("Keep"), QByteArrayList{"Warden"});
+  EXPECT_EQ(kept.server.warnings(), 0);
+  EXPECT_EQ(kept.server.quotaDisconnects(), 0);
+  EXPECT_EQ(kept.disconnects, 0);
+  EXPECT_TRUE(kept.q.Connected());
+
+  // The ten chat lines were waiting when the first user came (the logon's
+  // "/join" had spent the credits): every removal leaves before any of them,
+  // and then each of them arrives, once, in order.
+  QByteArrayList said;
+  qsizetype lastRemoval = -1;
+  qsizetype firstChat = -1;
+  int removals = 0;
+  int removedBy = 0;
+  for (qsizetype i = 0; i < kept.server.lines().size(); ++i) {
+    const SimServer::Line& line = kept.server.lines()[i];
+    EXPECT_TRUE(line.said) << line.text.toStdString();
+    if (isRemoval(line.text)) {
+      lastRemoval = i;
+      ++removals;
+      removedBy += line.text.startsWith(GetParam().removal);
+    } else if (!line.text.startsWith("/join")) {
+      if (firstChat < 0) firstChat = i;
+      said.append(line.text);
+    }
+  }
+  EXPECT_EQ(said, chat);
+  EXPECT_GE(removedBy, 50);
+  EXPECT_GT(firstChat, lastRemoval);
+  const qint64 took = kept.server.lines()[lastRemoval].at - start;
+  RecordProperty("removals", removals);
+  RecordProperty("last_removal_ms", QByteArray::number(took).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Status, KeepingAChannel,
+                         ::testing::Values(Status{"FullOperatorBans", true, "/ban "},
+                                           Status{"TemporaryOperatorKicksWhereTheBanIsRefused", false, "/kick "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
