@@ -44,6 +44,12 @@ TEST(Demo, TwoBotsInABusyChannelOnATemporaryConfigIni) {
   const qsizetype before = w.Bots[1].history().size();
   ASSERT_TRUE(waitUntil([&] { return w.Bots[1].history().size() > before + 4; }, 15000));
 
+  // The first bot keeps the channel: an unwanted user is removed on sight, and
+  // a regular has the keeper do something; each is a line of the keeping bot.
+  ASSERT_TRUE(waitUntil([&] { return historyHas(w.Bots[1], QStringLiteral("Keeper (on sight): banned")); }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return historyHas(w.Bots[1], QStringLiteral("Keeper (Aldric): ")); }, 15000));
+  EXPECT_FALSE(historyHas(w.Bots[2], QStringLiteral("Keeper"))) << "the other bot keeps nothing";
+
   // A user's profile comes back from the simulated server.
   w.txtsend->setText(QStringLiteral("/profile Brisa"));
   w.txtsend_Enter();

@@ -99,15 +99,15 @@ struct KeeperInWindow : ClientTest {
 TEST_F(KeeperInWindow, OwnerCommandsGoToTheKeeperNotTheServer) {
   struct Case {
     const char* typed;
-    QByteArray sent;        // what reaches the server
-    const char* shown;      // a line of the view that says what the keeper did, or ""
+    QByteArray sent;    // what reaches the server
+    const char* shown;  // a line of the view that says what the keeper did, or ""
   };
   const Case cases[] = {
       {".whoami", {}, "Keeper: "},
       {".kick Bob too loud", chatPacket("/kick Bob too loud"), "Keeper (you): kicked (too loud) - Bob"},
       {".kick Sable", {}, "Keeper (you): kick: safelisted - Sable"},
-      {". hi there", chatPacket(". hi there"), ""},       // a trigger and a blank: chat
-      {"/kick Bob", chatPacket("/kick Bob"), ""},         // a server command as typed
+      {". hi there", chatPacket(". hi there"), ""},  // a trigger and a blank: chat
+      {"/kick Bob", chatPacket("/kick Bob"), ""},    // a server command as typed
       {"hello", chatPacket("hello"), ""},
   };
   openKeeping();
@@ -136,8 +136,9 @@ TEST_F(KeeperInWindow, AnUnwantedUserIsRemovedOnSightWithALineInTheView) {
   EXPECT_EQ(sent(), chatPacket("/ban spammer7 advertising"));
   EXPECT_EQ(keeperLines(), QStringList{"Keeper (on sight): banned (advertising) - spammer7"});
   // In the bot's history too, in the keeper's colour.
-  EXPECT_TRUE(historyRuns(w->Bots[1]).contains(ChatRun{
-      colours::Peach, QStringLiteral("Keeper (on sight): banned (advertising) - spammer7\r\n")}));
+  EXPECT_TRUE(
+      historyRuns(w->Bots[1])
+          .contains(ChatRun{colours::Peach, QStringLiteral("Keeper (on sight): banned (advertising) - spammer7\r\n")}));
 }
 
 TEST_F(KeeperInWindow, TheTriggerComesFromTheSettingsAndACommandThatChangesItIsSaved) {

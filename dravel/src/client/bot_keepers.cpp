@@ -7,6 +7,7 @@
 #include "settings/text_decoding.h"
 
 #include <keeper/keeper.h>
+#include <keeper/keeper_adapter.h>
 #include <keeper/sqlite_users_store.h>
 
 #include <quorvane/quorvane.h>
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace dravel {
 
@@ -40,65 +40,25 @@ Colour colourOf(keeper::Notice::Kind kind) {
 
 }  // namespace
 
-// One bot's keeper: its connection to the database, the keeper, and the
-// component's events fed to it. Going away, it takes its connections along.
-class BotKeepers::Link : public QObject {
+// One bot's keeper: its own connection to the database, the keeper, and the
+// adapter that feeds it the component's events and sends its lines (removals
+// ahead of waiting chat). Going away, it takes its connections along.
+class BotKeepers::Link {
 public:
-  Link(BotKeepers& owner, qint16 bot, Quorvane& c, std::unique_ptr<keeper::SqliteUsersStore> store,
-       const keeper::KeeperConfig& config)
-      : QObject(&owner),
-        store_(std::move(store)),
-        keeper_(*store_, config, [] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    const auto feed = [&owner, bot](keeper::Output out) { owner.carryOut(bot, out); };
-    keeper::Keeper& k = keeper_;
-    connect(&c, &Quorvane::LoggedOnAs, this,
-            [&k, feed](const QByteArray& Username, const QByteArray&, const QByteArray&) { feed(k.LoggedOnAs(Username)); });
-    connect(&c, &Quorvane::JoinedChannel, this,
-            [&k, feed](const QByteArray& ChannelName, qint32, bool) { feed(k.JoinedChannel(ChannelName)); });
-    connect(&c, &Quorvane::UserInChannel, this,
-            [&k, feed](const QByteArray& Username, qint32 flags, const QByteArray&, qint32, const QByteArray&, bool) {
-              feed(k.UserInChannel(Username, flags));
-            });
-    connect(&c, &Quorvane::UserJoins, this,
-            [&k, feed](const QByteArray& Username, qint32 flags, const QByteArray&, qint32, const QByteArray&, bool) {
-              feed(k.UserJoins(Username, flags));
-            });
-    connect(&c, &Quorvane::UserLeaves, this,
-            [&k, feed](const QByteArray& Username, qint32, bool) { feed(k.UserLeaves(Username)); });
-    connect(&c, &Quorvane::UserTalk, this,
-            [&k, feed](const QByteArray& Username, qint32, const QByteArray& Message, qint32, bool) {
-              feed(k.UserTalk(Username, Message));
-            });
-    connect(&c, &Quorvane::WhisperFromUser, this,
-            [&k, feed](const QByteArray& Username, qint32, const QByteArray& Message, bool) {
-              feed(k.WhisperFromUser(Username, Message));
-            });
-    connect(&c, &Quorvane::UserEmote, this,
-            [&k, feed](const QByteArray& Username, qint32, const QByteArray& Message, bool) {
-              feed(k.UserEmote(Username, Message));
-            });
-    connect(&c, &Quorvane::FlagsUpdate, this,
-            [&k, feed](const QByteArray& Username, qint32 flags, const QByteArray&, qint32, bool) {
-              feed(k.FlagsUpdate(Username, flags));
-            });
-    connect(&c, &Quorvane::ServerInfo, this,
-            [&k, feed](const QByteArray& Message, bool) { feed(k.ServerInfo(Message)); });
-    connect(&c, &Quorvane::ServerError, this,
-            [&k, feed](const QByteArray& Message, bool) { feed(k.ServerError(Message)); });
-    connect(&c, &Quorvane::BnetDisconnected, this, [&k, feed] { feed(k.Disconnected()); });
-    connect(&c, &Quorvane::BnetError, this, [&k, feed](qint16, const QByteArray&) { feed(k.Disconnected()); });
-  }
+  Link(std::unique_ptr<keeper::SqliteUsersStore> store, const keeper::KeeperConfig& config)
+      : store_(std::move(store)), keeper_(*store_, config, [] { return QDateTime::currentMSecsSinceEpoch(); }) {}
 
   keeper::Keeper& keeper() { return keeper_; }
+  keeper::KeeperAdapter* adapter() const { return adapter_.get(); }
+  void attach(Quorvane& c) { adapter_ = std::make_unique<keeper::KeeperAdapter>(keeper_, c); }
 
 private:
   std::unique_ptr<keeper::SqliteUsersStore> store_;
   keeper::Keeper keeper_;
+  std::unique_ptr<keeper::KeeperAdapter> adapter_;  // goes first: it uses the keeper
 };
 
-BotKeepers::BotKeepers(Mainfrm& window) : w(window), database_(defaultDatabase()), refresh_(new QTimer(this)) {
-  connect(refresh_, &QTimer::timeout, this, &BotKeepers::refresh);
-}
+BotKeepers::BotKeepers(Mainfrm& window) : w(window), database_(defaultDatabase()) {}
 
 BotKeepers::~BotKeepers() {
   qDeleteAll(links_);  // before the components they listen to
@@ -138,20 +98,26 @@ void BotKeepers::start(qint16 bot) {
     report(bot, error);
     return;
   }
-  auto* link = new Link(*this, bot, *w.conn[bot - 1], std::move(store), configOf(w.Settings[bot]));
+  auto link = std::make_unique<Link>(std::move(store), configOf(w.Settings[bot]));
   if (!link->keeper().Load(&error)) {
-    delete link;
     report(bot, error);
     return;
   }
-  links_.insert(bot, link);
-  if (!refresh_->isActive()) refresh_->start(kRefreshInterval);
+  link->attach(*w.conn[bot - 1]);
+  keeper::KeeperAdapter& adapter = *link->adapter();
+  connect(&adapter, &keeper::KeeperAdapter::KeeperNotice, this, [this, bot](const keeper::Notice& notice) {
+    if (collecting_) {
+      collected_.push_back(notice);
+    } else {
+      show(bot, notice);
+    }
+  });
+  connect(&adapter, &keeper::KeeperAdapter::ConfigChanged, this,
+          [this, bot](const keeper::KeeperConfig& config) { keepConfig(bot, config); });
+  links_.insert(bot, link.release());
 }
 
-void BotKeepers::stop(qint16 bot) {
-  delete links_.take(bot);
-  if (links_.isEmpty()) refresh_->stop();
-}
+void BotKeepers::stop(qint16 bot) { delete links_.take(bot); }
 
 void BotKeepers::report(qint16 bot, const QString& problem) {
   w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper off: %1. This bot runs without its keeper until "
@@ -160,11 +126,22 @@ void BotKeepers::report(qint16 bot, const QString& problem) {
 }
 
 bool BotKeepers::ownerLine(qint16 bot, const QString& line) {
-  keeper::Keeper* k = keeperOf(bot);
-  if (!k) return false;
-  const keeper::Output out = k->OwnerLine(line.toUtf8());
-  carryOut(bot, out);
-  return out.Command;
+  Link* link = links_.value(bot);
+  if (!link) return false;
+  // The notices of one owner's line are shown together, one line per action:
+  // where the keeper both answered the owner and noted what it did or
+  // declined, the note says it all.
+  collecting_ = true;
+  collected_.clear();
+  const bool command = link->adapter()->OwnerLine(line.toUtf8());
+  collecting_ = false;
+  const std::vector<keeper::Notice> notices = std::move(collected_);
+  collected_.clear();
+  bool noted = false;
+  for (const keeper::Notice& notice : notices) noted = noted || notice.kind != keeper::Notice::Kind::Answer;
+  for (const keeper::Notice& notice : notices)
+    if (!noted || notice.kind != keeper::Notice::Kind::Answer) show(bot, notice);
+  return command;
 }
 
 bool BotKeepers::ownerCommand(qint16 bot, const QString& command) {
@@ -173,7 +150,7 @@ bool BotKeepers::ownerCommand(qint16 bot, const QString& command) {
 }
 
 void BotKeepers::refresh() {
-  for (auto it = links_.cbegin(); it != links_.cend(); ++it) carryOut(it.key(), it.value()->keeper().Refresh());
+  for (Link* link : std::as_const(links_)) link->adapter()->Refresh();
 }
 
 QString BotKeepers::noticeText(const keeper::Notice& n) {
@@ -189,28 +166,17 @@ QString BotKeepers::noticeText(const keeper::Notice& n) {
   return text;
 }
 
-void BotKeepers::carryOut(qint16 bot, const keeper::Output& out) {
-  if (out.Empty() || bot < 1 || bot > w.conn.size()) return;
-  Quorvane& c = *w.conn[bot - 1];
-  for (const keeper::Action& action : out.Actions) c.Send(action.Line);
-  // One line per action: where the keeper both answered the owner and noted
-  // what it did or declined, the note says it all.
-  bool noted = false;
-  for (const keeper::Notice& notice : out.Notices) noted = noted || notice.kind != keeper::Notice::Kind::Answer;
-  for (const keeper::Notice& notice : out.Notices) {
-    if (noted && notice.kind == keeper::Notice::Kind::Answer) continue;
-    w.recordLine(bot, wholeLine(colourOf(notice.kind), noticeText(notice)));
-  }
-  if (out.ConfigChanged) {
-    // A trigger or greeting changed by command is kept, as Options would keep it.
-    if (keeper::Keeper* k = keeperOf(bot)) {
-      w.Settings[bot].Trigger = decodeText(k->Config().Trigger);
-      w.Settings[bot].Greet = decodeText(k->Config().Greet);
-      QString error;
-      if (!SaveBotSettings(w.Ini, bot, w.Settings[bot], &error))
-        w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper: not saved to Config.ini: ") + error));
-    }
-  }
+void BotKeepers::show(qint16 bot, const keeper::Notice& notice) {
+  w.recordLine(bot, wholeLine(colourOf(notice.kind), noticeText(notice)));
+}
+
+void BotKeepers::keepConfig(qint16 bot, const keeper::KeeperConfig& config) {
+  // A trigger or greeting changed by command is kept, as Options would keep it.
+  w.Settings[bot].Trigger = decodeText(config.Trigger);
+  w.Settings[bot].Greet = decodeText(config.Greet);
+  QString error;
+  if (!SaveBotSettings(w.Ini, bot, w.Settings[bot], &error))
+    w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper: not saved to Config.ini: ") + error));
 }
 
 }  // namespace dravel

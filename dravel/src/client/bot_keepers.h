@@ -7,12 +7,12 @@
 #include <QString>
 
 #include <memory>
-
-class QTimer;
+#include <vector>
 
 namespace keeper {
 class Keeper;
-}
+struct KeeperConfig;
+}  // namespace keeper
 
 namespace dravel {
 
@@ -27,9 +27,6 @@ class Mainfrm;
 class BotKeepers : public QObject {
   Q_OBJECT
 public:
-  // How often each keeper looks whether another bot or program changed the database.
-  static constexpr int kRefreshInterval = 1000;
-
   explicit BotKeepers(Mainfrm& window);
   ~BotKeepers() override;
 
@@ -58,20 +55,22 @@ public:
   // One line for the bot's view, for a notice of its keeper.
   static QString noticeText(const keeper::Notice& notice);
 
-  // Looks at once for changes made elsewhere, as the timer does now and then.
+  // Looks at once for changes made elsewhere, as each keeper does once a second.
   void refresh();
 
 private:
   class Link;
   void start(qint16 bot);
   void stop(qint16 bot);
-  void carryOut(qint16 bot, const keeper::Output& out);
+  void show(qint16 bot, const keeper::Notice& notice);
+  void keepConfig(qint16 bot, const keeper::KeeperConfig& config);
   void report(qint16 bot, const QString& problem);
 
   Mainfrm& w;
   QString database_;
   QHash<qint16, Link*> links_;
-  QTimer* refresh_;
+  bool collecting_ = false;
+  std::vector<keeper::Notice> collected_;
 };
 
 }  // namespace dravel

@@ -69,9 +69,9 @@ void Mainfrm::createKeeperControls() {
       entry.AddedBy = UsersDialog::kAuthor;
       entry.AddedAt = QDateTime::currentMSecsSinceEpoch();
       if (store->PutEntry(entry, &error)) {
-        recordLine(n, wholeLine(colours::Peach, QStringLiteral("Users database: %1 added to the %2.")
-                                                    .arg(account, shitlist ? QStringLiteral("shitlist")
-                                                                           : QStringLiteral("safelist"))));
+        recordLine(n, wholeLine(colours::Peach,
+                                QStringLiteral("Users database: %1 added to the %2.")
+                                    .arg(account, shitlist ? QStringLiteral("shitlist") : QStringLiteral("safelist"))));
         return;
       }
     }

@@ -91,8 +91,8 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   store_ = keeper::SqliteUsersStore::Open(fileName, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
   if (!store_) {
     showError(error);
-    for (QWidget* w : {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit),
-                       static_cast<QWidget*>(cmdremove), static_cast<QWidget*>(txtfilter)})
+    for (QWidget* w : {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit), static_cast<QWidget*>(cmdremove),
+                       static_cast<QWidget*>(txtfilter)})
       w->setEnabled(false);
     return;
   }

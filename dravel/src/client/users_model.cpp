@@ -28,9 +28,7 @@ void UsersModel::setEntries(std::vector<keeper::Entry> entries) {
   endResetModel();
 }
 
-int UsersModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(entries_.size());
-}
+int UsersModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(entries_.size()); }
 
 int UsersModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 

@@ -1,5 +1,7 @@
 #include "demo/demo_session.h"
 
+#include "demo/demo_keeper.h"
+
 #include "settings/bot_settings.h"
 #include "settings/ini_file.h"
 
@@ -29,11 +31,15 @@ struct DemoBot {
 };
 
 const DemoBot kBots[] = {{"Rowan", "RATS", true}, {"Sable", "PXES", false}};
+constexpr int kKeepingBot = 1;  // an operator of the channel, keeping it
 
 }  // namespace
 
 DemoSession::DemoSession() {
   server_.startChannelLife(kLifeInterval);
+  server_.setOperator(kBots[kKeepingBot - 1].name);
+  const QString users = dir_.filePath(QStringLiteral("users.db"));
+  const bool keeping = DemoKeeper::seed(users);
   const QString bnls = QStringLiteral("127.0.0.1:%1").arg(server_.bnlsPort());
   const QString bnet = QStringLiteral("127.0.0.1:%1").arg(server_.bnetPort());
   INIFile ini;
@@ -50,10 +56,12 @@ DemoSession::DemoSession() {
     s.HomeChannel = QLatin1String(kChannel);
     s.DisplayTimestamp = true;
     s.EnterLeaveNotices = bot.notices;
+    s.Keeper = keeping && n == kKeepingBot;
     SaveBotSettings(ini, n, s);
   }
   window_ = std::make_unique<Mainfrm>(configFile());
   window_->setChatLogFolder(dir_.filePath(QStringLiteral("logs")));
+  window_->setUsersDatabase(users);
   window_->resize(960, 620);
   window_->lblnb_Click();
   window_->connectBot(1);
@@ -69,6 +77,9 @@ DemoSession::DemoSession() {
     window_->txtsend_Enter();
   });
   greet->start(200);
+  if (keeping)
+    new DemoKeeper(
+        server_, kChannel, [this] { return ready(); }, window_.get());
 }
 
 DemoSession::~DemoSession() { window_.reset(); }  // the bots go before their servers
