@@ -8,14 +8,17 @@
 #include "client/users_dialog.h"
 #include "client/users_model.h"
 #include "client_fixture.h"
+#include "config/optionsfrm.h"
 #include "tools/profilefrm.h"
 
 #include <keeper/keeper.h>
 #include <keeper/sqlite_users_store.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -151,6 +154,29 @@ TEST_F(KeeperInWindow, TheTriggerComesFromTheSettingsAndACommandThatChangesItIsS
   EXPECT_TRUE(readIni().contains("Trigger=#")) << readIni().toStdString();
   type(QStringLiteral("#whoami"));
   EXPECT_TRUE(sent().isEmpty());
+}
+
+// Saved options reach a running keeper at once: a new trigger, and the keeper
+// turned off.
+TEST_F(KeeperInWindow, OptionsApplyToARunningKeeper) {
+  openKeeping();
+  w->openOptionsDialog(1);
+  optionsfrm* dlg = w->optionsDialog();
+  ASSERT_NE(dlg, nullptr);
+  dlg->findChild<QLineEdit*>(QStringLiteral("txttrigger"))->setText(QStringLiteral("!"));
+  QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdok")), Qt::LeftButton);
+  type(QStringLiteral("!whoami"));
+  EXPECT_TRUE(sent().isEmpty());
+  EXPECT_EQ(keeperLines().size(), 1) << viewText().toStdString();
+
+  w->openOptionsDialog(1);
+  dlg = w->optionsDialog();
+  ASSERT_NE(dlg, nullptr);
+  dlg->findChild<QCheckBox*>(QStringLiteral("chkkeeper"))->setChecked(false);
+  QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdok")), Qt::LeftButton);
+  EXPECT_EQ(w->keepers().keeperOf(1), nullptr);
+  type(QStringLiteral("!whoami"));
+  EXPECT_EQ(sent(), chatPacket("!whoami"));
 }
 
 TEST_F(KeeperInWindow, AUsersDatabaseThatCannotBeOpenedIsReportedOnceAndLeftAlone) {

@@ -87,7 +87,14 @@ void BotKeepers::configure(qint16 bot) {
 }
 
 void BotKeepers::settingsSaved(qint16 bot) {
-  if (keeper::Keeper* k = keeperOf(bot)) k->SetConfig(configOf(w.Settings[bot]));
+  if (bot < 1 || bot >= w.Settings.size()) return;
+  // Turned off, the keeper stops at once; turned on, it starts at the next
+  // Connect, where it sees the channel's users from the start.
+  if (!w.Settings[bot].Keeper) {
+    stop(bot);
+  } else if (keeper::Keeper* k = keeperOf(bot)) {
+    k->SetConfig(configOf(w.Settings[bot]));
+  }
 }
 
 void BotKeepers::start(qint16 bot) {

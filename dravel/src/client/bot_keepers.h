@@ -39,7 +39,8 @@ public:
   // At Connect: starts the bot's keeper when its settings turn it on, stops it
   // when they turn it off, and gives a running one the bot's trigger and greeting.
   void configure(qint16 bot);
-  // Options saved: a running keeper takes the new trigger and greeting at once.
+  // Options saved: a running keeper takes the new trigger and greeting at once,
+  // and stops when the bot's Keeper key is now off.
   void settingsSaved(qint16 bot);
 
   // A line the owner typed for the bot. True when it was a command for the

@@ -35,8 +35,7 @@ bool DemoKeeper::seed(const QString& usersDatabase) {
   return true;
 }
 
-DemoKeeper::DemoKeeper(simulation::SimServer& server, QByteArray channel, std::function<bool()> ready,
-                       QObject* parent)
+DemoKeeper::DemoKeeper(simulation::SimServer& server, QByteArray channel, std::function<bool()> ready, QObject* parent)
     : QObject(parent), server_(server), channel_(std::move(channel)), ready_(std::move(ready)) {
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, &DemoKeeper::happen);
