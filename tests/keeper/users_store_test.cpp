@@ -120,6 +120,8 @@ struct Unreadable {
   const char* reason;
 };
 
+void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
+
 class UnreadableFile : public ::testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableFile, IsReportedAndLeftAsItWas) {

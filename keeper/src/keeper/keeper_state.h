@@ -17,8 +17,9 @@ namespace keeper {
 class ChannelUsers {
 public:
   void Add(const QByteArray& name) {
-    if (folded_.contains(FoldName(name))) return;
-    folded_.insert(FoldName(name));
+    const QByteArray folded = FoldName(name);
+    if (folded_.contains(folded)) return;
+    folded_.insert(folded);
     names_.push_back(name);
   }
   void Remove(const QByteArray& name) {
@@ -54,7 +55,7 @@ struct Keeper::State {
     std::erase_if(pendingBans, [&](const PendingBan& p) { return SameName(p.user, user); });
   }
 
-  QByteArray self;
+  QByteArray selfAccount;
   QByteArray channel;
   ChannelUsers present;
   QHash<QByteArray, Ban> bans;                // by BanKey
