@@ -42,9 +42,10 @@ Output Keeper::Refresh() {
   Output out;
   if (!loaded_ || !store_.ChangedElsewhere()) return out;
   QString error;
-  if (!Load(&error)) {
-    Note({}, Notice::Kind::Problem, error.toUtf8(), {}, out);
-  }
+  const bool loaded = Load(&error);
+  // The host asks again and again; a failure that lasts is told once.
+  if (!loaded && !state_->refreshFailing) Note({}, Notice::Kind::Problem, error.toUtf8(), {}, out);
+  state_->refreshFailing = !loaded;
   return out;
 }
 
