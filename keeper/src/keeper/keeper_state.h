@@ -64,6 +64,7 @@ struct Keeper::State {
   QSet<QByteArray> removing;                  // folded names a removal was sent for
   bool banRefused = false;                    // this channel refuses our bans: kick at once
   QByteArray lastGreet;                       // the text "greet on" brings back
+  bool refreshFailing = false;                // the last reload failed, and said so
 };
 
 }  // namespace keeper
