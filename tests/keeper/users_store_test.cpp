@@ -284,6 +284,9 @@ TEST(UsersStore, AnotherBotsChangesAreSeenAndMailIsDeliveredOnce) {
   EXPECT_TRUE(storeB->ChangedElsewhere());
   EXPECT_TRUE(b.Refresh().Empty());
   EXPECT_FALSE(storeB->ChangedElsewhere());
+  const Entry* added = b.Users().Find("evil*");
+  ASSERT_TRUE(added);
+  EXPECT_EQ(*added, (Entry{"Evil*", 0, false, true, "spite", "owner", 1}));
 
   const keeper::Output removed = b.UserJoins("EvilTwin", 0);
   ASSERT_EQ(removed.Actions.size(), 1u);
