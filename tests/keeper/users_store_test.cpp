@@ -120,6 +120,8 @@ struct Unreadable {
   const char* reason;
 };
 
+void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
+
 class UnreadableFile : public ::testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableFile, IsReportedAndLeftAsItWas) {
@@ -195,6 +197,9 @@ TEST(UsersStore, MissingFileIsMadeOnlyWhenAsked) {
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(OpenOrFail(path));
   EXPECT_TRUE(QFile::exists(path));
+  // It holds users' mail: its owner's alone.
+  EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // A file as the first layout left it: the access list alone.
@@ -282,6 +287,9 @@ TEST(UsersStore, AnotherBotsChangesAreSeenAndMailIsDeliveredOnce) {
   EXPECT_TRUE(storeB->ChangedElsewhere());
   EXPECT_TRUE(b.Refresh().Empty());
   EXPECT_FALSE(storeB->ChangedElsewhere());
+  const Entry* added = b.Users().Find("evil*");
+  ASSERT_TRUE(added);
+  EXPECT_EQ(*added, (Entry{"Evil*", 0, false, true, "spite", "owner", 1}));
 
   const keeper::Output removed = b.UserJoins("EvilTwin", 0);
   ASSERT_EQ(removed.Actions.size(), 1u);
