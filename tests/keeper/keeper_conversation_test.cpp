@@ -272,6 +272,8 @@ struct Gate {
   int rank;
 };
 
+void PrintTo(const Gate& g, std::ostream* os) { *os << g.line; }
+
 class CommandRank : public ::testing::TestWithParam<Gate> {};
 
 TEST_P(CommandRank, RefusedBelowItsRankAndObeyedAtIt) {

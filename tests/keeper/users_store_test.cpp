@@ -120,6 +120,8 @@ struct Unreadable {
   const char* reason;
 };
 
+void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
+
 class UnreadableFile : public ::testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableFile, IsReportedAndLeftAsItWas) {
@@ -282,6 +284,9 @@ TEST(UsersStore, AnotherBotsChangesAreSeenAndMailIsDeliveredOnce) {
   EXPECT_TRUE(storeB->ChangedElsewhere());
   EXPECT_TRUE(b.Refresh().Empty());
   EXPECT_FALSE(storeB->ChangedElsewhere());
+  const Entry* added = b.Users().Find("evil*");
+  ASSERT_TRUE(added);
+  EXPECT_EQ(*added, (Entry{"Evil*", 0, false, true, "spite", "owner", 1}));
 
   const keeper::Output removed = b.UserJoins("EvilTwin", 0);
   ASSERT_EQ(removed.Actions.size(), 1u);

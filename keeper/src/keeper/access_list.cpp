@@ -27,11 +27,14 @@ quint32 Key(const char* bytes, qsizetype length) {
 
 // Each pattern sits in exactly one bucket: by its first two literal bytes (or
 // its only one), or, for a pattern that starts with a wildcard, by its last two
-// literal bytes (or one); a pattern with wildcards at both ends goes in the
-// short list that every name tries.
+// literal bytes (or one); a pattern with wildcards at both ends (`*spam*`), by
+// the first two literal bytes in a row inside it, which a matching name must
+// hold somewhere. Only patterns with no such pair (`*a*`, `?*`) go in the short
+// list that every name tries.
 struct AccessList::PatternIndex {
   QHash<quint32, std::vector<IndexedPattern>> byPrefix;
   QHash<quint32, std::vector<IndexedPattern>> bySuffix;
+  QHash<quint32, std::vector<IndexedPattern>> byInnerPair;
   std::vector<IndexedPattern> rest;
 
   void Add(qsizetype entry, const QByteArray& folded) {
@@ -60,6 +63,13 @@ struct AccessList::PatternIndex {
       bySuffix[Key(folded.constData() + folded.size() - suffix, suffix)].push_back(std::move(item));
       return;
     }
+    const auto literal = [&](qsizetype i) { return folded[i] != '*' && folded[i] != '?'; };
+    for (qsizetype i = 0; i + 1 < folded.size(); ++i) {
+      if (literal(i) && literal(i + 1)) {
+        byInnerPair[Key(folded.constData() + i, 2)].push_back(std::move(item));
+        return;
+      }
+    }
     rest.push_back(std::move(item));
   }
 
@@ -83,6 +93,15 @@ struct AccessList::PatternIndex {
     if (n >= 2) {
       tryBucket(byPrefix, Key(folded.constData(), 2));
       tryBucket(bySuffix, Key(folded.constData() + n - 2, 2));
+    }
+    if (!byInnerPair.isEmpty()) {
+      // Each pair the name holds, once.
+      std::vector<quint32> pairs;
+      pairs.reserve(std::size_t(std::max<qsizetype>(n - 1, 0)));
+      for (qsizetype i = 0; i + 1 < n; ++i) pairs.push_back(Key(folded.constData() + i, 2));
+      std::sort(pairs.begin(), pairs.end());
+      pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+      for (quint32 pair : pairs) tryBucket(byInnerPair, pair);
     }
     tryAll(rest);
   }

@@ -6,6 +6,19 @@
 
 namespace keeper {
 
+namespace {
+
+// A /kick or /ban line. Server commands are never cut into pieces, so a long
+// reason is shortened to keep the line within what the server takes.
+QByteArray RemovalLine(bool kick, const QByteArray& username, const QByteArray& reason) {
+  constexpr qsizetype kMaxReason = 100;
+  QByteArray line = (kick ? "/kick " : "/ban ") + CommandTarget(username);
+  if (!reason.isEmpty()) line += ' ' + reason.left(kMaxReason);
+  return line;
+}
+
+}  // namespace
+
 Keeper::Keeper(UsersStore& store, KeeperConfig config, Clock clock)
     : store_(store), config_(std::move(config)), clock_(std::move(clock)), state_(std::make_unique<State>()) {}
 Keeper::~Keeper() = default;
@@ -29,18 +42,19 @@ Output Keeper::Refresh() {
   Output out;
   if (!loaded_ || !store_.ChangedElsewhere()) return out;
   QString error;
-  if (!Load(&error)) {
-    Note({}, Notice::Kind::Problem, error.toUtf8(), {}, out);
-  }
+  const bool loaded = Load(&error);
+  // The host asks again and again; a failure that lasts is told once.
+  if (!loaded && !state_->refreshFailing) Note({}, Notice::Kind::Problem, error.toUtf8(), {}, out);
+  state_->refreshFailing = !loaded;
   return out;
 }
 
 bool Keeper::IsSelf(const QByteArray& username) const {
-  return !state_->self.isEmpty() && SameName(AccountOf(username), AccountOf(state_->self));
+  return !state_->selfAccount.isEmpty() && SameName(AccountOf(username), state_->selfAccount);
 }
 
 Output Keeper::LoggedOnAs(const QByteArray& Username) {
-  state_->self = Username;
+  state_->selfAccount = AccountOf(Username);
   return {};
 }
 
@@ -60,7 +74,7 @@ Output Keeper::JoinedChannel(const QByteArray& ChannelName) {
 
 Output Keeper::Disconnected() {
   Output out = JoinedChannel({});
-  state_->self.clear();
+  state_->selfAccount.clear();
   return out;
 }
 
@@ -148,9 +162,7 @@ void Keeper::Remove(const QByteArray& username, const QByteArray& reason, const 
   if (state_->removing.contains(FoldName(username))) return;  // already on its way out
   state_->removing.insert(FoldName(username));
   const bool kick = !ban || state_->banRefused;
-  QByteArray line = (kick ? "/kick " : "/ban ") + CommandTarget(username);
-  if (!reason.isEmpty()) line += ' ' + reason;
-  out.Actions.push_back({Action::Kind::Removal, line, username});
+  out.Actions.push_back({Action::Kind::Removal, RemovalLine(kick, username, reason), username});
   if (!kick) state_->pendingBans.push_back({username, reason});
   QByteArray what = kick ? "kicked" : "banned";
   if (!reason.isEmpty()) what += " (" + reason + ")";
@@ -159,7 +171,7 @@ void Keeper::Remove(const QByteArray& username, const QByteArray& reason, const 
 
 Output Keeper::ServerError(const QByteArray& Message) {
   Output out;
-  if (!loaded_ || Message != kBanRefused || state_->pendingBans.empty()) return out;
+  if (!loaded_ || Message.trimmed() != kBanRefused || state_->pendingBans.empty()) return out;
   // Bans go out in the order they were asked for, and the server answers each
   // in turn: the refusal is for the oldest ban still waiting. From now on this
   // channel gets kicks at once.
@@ -167,9 +179,7 @@ Output Keeper::ServerError(const QByteArray& Message) {
   const State::PendingBan refused = state_->pendingBans.front();
   state_->pendingBans.pop_front();
   if (!state_->present.Contains(refused.user)) return out;
-  QByteArray line = "/kick " + CommandTarget(refused.user);
-  if (!refused.reason.isEmpty()) line += ' ' + refused.reason;
-  out.Actions.push_back({Action::Kind::Removal, line, refused.user});
+  out.Actions.push_back({Action::Kind::Removal, RemovalLine(true, refused.user, refused.reason), refused.user});
   QByteArray what = "ban refused by the server; kicked instead";
   if (!refused.reason.isEmpty()) what += " (" + refused.reason + ")";
   Note({}, Notice::Kind::Done, what, refused.user, out);
@@ -204,6 +214,7 @@ Output Keeper::OwnerLine(const QByteArray& Line) {
 }
 
 void Keeper::DeliverMail(const QByteArray& username, Output& out) {
+  if (state_->mail.isEmpty()) return;
   const auto it = state_->mail.find(FoldName(AccountOf(username)));
   if (it == state_->mail.end()) return;
   std::vector<Mail> waiting = std::move(*it);

@@ -17,8 +17,9 @@ namespace keeper {
 class ChannelUsers {
 public:
   void Add(const QByteArray& name) {
-    if (folded_.contains(FoldName(name))) return;
-    folded_.insert(FoldName(name));
+    const QByteArray folded = FoldName(name);
+    if (folded_.contains(folded)) return;
+    folded_.insert(folded);
     names_.push_back(name);
   }
   void Remove(const QByteArray& name) {
@@ -54,7 +55,7 @@ struct Keeper::State {
     std::erase_if(pendingBans, [&](const PendingBan& p) { return SameName(p.user, user); });
   }
 
-  QByteArray self;
+  QByteArray selfAccount;
   QByteArray channel;
   ChannelUsers present;
   QHash<QByteArray, Ban> bans;                // by BanKey
@@ -63,6 +64,7 @@ struct Keeper::State {
   QSet<QByteArray> removing;                  // folded names a removal was sent for
   bool banRefused = false;                    // this channel refuses our bans: kick at once
   QByteArray lastGreet;                       // the text "greet on" brings back
+  bool refreshFailing = false;                // the last reload failed, and said so
 };
 
 }  // namespace keeper
