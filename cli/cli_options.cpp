@@ -46,12 +46,19 @@ const QCommandLineOption kLocalHashing("local-hashing", {});
 const QCommandLineOption kSendQueue("send-queue", {});
 const QCommandLineOption kReconnect("reconnect", {});
 const QCommandLineOption kKeepAlive("keep-alive", {}, "SECONDS");
+const QCommandLineOption kKeeper("keeper", {}, "FILE");
+const QCommandLineOption kTrigger("trigger", {}, "X");
+const QCommandLineOption kGreet("greet", {}, "TEXT");
+
+// The longest trigger the keeper takes.
+constexpr qsizetype kMaxTrigger = 8;
 
 QCommandLineOption settingOption(const SettingOption& o) { return {QString::fromLatin1(o.name), {}, "VALUE"}; }
 
 QList<QCommandLineOption> allOptions() {
-  QList<QCommandLineOption> options{kHelp, kVersion,      kDebug,        kStay,      kUseRealm,  kConfig,
-                                    kBot,  kLogonTimeout, kLocalHashing, kSendQueue, kReconnect, kKeepAlive};
+  QList<QCommandLineOption> options{kHelp,      kVersion,   kDebug,        kStay,         kUseRealm,
+                                    kConfig,    kBot,       kLogonTimeout, kLocalHashing, kSendQueue,
+                                    kReconnect, kKeepAlive, kKeeper,       kTrigger,      kGreet};
   for (const SettingOption& o : kSettingOptions) options.append(settingOption(o));
   return options;
 }
@@ -71,6 +78,7 @@ QByteArray missingValue(const QString& name) {
   if (name == kBot.names().first()) return "--bot needs a bot number";
   if (name == kLogonTimeout.names().first()) return "--logon-timeout needs a number of seconds";
   if (name == kKeepAlive.names().first()) return "--keep-alive needs a number of seconds";
+  if (name == kKeeper.names().first()) return "--keeper needs a file name";
   return "--" + bytes(name) + " needs a value";
 }
 
@@ -197,7 +205,22 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
     o.keepAlive = *seconds;
   }
 
+  if (parser.isSet(kKeeper)) {
+    o.keeper.file = bytes(parser.value(kKeeper));
+    if (o.keeper.file.isEmpty()) return fail("--keeper needs a file name");
+    o.sendQueue = true;  // removals must not flood the server
+  }
+  if (parser.isSet(kTrigger)) {
+    o.keeper.trigger = bytes(parser.value(kTrigger));
+    const QByteArray& t = o.keeper.trigger;
+    if (t.isEmpty() || t.size() > kMaxTrigger || t.startsWith('/') || t.contains(' '))
+      return fail("--trigger needs 1 to 8 characters, no space and no leading /, not \"" + t + "\"");
+  }
+  if (parser.isSet(kGreet)) o.keeper.greet = bytes(parser.value(kGreet));
+
   if (o.bot && o.configFile.isEmpty()) return fail("--bot needs --config FILE");
+  if ((parser.isSet(kTrigger) || parser.isSet(kGreet)) && o.keeper.file.isEmpty())
+    return fail(QByteArray(parser.isSet(kTrigger) ? "--trigger" : "--greet") + " needs --keeper FILE");
   return parsed;
 }
 

@@ -40,6 +40,13 @@ struct SimulateRequest {
   QByteArray username;
 };
 
+// What --keeper, --trigger and --greet ask for.
+struct KeeperOptions {
+  QByteArray file;  // the users database; empty: no keeper
+  QByteArray trigger = ".";
+  QByteArray greet;  // empty: no greeting
+};
+
 // What the command line asks for. Only the settings given on it are in
 // `settings`, so they can take precedence over a settings file's section.
 struct CliOptions {
@@ -55,6 +62,7 @@ struct CliOptions {
   QByteArray configFile;
   std::optional<int> bot;
   std::optional<SimulateRequest> simulate;
+  KeeperOptions keeper;  // --keeper also turns the send queue on
 };
 
 struct ParsedOptions {

@@ -14,6 +14,8 @@ ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QO
     : QObject(parent), m_settings(settings), m_options(options), m_input(options.inputFd) {
   printEvents(m_component, m_options.debug,
               [this](const QByteArray& name, const QVariantList& args) { onEvent(name, args); });
+  // After the printer: an event's own line comes before what the keeper makes of it.
+  if (!m_options.keeper.file.isEmpty()) m_keeper = std::make_unique<ConsoleKeeper>(m_component, m_options.keeper);
   connect(&m_input, &StdinReader::lineRead, this, &ConsoleHost::onLine);
   connect(&m_input, &StdinReader::finished, this, &ConsoleHost::onInputEnded);
   // After the logon, a Battle.net connection that went away without an event
@@ -64,6 +66,7 @@ void ConsoleHost::onLine(const QByteArray& line) {
     m_waiting.append(line);
     return;
   }
+  if (m_keeper && m_keeper->ownerLine(line)) return;
   const QByteArray note = runInputCommand(m_component, parseInputLine(line));
   if (!note.isEmpty()) std::fprintf(stderr, "quorvane-cli: %s\n", note.constData());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cli_options.h"
 #include "connection_settings.h"
+#include "console_keeper.h"
 #include "logon_watch.h"
 #include "stdin_reader.h"
 
@@ -10,6 +12,8 @@
 #include <QByteArrayList>
 #include <QObject>
 #include <QTimer>
+
+#include <memory>
 
 namespace cli {
 
@@ -28,6 +32,7 @@ public:
     bool sendQueue = false;  // lines wait in the component's send queue
     bool reconnect = false;  // a reconnection helper brings the bot back
     int keepAlive = 0;       // seconds between keep-alive packets
+    KeeperOptions keeper;    // a users database file: the bot keeps its channel
   };
 
   ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent = nullptr);
@@ -56,6 +61,7 @@ private:
   QByteArrayList m_waiting;  // lines typed before the logon finished
   bool m_inputEnded = false;
   bool m_finishing = false;
+  std::unique_ptr<ConsoleKeeper> m_keeper;         // with --keeper
   quorvane::Reconnector* m_reconnector = nullptr;  // owned by the component
   qint32 m_queueWaiting = 0;                       // lines in the component's send queue
   bool m_finishWhenSent = false;                   // input ended: finish once they have left

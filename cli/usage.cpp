@@ -76,6 +76,30 @@ Other options:
                             Reconnecting TRY and GaveUp REASON DESCRIPTION
                             lines among the events
   --keep-alive N            send a keep-alive packet every N seconds in chat
+
+Keeping the channel:
+  --keeper FILE             keep the channel with the users database FILE
+                            (made when missing; several bots may share it):
+                            users it shitlists or has banned are removed when
+                            seen, while the bot is a channel operator, and
+                            ranked users give it commands in the channel or by
+                            whisper. Turns --send-queue on: removals leave
+                            before waiting chat, within the flood limits. A
+                            file that cannot be opened or read is named on
+                            standard error, left as it is, and the bot runs
+                            without its keeper
+  --trigger X               what starts a command (default "."; up to 8
+                            characters). Input lines that begin with it and a
+                            word are the owner's commands, with every rank:
+                            they are not sent to the server (".help" lists
+                            them; ". hi" is chat)
+  --greet TEXT              greet each joining user; %user and %channel are
+                            filled in
+  Each thing the keeper does or declines is one line among the events:
+    KeeperAction<TAB>WHAT<TAB>FOR<TAB>BY     (also KeeperRefused, KeeperProblem)
+    KeeperAnswer<TAB>TEXT                    its answer to your own command
+  FOR is the user acted on, BY who asked ("owner" for you, empty when the
+  keeper acted by itself).
   --simulate TYPE MESSAGE [USERNAME]
                             make no connection: raise one chat event as if the
                             server had sent it (flags and ping 0), print the

@@ -42,6 +42,8 @@ TEST(Program, HelpExplainsEveryOption) {
                              "--stay",          "--simulate",
                              "--logon-timeout", "--version",
                              "LogonFailed",     "/profile",
+                             "--keeper",        "--trigger",
+                             "--greet",         "KeeperAction",
                              "Exit status"}) {
     EXPECT_TRUE(r.out.contains(option)) << option;
   }

@@ -9,10 +9,9 @@ KeeperAdapter::KeeperAdapter(Keeper& keeper, Quorvane& component, QObject* paren
   Quorvane* q = &component;
   // Events the host makes up with SimulateEvent are for trying the host's view:
   // the keeper acts only on what the server says.
-  connect(q, &Quorvane::LoggedOnAs, this,
-          [this](const QByteArray& Username, const QByteArray&, const QByteArray&) {
-            apply(m_keeper.LoggedOnAs(Username));
-          });
+  connect(q, &Quorvane::LoggedOnAs, this, [this](const QByteArray& Username, const QByteArray&, const QByteArray&) {
+    apply(m_keeper.LoggedOnAs(Username));
+  });
   connect(q, &Quorvane::JoinedChannel, this, [this](const QByteArray& ChannelName, qint32, bool SimulatedEvent) {
     if (!SimulatedEvent) apply(m_keeper.JoinedChannel(ChannelName));
   });

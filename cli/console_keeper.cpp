@@ -1,0 +1,63 @@
+#include "console_keeper.h"
+
+#include "event_printer.h"
+
+#include "keeper/keeper_adapter.h"
+#include "keeper/sqlite_users_store.h"
+
+#include <quorvane/event_tap.h>
+#include <quorvane/quorvane.h>
+
+#include <QDateTime>
+
+#include <cstdio>
+
+namespace cli {
+
+ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options) {
+  QString error;
+  m_store = keeper::SqliteUsersStore::Open(QString::fromLocal8Bit(options.file),
+                                           keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+  if (m_store) {
+    m_keeper = std::make_unique<keeper::Keeper>(*m_store, keeper::KeeperConfig{options.trigger, options.greet},
+                                                [] { return QDateTime::currentMSecsSinceEpoch(); });
+    if (!m_keeper->Load(&error)) m_keeper.reset();
+  }
+  if (!m_keeper) {
+    std::fprintf(stderr, "quorvane-cli: %s; the bot runs without its keeper\n", error.toLocal8Bit().constData());
+    m_store.reset();
+    return;
+  }
+  m_adapter = std::make_unique<keeper::KeeperAdapter>(*m_keeper, component);
+  QObject::connect(m_adapter.get(), &keeper::KeeperAdapter::KeeperNotice, m_adapter.get(),
+                   [this](const keeper::Notice& notice) { print(notice); });
+}
+
+ConsoleKeeper::~ConsoleKeeper() = default;
+
+bool ConsoleKeeper::ownerLine(const QByteArray& line) {
+  if (!m_adapter) return false;
+  const QByteArray& trigger = m_keeper->Config().Trigger;
+  // A trigger followed by a space, or by nothing, is chat.
+  if (!line.startsWith(trigger) || line.size() == trigger.size() || line.at(trigger.size()) == ' ') return false;
+  if (!m_adapter->OwnerLine(line)) {
+    std::fprintf(stderr, "quorvane-cli: the keeper has no command \"%s\" (try %shelp); nothing was sent\n",
+                 line.mid(trigger.size()).split(' ').first().constData(), trigger.constData());
+  }
+  return true;
+}
+
+void ConsoleKeeper::print(const keeper::Notice& notice) {
+  using Kind = keeper::Notice::Kind;
+  if (notice.kind == Kind::Answer) {
+    printLine(stdout, quorvane::formatEvent("KeeperAnswer", {notice.What}));
+    return;
+  }
+  const QByteArray name = notice.kind == Kind::Done      ? "KeeperAction"
+                          : notice.kind == Kind::Refused ? "KeeperRefused"
+                                                         : "KeeperProblem";
+  const QByteArray by = notice.from == keeper::Notice::From::Owner ? QByteArray("owner") : notice.Asker;
+  printLine(stdout, quorvane::formatEvent(name, {notice.What, notice.For, by}));
+}
+
+}  // namespace cli

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cli_options.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+class Quorvane;
+
+namespace keeper {
+class KeeperAdapter;
+class Keeper;
+struct Notice;
+class SqliteUsersStore;
+}  // namespace keeper
+
+namespace cli {
+
+// The console's keeper: the users database named by --keeper (made when
+// missing), one keeper on the component, and its notices printed as event
+// lines:
+//   KeeperAction  WHAT  FOR  BY     something the keeper did
+//   KeeperRefused WHAT  FOR  BY     a command it did not carry out, and why
+//   KeeperProblem WHAT  FOR  BY     the database failed; nothing was changed
+//   KeeperAnswer  TEXT              its answer to a command typed here
+// FOR is the user acted on, BY who asked ("owner" for a line typed here; empty
+// when the keeper acted on sight).
+class ConsoleKeeper {
+public:
+  // Opens the database. When it cannot be opened or read, says so on standard
+  // error in one line and stays off (active() is false); the file is left as it was.
+  ConsoleKeeper(Quorvane& component, const KeeperOptions& options);
+  ~ConsoleKeeper();
+
+  bool active() const { return m_adapter != nullptr; }
+
+  // A line typed on standard input. True when it was for the keeper (it begins
+  // with the trigger and a word): it is not sent to the server.
+  bool ownerLine(const QByteArray& line);
+
+private:
+  void print(const keeper::Notice& notice);
+
+  std::unique_ptr<keeper::SqliteUsersStore> m_store;
+  std::unique_ptr<keeper::Keeper> m_keeper;
+  std::unique_ptr<keeper::KeeperAdapter> m_adapter;
+};
+
+}  // namespace cli

@@ -1,0 +1,179 @@
+// quorvane-cli keeping a channel: the --keeper, --trigger and --greet options,
+// and the program against the simulated servers (the bot a full channel
+// operator there): a shitlisted user removed on join, a ranked user's
+// whispered kick obeyed and a stranger's ignored, and the database's entries
+// still there when the program starts again. Real time: the send queue paces
+// the removals, so each run takes a few seconds.
+
+#include "cli_options.h"
+#include "kit/printers.h"
+#include "kit/wait.h"
+#include "simulation/sim_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace simulation;
+
+namespace {
+
+TEST(CliOptions, Keeper) {
+  const cli::ParsedOptions none = cli::parseOptions({});
+  EXPECT_EQ(none.options.keeper.file, "");
+  EXPECT_FALSE(none.options.sendQueue);
+
+  const cli::ParsedOptions all =
+      cli::parseOptions({"--keeper", "users.db", "--trigger", "!!", "--greet=Welcome, %user!"});
+  ASSERT_EQ(all.error, "");
+  EXPECT_EQ(all.options.keeper.file, "users.db");
+  EXPECT_EQ(all.options.keeper.trigger, "!!");
+  EXPECT_EQ(all.options.keeper.greet, "Welcome, %user!");
+  EXPECT_TRUE(all.options.sendQueue) << "removals must not flood the server";
+  EXPECT_EQ(cli::parseOptions({"--keeper=k.db"}).options.keeper.trigger, ".");
+
+  const std::pair<QByteArrayList, QByteArray> mistakes[] = {
+      {{"--keeper"}, "--keeper needs a file name"},
+      {{"--keeper="}, "--keeper needs a file name"},
+      {{"--trigger", "!"}, "--trigger needs --keeper FILE"},
+      {{"--greet", "hi"}, "--greet needs --keeper FILE"},
+      {{"--keeper", "k.db", "--trigger="}, "--trigger needs 1 to 8 characters, no space and no leading /, not \"\""},
+      {{"--keeper", "k.db", "--trigger", "/k"},
+       "--trigger needs 1 to 8 characters, no space and no leading /, not \"/k\""},
+      {{"--keeper", "k.db", "--trigger", "a b"},
+       "--trigger needs 1 to 8 characters, no space and no leading /, not \"a b\""},
+      {{"--keeper", "k.db", "--trigger", "123456789"},
+       "--trigger needs 1 to 8 characters, no space and no leading /, not \"123456789\""},
+  };
+  for (const auto& [args, error] : mistakes)
+    EXPECT_EQ(cli::parseOptions(args).error, error) << args.join(' ').toStdString();
+}
+
+const SimUser kVisitor{"", 0, 30, "RATS 0 0 0 0 0 0 0 0 RATS"};
+SimUser visitor(const QByteArray& name) {
+  SimUser user = kVisitor;
+  user.name = name;
+  return user;
+}
+
+// One run of the program as a bot named Warden in the channel Keep; its input
+// stays open until `finish`.
+struct KeeperRun {
+  QProcess cli;
+  QByteArray out;
+  QByteArray err;
+
+  KeeperRun(const SimServer& server, const QString& file, const QStringList& extra) {
+    QObject::connect(&cli, &QProcess::readyReadStandardOutput, [this] { out += cli.readAllStandardOutput(); });
+    QObject::connect(&cli, &QProcess::readyReadStandardError, [this] { err += cli.readAllStandardError(); });
+    cli.start(QStringLiteral(QUORVANE_CLI_PATH),
+              QStringList{"--server", QStringLiteral("127.0.0.1:%1").arg(server.bnetPort()), "--bnls",
+                          QStringLiteral("127.0.0.1:%1").arg(server.bnlsPort()), "--user", "Warden", "--password",
+                          "secret", "--product", "RATS", "--cdkey", "1234567890123", "--channel", "Keep", "--keeper",
+                          file}
+                  << extra);
+    EXPECT_TRUE(cli.waitForStarted(10000));
+  }
+  bool prints(const QByteArray& text, int ms = 20000) {
+    return waitUntil([&] { return out.contains(text) || cli.state() == QProcess::NotRunning; }, ms) &&
+           out.contains(text);
+  }
+  // Input ends: the program exits once the lines waiting have left.
+  int finish() {
+    cli.closeWriteChannel();
+    EXPECT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }, 30000));
+    return cli.exitCode();
+  }
+};
+
+TEST(CliProgram, KeepsItsChannelAgainstLoopbackServers) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("users.db");
+  SimServer server;
+  server.setChannelUsers(0);
+  server.setOperator("Warden");
+  server.setFloodQuota(true);
+  ASSERT_TRUE(server.userJoins("Keep", visitor("Trusty")));
+  ASSERT_TRUE(server.userJoins("Keep", visitor("Victim")));
+  ASSERT_TRUE(server.userJoins("Keep", visitor("Stranger")));
+
+  {
+    KeeperRun run(server, file, {"--trigger", "!", "--greet", "Welcome to %channel, %user"});
+    run.cli.write("!shitadd pest* no pests here\n!add Trusty 70\n! not a command, said in the channel\n!dance\n");
+    ASSERT_TRUE(run.prints("KeeperAction\trank 70 given\tTrusty\towner\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("KeeperAction\tadded to the shitlist\tpest*\towner\n")) << run.out.toStdString();
+
+    ASSERT_TRUE(server.userJoins("Keep", visitor("PestOne")));
+    ASSERT_TRUE(run.prints("KeeperAction\tbanned (no pests here)\tPestOne\t\n")) << run.out.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !server.isInChannel("Keep", "PestOne"); }, 20000));
+    EXPECT_TRUE(server.isBanned("Keep", "PestOne"));
+
+    // Whispers are handled in the order they come: the stranger's first, ignored.
+    ASSERT_TRUE(server.userWhispers("Stranger", "Warden", "!kick Victim out"));
+    ASSERT_TRUE(server.userWhispers("Trusty", "Warden", "!kick Victim out"));
+    ASSERT_TRUE(run.prints("KeeperAction\tkicked (out)\tVictim\tTrusty\n")) << run.out.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !server.isInChannel("Keep", "Victim"); }, 20000));
+    EXPECT_FALSE(run.out.contains("\tStranger\n")) << run.out.toStdString();
+
+    ASSERT_TRUE(server.userJoins("Keep", visitor("Newcomer")));
+    ASSERT_TRUE(run.prints("KeeperAction\tgreeted\tNewcomer\t\n")) << run.out.toStdString();
+    EXPECT_EQ(run.finish(), 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("the keeper has no command \"dance\" (try !help); nothing was sent"))
+        << run.err.toStdString();
+  }
+  QByteArrayList said;
+  for (const SimServer::Line& line : server.lines()) {
+    EXPECT_TRUE(line.said) << line.text.toStdString();
+    said.append(line.text);
+  }
+  EXPECT_TRUE(said.contains("! not a command, said in the channel"));
+  EXPECT_TRUE(said.contains("Welcome to Keep, Newcomer"));
+  for (const QByteArray& line : said) {
+    EXPECT_FALSE(line.contains("Stranger")) << line.toStdString();
+    EXPECT_FALSE(line.startsWith("!")  && line != "! not a command, said in the channel") << line.toStdString();
+  }
+
+  // Started again on the same file: the entries are there.
+  {
+    KeeperRun run(server, file, {});
+    run.cli.write(".find Trusty\n");
+    ASSERT_TRUE(run.prints("KeeperAnswer\t")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Trusty")) << run.out.toStdString();
+    ASSERT_TRUE(server.userJoins("Keep", visitor("PestTwo")));
+    ASSERT_TRUE(run.prints("\tPestTwo\t\n")) << run.out.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !server.isInChannel("Keep", "PestTwo"); }, 20000));
+    EXPECT_EQ(run.finish(), 0) << run.err.toStdString();
+  }
+  EXPECT_EQ(server.warnings(), 0);
+}
+
+// A database that cannot be read is named, left as it was, and the bot runs
+// without its keeper: its lines go to the server as they are.
+TEST(CliProgram, AnUnreadableUsersDatabaseLeavesTheBotWithoutItsKeeper) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("users.db");
+  const QByteArray garbage(4096, '\x5A');
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(garbage);
+  }
+  SimServer server;
+  server.setChannelUsers(0);
+  server.setFloodQuota(true);
+  KeeperRun run(server, file, {});
+  run.cli.write(".help\n");
+  EXPECT_EQ(run.finish(), 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(file.toLocal8Bit())) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("the bot runs without its keeper")) << run.err.toStdString();
+  EXPECT_FALSE(run.out.contains("Keeper")) << run.out.toStdString();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), garbage);
+  ASSERT_FALSE(server.lines().isEmpty());
+  EXPECT_EQ(server.lines().last().text, ".help");
+}
+
+}  // namespace
