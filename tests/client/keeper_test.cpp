@@ -234,6 +234,8 @@ TEST_F(KeeperInWindow, TheUsersButtonOpensTheDatabaseAndShowsWhatTheKeeperChange
   EXPECT_EQ(dlg->model().entry(0).Rank, 30);
   QTest::mouseClick(w->lblusers, Qt::LeftButton);
   EXPECT_EQ(w->usersDialog(), dlg) << "one at a time";
+  w->close();
+  EXPECT_FALSE(dlg->isVisible()) << "closed with the window";
 }
 
 TEST_F(KeeperInWindow, TheChannelListsMenu) {

@@ -9,6 +9,7 @@
 #include "client/label_button.h"
 #include "client/opaque_viewport.h"
 #include "client/user_list_delegate.h"
+#include "client/users_dialog.h"
 #include "tools/local_clock.h"
 
 #include <quorvane/quorvane.h>
@@ -358,6 +359,7 @@ void Mainfrm::resizeEvent(QResizeEvent* event) {
 void Mainfrm::closeEvent(QCloseEvent* event) {
   for (qint16 bot = 1; bot <= BotCount; ++bot) stopAntiIdle(bot);
   closeOptionsDialog();
+  if (usersForm) usersForm->close();
   flushChatLogs();
   QWidget::closeEvent(event);
 }
