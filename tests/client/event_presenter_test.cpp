@@ -363,7 +363,7 @@ TEST_F(Presentation, DiabloBotsListCharactersByAccount) {
        [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "STAR", false); }, "Char*Acct"},
       {"listed D2XP user", "PX2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2XP", false); },
        "*Acct"},
-      {"listed D2VD user", "VD2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2VD", false); },
+      {"listed D2DV user", "VD2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2DV", false); },
        "*Acct"},
       {"joining user", "PX2D", [](Quorvane& c) { emit c.UserJoins("Char*Acct", 0, "d", 0, "STAR", false); }, "*Acct"},
       {"joining on RATS", "RATS", [](Quorvane& c) { emit c.UserJoins("Char*Acct", 0, "d", 0, "D2XP", false); },
@@ -384,6 +384,13 @@ TEST_F(Presentation, DiabloBotsListCharactersByAccount) {
   emit conn(1).FlagsUpdate("Other*Acct", 0x02, "PX2D", 0, false);
   EXPECT_EQ(listed(*w), (QList<ListEntry>{{"*Acct", 12}}));
   emit conn(1).UserLeaves("Char*Acct", 0, false);
+  EXPECT_EQ(w->lstusers->count(), 0);
+  EXPECT_EQ(w->Bots[1].UserCount(), 0);
+  // A user not on Diablo II, listed under the whole name, is found under it too.
+  emit conn(1).UserInChannel("Odd*Name", 0, "d", 0, "STAR", false);
+  emit conn(1).FlagsUpdate("Odd*Name", 0x02, "RATS", 0, false);
+  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"Odd*Name", 12}}));
+  emit conn(1).UserLeaves("Odd*Name", 0, false);
   EXPECT_EQ(w->lstusers->count(), 0);
   EXPECT_EQ(w->Bots[1].UserCount(), 0);
 }

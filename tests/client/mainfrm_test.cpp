@@ -153,7 +153,7 @@ TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndKeepsTheView) {
   // Local hashing on for every new bot, its key right after the BNLS server's.
   for (const char* section : {"1", "2", "3"})
     EXPECT_EQ(sectionLines(readIni(), section).mid(16),
-              (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True"}));
+              (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True", "Connect on Start=False"}));
 }
 
 TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {
@@ -225,6 +225,7 @@ TEST_F(MainWindow, ConnectReadsTheFileAgainAndStartsTheLogon) {
 }
 
 TEST_F(MainWindow, EmptyBNLSServerKeepsTheComponentDefault) {
+  writeIni("[1]\nServer=chat.example\nUsername=alice\n");
   open();
   click(w->lblc);
   EXPECT_EQ(conn(1).BNLSServer(), Quorvane::DefaultBNLSServer);

@@ -72,6 +72,7 @@ BotSettings sample(int variant) {
   s.BNLSServer = QStringLiteral("bnls") + v + QStringLiteral(".example");
   s.LocalHashing = variant % 2;
   s.ChatLogs = variant % 2;
+  s.ConnectOnStart = !(variant % 2);
   return s;
 }
 
@@ -92,7 +93,8 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
       {"chkcr", &BotSettings::ConnectToRealm},     {"chkdt", &BotSettings::DisplayTimestamp},
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
       {"chkuww", &BotSettings::WhisperWindow},     {"chkdab", &BotSettings::DownloadAds},
-      {"chklh", &BotSettings::LocalHashing},       {"chklog", &BotSettings::ChatLogs}};
+      {"chklh", &BotSettings::LocalHashing},       {"chklog", &BotSettings::ChatLogs},
+      {"chkcos", &BotSettings::ConnectOnStart}};
   for (const auto& [name, field] : texts) {
     EXPECT_EQ(edit(dlg, name)->text(), before.*field) << name;
   }

@@ -29,7 +29,7 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
                                  "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
                                  "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
                                  "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
-                                 "BNLS Server=\nLocal Hashing=True\nChat Logs=True\n"));
+                                 "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nConnect on Start=False\n"));
 }
 
 TEST(BotSettings, AnExistingSectionGetsOnlyTheChangedKeys) {
@@ -83,6 +83,7 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   s.DownloadAds = true;
   s.BNLSServer = QStringLiteral("bnls.example");
   s.ChatLogs = false;
+  s.ConnectOnStart = true;
   dravel::SaveBotSettings(ini, 3, s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 3), s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 4), BotSettings{});
@@ -90,7 +91,8 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   // Switches are independent: each one alone comes back alone.
   bool BotSettings::*const switches[] = {&BotSettings::ConnectToRealm,    &BotSettings::DisplayTimestamp,
                                          &BotSettings::EnterLeaveNotices, &BotSettings::ReconnectOnDisc,
-                                         &BotSettings::WhisperWindow,     &BotSettings::DownloadAds};
+                                         &BotSettings::WhisperWindow,     &BotSettings::DownloadAds,
+                                         &BotSettings::ConnectOnStart};
   for (bool BotSettings::*const sw : switches) {
     BotSettings one;
     one.*sw = true;

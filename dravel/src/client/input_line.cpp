@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -28,11 +29,24 @@ const QList<QByteArray> kProfileKeys = {QByteArrayLiteral("profile\\sex"), QByte
 
 }  // namespace
 
+// A pasted block goes out as one chat line per line of it, each as if typed:
+// no chat line carries a line break. Blank lines of a block are left out; a
+// single empty line is still sent.
+QStringList Mainfrm::typedLines(const QString& text) {
+  static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+  QStringList lines = text.split(lineBreak);
+  if (lines.size() > 1) lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+  return lines;
+}
+
 void Mainfrm::txtsend_Enter() {
-  const QString line = txtsend->text();
+  const QString text = txtsend->text();
   txtsend->clear();
   if (CurrentBot < 1) return;
-  const qint16 n = CurrentBot;
+  for (const QString& line : typedLines(text)) sendTypedLine(CurrentBot, line);
+}
+
+void Mainfrm::sendTypedLine(qint16 n, const QString& line) {
   inputHistory[n].add(line);
   if (line.startsWith(QLatin1Char('/'))) {
     if (!RunLocalCommand(line.mid(1))) conn[n - 1]->Send(line.toUtf8());

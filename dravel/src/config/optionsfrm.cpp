@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace dravel {
 
 namespace {
@@ -67,7 +69,8 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       chkuww(checkBox("chkuww", "Use whisper windows", this)),
       chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)),
       chklh(checkBox("chklh", "Hash the password and CD-keys here (never send them to BNLS)", this)),
-      chklog(checkBox("chklog", "Keep chat logs (one file per day)", this)) {
+      chklog(checkBox("chklog", "Keep chat logs (one file per day)", this)),
+      chkcos(checkBox("chkcos", "Connect when Dravel starts", this)) {
   setObjectName(QStringLiteral("optionsfrm"));
   setWindowTitle(QStringLiteral("Options for bot %1").arg(BotID));
   txtpass->setEchoMode(QLineEdit::Password);
@@ -124,8 +127,8 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   top->addWidget(products);
 
   auto* checks = new QGridLayout;
-  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab, chklog};
-  for (int i = 0; i < 7; ++i) {
+  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab, chklog, chkcos};
+  for (int i = 0; i < int(std::size(boxes)); ++i) {
     checks->addWidget(boxes[i], i / 2, i % 2);
   }
 
@@ -173,6 +176,7 @@ void optionsfrm::display(const BotSettings& s) {
   chkdab->setChecked(s.DownloadAds);
   chklh->setChecked(s.LocalHashing);
   chklog->setChecked(s.ChatLogs);
+  chkcos->setChecked(s.ConnectOnStart);
 }
 
 BotSettings optionsfrm::edited() const {
@@ -199,6 +203,7 @@ BotSettings optionsfrm::edited() const {
   s.DownloadAds = ticked(chkdab);
   s.LocalHashing = ticked(chklh);
   s.ChatLogs = ticked(chklog);
+  s.ConnectOnStart = ticked(chkcos);
   return s;
 }
 

@@ -59,6 +59,7 @@ private:
   QCheckBox* chkdab;
   QCheckBox* chklh;
   QCheckBox* chklog;
+  QCheckBox* chkcos;
 };
 
 }  // namespace dravel

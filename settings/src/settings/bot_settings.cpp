@@ -51,6 +51,7 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.BNLSServer = ini.GetString(QStringLiteral("BNLS Server"), none);
   s.LocalHashing = ParseIniBoolean(ini.GetString(QStringLiteral("Local Hashing"), QStringLiteral("True")));
   s.ChatLogs = ParseIniBoolean(ini.GetString(QStringLiteral("Chat Logs"), QStringLiteral("True")));
+  s.ConnectOnStart = ParseIniBoolean(ini.GetString(QStringLiteral("Connect on Start"), no));
   return s;
 }
 
@@ -87,6 +88,7 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"BNLS Server", s.BNLSServer, !same(s.BNLSServer, held.BNLSServer)},
       {"Local Hashing", boolText(s.LocalHashing), s.LocalHashing != held.LocalHashing},
       {"Chat Logs", boolText(s.ChatLogs), s.ChatLogs != held.ChatLogs},
+      {"Connect on Start", boolText(s.ConnectOnStart), s.ConnectOnStart != held.ConnectOnStart},
   };
   for (const Key& key : keys) {
     if ((whole || key.changed) && !ini.WriteString(QLatin1String(key.name), key.value, error)) {

@@ -33,6 +33,8 @@ struct BotSettings {
   bool LocalHashing = true;
   // Each day's chat of the bot goes to a text file.
   bool ChatLogs = true;
+  // The bot connects when the program starts.
+  bool ConnectOnStart = false;
 
   friend bool operator==(const BotSettings&, const BotSettings&) = default;
 };
