@@ -87,10 +87,10 @@ TEST_F(NewUser, ARealmCharacterListsDiabloUsersByAccountAndFindsThemWhenTheyLeav
   a.homeChannel = "Diablo II USA-1";
   a.botId = "r1mhokwwu";  // the window's fixed BNLS login
   a.botPassword = "wq3nxe8v";
-  writeIni("[1]\nUsername=" + a.username + "\nPassword=" + a.password + "\nServer=" + a.server +
-           "\nCD-Key=" + a.cdkey + "\nProduct=" + a.product + "\nHome Channel=" + a.homeChannel +
-           "\nRealm=" + a.realm + "\nRealm Char=" + a.character + "\nConnect to Realm=True\nBNLS Server=" +
-           a.bnlsServer + "\nLocal Hashing=False\nEnter/Leave notices=True\n");
+  writeIni("[1]\nUsername=" + a.username + "\nPassword=" + a.password + "\nServer=" + a.server + "\nCD-Key=" + a.cdkey +
+           "\nProduct=" + a.product + "\nHome Channel=" + a.homeChannel + "\nRealm=" + a.realm +
+           "\nRealm Char=" + a.character + "\nConnect to Realm=True\nBNLS Server=" + a.bnlsServer +
+           "\nLocal Hashing=False\nEnter/Leave notices=True\n");
   open();
   EventRecorder events(conn(1));
   click(w->lblc);
@@ -110,8 +110,7 @@ TEST_F(NewUser, ARealmCharacterListsDiabloUsersByAccountAndFindsThemWhenTheyLeav
   EXPECT_EQ(w->txtchan->text(), "Diablo II USA-1 (4)");
 
   bnet.feed(chatEventFrame(5, 0, 60, "Sorc*mage_lod", "hi all"));
-  EXPECT_EQ(view().mid(view().size() - 2),
-            (ChatLine{{colours::Teal, "*mage_lod"}, {colours::White, ": hi all\r\n"}}));
+  EXPECT_EQ(view().mid(view().size() - 2), (ChatLine{{colours::Teal, "*mage_lod"}, {colours::White, ": hi all\r\n"}}));
   w->txtsend->setText("*ma");
   QTest::keyClick(w->txtsend, Qt::Key_Tab);
   EXPECT_TRUE(w->txtsend->text().startsWith("*mage_lod")) << w->txtsend->text().toStdString();
@@ -205,7 +204,8 @@ TEST_F(NewUser, AFailedLogonSaysWhatHappenedOnceAndThenWhatTheBotDoes) {
     const QStringList lines = viewLines();
     ASSERT_EQ(lines.size(), c.lines.size() + 1) << lines.join(" | ").toStdString();
     for (qsizetype i = 0; i < c.lines.size(); ++i)
-      EXPECT_TRUE(QRegularExpression("^" + c.lines[i] + "$").match(lines[i + 1]).hasMatch()) << lines[i + 1].toStdString();
+      EXPECT_TRUE(QRegularExpression("^" + c.lines[i] + "$").match(lines[i + 1]).hasMatch())
+          << lines[i + 1].toStdString();
   }
 }
 
@@ -262,7 +262,8 @@ TEST_F(NewUser, TheSetUpHintGoesOnceTheBotIsSetUpOrHasLoggedOn) {
 }
 
 TEST_F(NewUser, EverySectionComesBackAsABotAndTheFileStaysAsItWas) {
-  const QByteArray file = "[1]\r\nUsername=one\r\n[2]\r\nUsername=two\r\n[3]\r\nUsername=three\r\n; gap\r\n[5]\r\nx=y\r\n";
+  const QByteArray file =
+      "[1]\r\nUsername=one\r\n[2]\r\nUsername=two\r\n[3]\r\nUsername=three\r\n; gap\r\n[5]\r\nx=y\r\n";
   writeIni(file);
   open();
   EXPECT_EQ(w->BotCount, 3);
@@ -369,7 +370,7 @@ TEST_F(NewUser, CaptionsNeverTouchWhateverTheFont) {
     }
     for (int i = 1; i < boxes.size(); ++i) {
       EXPECT_EQ(boxes[i].top(), boxes[0].top());
-      EXPECT_GT(boxes[i].left(), boxes[i - 1].right() + QFontMetrics(font).horizontalAdvance(' '))
+      EXPECT_GT(boxes[i].left(), boxes[i - 1].right() + 2 * QFontMetrics(font).horizontalAdvance(' '))
           << "caption " << i << " at " << points << " pt";
     }
   }
@@ -377,8 +378,8 @@ TEST_F(NewUser, CaptionsNeverTouchWhateverTheFont) {
 }
 
 TEST_F(NewUser, BotsSetToConnectOnStartConnectOnceTheWindowRuns) {
-  const QByteArray file = "[1]\n" + kSetUp + "Connect on Start=True\n[2]\n" + kSetUp + "[3]\n" + kSetUp +
-                          "Connect on Start=True\n";
+  const QByteArray file =
+      "[1]\n" + kSetUp + "Connect on Start=True\n[2]\n" + kSetUp + "[3]\n" + kSetUp + "Connect on Start=True\n";
   writeIni(file);
   open();
   EXPECT_FALSE(connecting(1)) << "not while the window is being built";

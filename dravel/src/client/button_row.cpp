@@ -6,6 +6,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace dravel {
 
 void Mainfrm::placeButtons() {
@@ -16,12 +18,10 @@ void Mainfrm::placeButtons() {
     LabelButton* button = buttons[i];
     connect(button, &LabelButton::captionChanged, this, &Mainfrm::placeButtons, Qt::UniqueConnection);
     button->adjustSize();
-    // Its place while a blank's width or more stays clear before it; else two
-    // blanks after the caption before, so that the two never read as one.
-    const int blank = QFontMetrics(button->font()).horizontalAdvance(QLatin1Char(' '));
-    int left = twips(kLefts[i]);
-    if (i > 0 && left < right + blank) left = right + 2 * blank;
-    button->move(left, twips(120));
+    // Its place, unless that leaves less than a line's height clear after the
+    // caption before: two captions a blank apart read as one.
+    const int gap = QFontMetrics(button->font()).height();
+    button->move(i > 0 ? std::max(twips(kLefts[i]), right + gap) : twips(kLefts[i]), twips(120));
     right = button->geometry().right() + 1;
   }
 }
