@@ -111,6 +111,12 @@ TEST_F(NewUser, ARealmCharacterListsDiabloUsersByAccountAndFindsThemWhenTheyLeav
 
   bnet.feed(chatEventFrame(5, 0, 60, "Sorc*mage_lod", "hi all"));
   EXPECT_EQ(view().mid(view().size() - 2), (ChatLine{{colours::Teal, "*mage_lod"}, {colours::White, ": hi all\r\n"}}));
+  // The bot's own lines show its name as it shows everyone's.
+  conn(1).setSendQueue(false);
+  type("hello");
+  EXPECT_EQ(view().mid(view().size() - 2),
+            (ChatLine{{colours::SteelBlue, "*probe_d2dv"}, {colours::White, ": hello\r\n"}}));
+  EXPECT_TRUE(bnet.takeWritten().endsWith(chatPacket("hello")));
   w->txtsend->setText("*ma");
   QTest::keyClick(w->txtsend, Qt::Key_Tab);
   EXPECT_TRUE(w->txtsend->text().startsWith("*mage_lod")) << w->txtsend->text().toStdString();

@@ -4,6 +4,7 @@
 
 #include "client/chat_log.h"
 #include "client/colours.h"
+#include "client/event_presenter.h"
 #include "client/label_button.h"
 #include "client/mainfrm.h"
 #include "tools/name_mention.h"
@@ -172,6 +173,10 @@ QString Mainfrm::botName(qint16 bot) const {
   if (!Bots[bot].MyName.isEmpty()) return Bots[bot].MyName;
   if (!Settings[bot].Username.isEmpty()) return Settings[bot].Username;
   return QStringLiteral("Bot %1").arg(bot);
+}
+
+QString Mainfrm::ownChatName(qint16 bot) const {
+  return EventPresenter::DiabloName(Bots[bot].Product, Bots[bot].MyName);
 }
 
 void Mainfrm::updateWindowTitle() {

@@ -55,7 +55,7 @@ void Mainfrm::sendTypedLine(qint16 n, const QString& line) {
   conn[n - 1]->Send(line.toUtf8());
   // A queued line is echoed when it leaves (EventPresenter::QueuedLineSent).
   if (conn[n - 1]->SendQueue()) return;
-  const ChatLine echo = {{colours::SteelBlue, Bots[n].MyName},
+  const ChatLine echo = {{colours::SteelBlue, ownChatName(n)},
                          {colours::White, QStringLiteral(": ") + line + QLatin1String(kLineEnd)}};
   keepInHistory(n, TimestampEntry());
   keepInHistory(n, echo);

@@ -120,6 +120,9 @@ public:
   void noteMention(qint16 bot, const QString& text);  // its name said
   Unread unreadMark(qint16 bot) const;
   void updateWindowTitle();
+  // The bot's own name as its chat lines show it: a Diablo II character's
+  // character*account as *account, as every other user's.
+  QString ownChatName(qint16 bot) const;
   bool needsSetUp(qint16 bot) const;  // no server or no account yet, and nothing done
   static bool hasServerAndAccount(const BotSettings& settings);
   static QString setUpHint();

@@ -90,7 +90,7 @@ void EventPresenter::QueuedLineSent(int Index, const QByteArray& Message) {
   // Slash commands are not echoed, as when they are typed.
   if (Message.startsWith('/')) return;
   const qint16 n = botOf(Index);
-  record(n, {{SteelBlue, w.Bots[n].MyName},
+  record(n, {{SteelBlue, w.ownChatName(n)},
              {White, QStringLiteral(": ") + decodeText(Message) + QLatin1String(kLineEnd)}});
 }
 
