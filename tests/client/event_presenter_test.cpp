@@ -136,11 +136,6 @@ TEST_F(Presentation, ConnectionAndLogonLines) {
        [](Quorvane& c) { emit c.VersionCheck(6); },
        {{Red, "CD-Key check failed -- key is already in use.\r\n"}},
        true},
-      // The component's own sentence; the client already reacted to the event before it.
-      {"LogonFailed",
-       [](Quorvane& c) { emit c.LogonFailed("CDKeyInUse", "The CD-key is in use by \"r\xC3\xA9v\"."); },
-       {{Red, QString::fromUtf8("The CD-key is in use by \"r\xC3\xA9v\".\r\n")}},
-       false},
       // Codes outside their ranges, and BNLSDataError, show and do nothing.
       {"LogonEvent 5", [](Quorvane& c) { emit c.LogonEvent(5); }, {}, false},
       {"LogonEvent -1", [](Quorvane& c) { emit c.LogonEvent(-1); }, {}, false},

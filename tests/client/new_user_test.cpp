@@ -173,6 +173,7 @@ TEST_F(NewUser, AFailedLogonSaysWhatHappenedOnceAndThenWhatTheBotDoes) {
     const char* name;
     std::function<void(Quorvane&)> raise;
     QStringList lines;  // patterns
+    bool reconnects = true;
   };
   const QString retry = QStringLiteral("Reconnecting in \\d+ seconds \\(try 1\\)\\.\\.\\.");
   const Case cases[] = {
@@ -195,6 +196,10 @@ TEST_F(NewUser, AFailedLogonSaysWhatHappenedOnceAndThenWhatTheBotDoes) {
        },
        {"CD-Key check failed -- key is already in use\\.",
         "The chat server refused the CD-key: it is in use by \"zed\"\\.", retry}},
+      {"the logon's own sentence, no reconnection set",
+       [](Quorvane& c) { emit c.LogonFailed("CDKeyInUse", "The CD-key is in use by \"r\xC3\xA9v\"."); },
+       {"The CD-key is in use by \"r\u00e9v\"\\.", "Not reconnecting: click Connect to try again\\."},
+       false},
       {"timed out, with no line of its own before",
        [](Quorvane& c) { emit c.LogonFailed("Timeout", "The logon did not finish within 60 seconds."); },
        {"The logon did not finish within 60 seconds\\.", retry}},
@@ -203,7 +208,7 @@ TEST_F(NewUser, AFailedLogonSaysWhatHappenedOnceAndThenWhatTheBotDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     w->useReconnector(1, false);
-    w->useReconnector(1, true);  // a fresh helper, at its first try
+    w->useReconnector(1, c.reconnects);  // a fresh helper, at its first try
     chat_view::clear(*w->RTBc);
     emit conn(1).BNLSConnecting();
     c.raise(conn(1));

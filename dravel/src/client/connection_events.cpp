@@ -125,11 +125,18 @@ void EventPresenter::LoggedOnAs(int Index, const QByteArray& Username, const QBy
 
 // Why the logon ended short of chat, in the component's own sentence, unless
 // a line of this logon has told it already: a failure is told once.
+// Then what the bot does next: without the reconnection helper, nothing (the
+// helper says so itself, or when it tries again).
 void EventPresenter::LogonFailed(int Index, const QByteArray& Reason, const QByteArray& Description) {
-  LogonNotes& notes = logonNotes[botOf(Index)];
+  const qint16 n = botOf(Index);
+  LogonNotes& notes = logonNotes[n];
   notes.failure = Description;
-  if (notes.said.contains(Reason)) return;
-  record(botOf(Index), wholeLine(Red, decodeText(Description)));
+  if (!notes.said.contains(Reason)) record(n, wholeLine(Red, decodeText(Description)));
+  if (!w.reconnectorOf(n)) record(n, notReconnecting());
+}
+
+ChatLine EventPresenter::notReconnecting() {
+  return wholeLine(Ochre, QStringLiteral("Not reconnecting: click Connect to try again."));
 }
 
 void EventPresenter::said(int Index, const char* reason) { logonNotes[botOf(Index)].said.insert(reason); }

@@ -98,6 +98,7 @@ private:
   };
   QHash<qint16, LogonNotes> logonNotes;
   void said(int Index, const char* reason);
+  static ChatLine notReconnecting();
 
   Mainfrm& w;
 };

@@ -105,7 +105,7 @@ void EventPresenter::GaveUp(int Index, const QByteArray& Reason, const QByteArra
   // After a failed logon, whose lines have told why, only what the bot does next.
   const auto notes = logonNotes.constFind(botOf(Index));
   if (notes != logonNotes.cend() && !Description.isEmpty() && notes->failure == Description) {
-    record(botOf(Index), wholeLine(Ochre, QStringLiteral("Not reconnecting: click Connect to try again.")));
+    record(botOf(Index), notReconnecting());
     return;
   }
   const QString why = Description.isEmpty() ? decodeText(Reason) : decodeText(Description);
