@@ -1,4 +1,5 @@
 #include "client/mainfrm.h"
+#include "client/window_place.h"
 #include "demo/demo_session.h"
 #include "settings/config_location.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
 
   auto* window = new dravel::Mainfrm(dravel::ConfigFilePath());
   window->setAttribute(Qt::WA_DeleteOnClose);  // the bots' components go with the window
+  window->keepWindowPlace(dravel::defaultWindowPlaceFile());
   window->show();
   return app.exec();
 }

@@ -136,11 +136,6 @@ TEST_F(Presentation, ConnectionAndLogonLines) {
        [](Quorvane& c) { emit c.VersionCheck(6); },
        {{Red, "CD-Key check failed -- key is already in use.\r\n"}},
        true},
-      // The component's own sentence; the client already reacted to the event before it.
-      {"LogonFailed",
-       [](Quorvane& c) { emit c.LogonFailed("CDKeyInUse", "The CD-key is in use by \"r\xC3\xA9v\"."); },
-       {{Red, QString::fromUtf8("The CD-key is in use by \"r\xC3\xA9v\".\r\n")}},
-       false},
       // Codes outside their ranges, and BNLSDataError, show and do nothing.
       {"LogonEvent 5", [](Quorvane& c) { emit c.LogonEvent(5); }, {}, false},
       {"LogonEvent -1", [](Quorvane& c) { emit c.LogonEvent(-1); }, {}, false},
@@ -363,7 +358,7 @@ TEST_F(Presentation, DiabloBotsListCharactersByAccount) {
        [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "STAR", false); }, "Char*Acct"},
       {"listed D2XP user", "PX2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2XP", false); },
        "*Acct"},
-      {"listed D2VD user", "VD2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2VD", false); },
+      {"listed D2DV user", "VD2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2DV", false); },
        "*Acct"},
       {"joining user", "PX2D", [](Quorvane& c) { emit c.UserJoins("Char*Acct", 0, "d", 0, "STAR", false); }, "*Acct"},
       {"joining on RATS", "RATS", [](Quorvane& c) { emit c.UserJoins("Char*Acct", 0, "d", 0, "D2XP", false); },
@@ -384,6 +379,13 @@ TEST_F(Presentation, DiabloBotsListCharactersByAccount) {
   emit conn(1).FlagsUpdate("Other*Acct", 0x02, "PX2D", 0, false);
   EXPECT_EQ(listed(*w), (QList<ListEntry>{{"*Acct", 12}}));
   emit conn(1).UserLeaves("Char*Acct", 0, false);
+  EXPECT_EQ(w->lstusers->count(), 0);
+  EXPECT_EQ(w->Bots[1].UserCount(), 0);
+  // A user not on Diablo II, listed under the whole name, is found under it too.
+  emit conn(1).UserInChannel("Odd*Name", 0, "d", 0, "STAR", false);
+  emit conn(1).FlagsUpdate("Odd*Name", 0x02, "RATS", 0, false);
+  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"Odd*Name", 12}}));
+  emit conn(1).UserLeaves("Odd*Name", 0, false);
   EXPECT_EQ(w->lstusers->count(), 0);
   EXPECT_EQ(w->Bots[1].UserCount(), 0);
 }

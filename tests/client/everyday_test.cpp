@@ -93,7 +93,7 @@ TEST_F(Everyday, AClassicConfigIniKeepsItsBytesThroughStartUpAndASaveOfOneKey) {
 }
 
 TEST_F(Everyday, ClearingTheBNLSFieldGoesBackToTheDefaultServer) {
-  writeIni("[1]\nServer=127.0.0.1\n");
+  writeIni("[1]\nServer=127.0.0.1\nUsername=alice\n");
   open();
   editOptions([](optionsfrm& dialog) { setText(dialog, "txtbnls", QStringLiteral("127.0.0.1:9367")); });
   QTest::mouseClick(w->lblc, Qt::LeftButton);

@@ -107,13 +107,21 @@ TEST_F(MainWindow, LaysOutItsControlsAndKeepsTheButtonsInPlace) {
                  {"lblo", "Options", 2400},
                  {"lblnb", "New Bot", 3480},
                  {"lblcb", "Change Bot", 4680}};
+  // Each caption at its place, or further right where the one before would
+  // come too close at the window's font; resizing moves none.
+  QList<QPoint> places;
+  for (const auto& b : buttons) places << w->findChild<LabelButton*>(b.name)->pos();
+  EXPECT_EQ(places[0], QPoint(px(240), px(120)));
   for (const QSize size : {QSize(px(9510), px(6585)), QSize(900, 700), QSize(500, 300)}) {
     w->resize(size);
-    for (const auto& b : buttons) {
+    for (int i = 0; i < 5; ++i) {
+      const auto& b = buttons[i];
       auto* label = w->findChild<LabelButton*>(b.name);
       ASSERT_NE(label, nullptr) << b.name;
       EXPECT_EQ(label->text(), b.caption);
-      EXPECT_EQ(label->pos(), QPoint(px(b.left), px(120))) << b.name;
+      EXPECT_EQ(label->pos(), places[i]) << b.name;
+      EXPECT_EQ(label->y(), px(120)) << b.name;
+      EXPECT_GE(label->x(), px(b.left)) << b.name;
     }
     const QRect chat = w->findChild<QTextEdit*>("RTBc")->geometry();
     const QRect chan = w->findChild<QLineEdit*>("txtchan")->geometry();
@@ -152,9 +160,9 @@ TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndKeepsTheView) {
   for (const char* section : {"2", "3"}) EXPECT_EQ(sectionLines(readIni(), section).mid(0, 16), kKeysInOrder);
   // Local hashing on for every new bot, its key right after the BNLS server's.
   for (const char* section : {"1", "2", "3"})
-    EXPECT_EQ(
-        sectionLines(readIni(), section).mid(16),
-        (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True", "Keeper=False", "Trigger=.", "Greet="}));
+    EXPECT_EQ(sectionLines(readIni(), section).mid(16),
+              (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True", "Keeper=False", "Trigger=.",
+                           "Greet=", "Connect on Start=False"}));
 }
 
 TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {
@@ -226,6 +234,7 @@ TEST_F(MainWindow, ConnectReadsTheFileAgainAndStartsTheLogon) {
 }
 
 TEST_F(MainWindow, EmptyBNLSServerKeepsTheComponentDefault) {
+  writeIni("[1]\nServer=chat.example\nUsername=alice\n");
   open();
   click(w->lblc);
   EXPECT_EQ(conn(1).BNLSServer(), Quorvane::DefaultBNLSServer);

@@ -40,7 +40,9 @@ struct StayingOnline : ClientTest {
 };
 
 TEST_F(StayingOnline, TypedLinesAreEchoedWhenTheyLeaveAndTheInputLineCountsThoseWaiting) {
-  writeIni("[1]\nProduct=RATS\nLocal Hashing=False\n[2]\nProduct=RATS\nLocal Hashing=False\n");
+  writeIni(
+      "[1]\nServer=chat.example\nUsername=alice\nProduct=RATS\nLocal Hashing=False\n"
+      "[2]\nServer=chat.example\nUsername=bob\nProduct=RATS\nLocal Hashing=False\n");
   open();
   click(w->lblnb);
   click(w->lblc);
@@ -76,7 +78,7 @@ TEST_F(StayingOnline, TypedLinesAreEchoedWhenTheyLeaveAndTheInputLineCountsThose
 }
 
 TEST_F(StayingOnline, ReconnectOnDiscAttachesTheHelper) {
-  writeIni("[1]\nProduct=RATS\nReconnect on Disc=True\nLocal Hashing=False\n");
+  writeIni("[1]\nServer=chat.example\nUsername=alice\nProduct=RATS\nReconnect on Disc=True\nLocal Hashing=False\n");
   open();
   click(w->lblc);
   quorvane::Reconnector* helper = w->reconnectorOf(1);
@@ -109,7 +111,7 @@ TEST_F(StayingOnline, ReconnectOnDiscAttachesTheHelper) {
             wholeLine(colours::Red, "Not reconnecting: The chat server refused the password."));
 
   // Turned off in the settings, the next Connect detaches it.
-  writeIni("[1]\nProduct=RATS\nReconnect on Disc=False\n");
+  writeIni("[1]\nServer=chat.example\nUsername=alice\nProduct=RATS\nReconnect on Disc=False\n");
   click(w->lblc);
   EXPECT_EQ(w->reconnectorOf(1), nullptr);
 }

@@ -75,6 +75,7 @@ BotSettings sample(int variant) {
   s.Keeper = variant % 2;
   s.Trigger = variant % 2 ? QStringLiteral("!") : QStringLiteral("#");
   s.Greet = QStringLiteral("Hello %user ") + v;
+  s.ConnectOnStart = !(variant % 2);
   return s;
 }
 
@@ -98,7 +99,7 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
       {"chkuww", &BotSettings::WhisperWindow},     {"chkdab", &BotSettings::DownloadAds},
       {"chklh", &BotSettings::LocalHashing},       {"chklog", &BotSettings::ChatLogs},
-      {"chkkeeper", &BotSettings::Keeper}};
+      {"chkkeeper", &BotSettings::Keeper},         {"chkcos", &BotSettings::ConnectOnStart}};
   for (const auto& [name, field] : texts) {
     EXPECT_EQ(edit(dlg, name)->text(), before.*field) << name;
   }

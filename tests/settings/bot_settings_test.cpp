@@ -25,12 +25,40 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
   EXPECT_EQ(ini.SectionName, QStringLiteral("2"));
   dravel::SaveBotSettings(ini, 2, loaded);
   EXPECT_EQ(t.read(),
-            QByteArray("[1]\nServer=keep\n\n[2]\n"
-                       "CD-Key=\nServer=\nProduct=\nPassword=\nUsername=\nHome Channel=\n"
-                       "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
-                       "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
-                       "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
-                       "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nKeeper=False\nTrigger=.\nGreet=\n"));
+            QByteArray("[1]
+Server=keep
+
+[2]
+"
+                       "CD-Key=
+Server=
+Product=
+Password=
+Username=
+Home Channel=
+"
+                       "Realm=
+Realm Char=
+LoD CD-Key=
+Anti-Idle=
+"
+                       "Connect to Realm=False
+Download Ads=False
+Display timestamp=False
+"
+                       "Enter/Leave notices=False
+Reconnect on Disc=False
+Whisper Window=False
+"
+                       "BNLS Server=
+Local Hashing=True
+Chat Logs=True
+Keeper=False
+Trigger=.
+Greet=
+"
+                       "Connect on Start=False
+"));
 }
 
 TEST(BotSettings, AnExistingSectionGetsOnlyTheChangedKeys) {
@@ -87,6 +115,7 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   s.Keeper = true;
   s.Trigger = QStringLiteral("!");
   s.Greet = QStringLiteral("Welcome, %user, to %channel.");
+  s.ConnectOnStart = true;
   dravel::SaveBotSettings(ini, 3, s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 3), s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 4), BotSettings{});
@@ -94,7 +123,8 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   // Switches are independent: each one alone comes back alone.
   bool BotSettings::*const switches[] = {&BotSettings::ConnectToRealm,    &BotSettings::DisplayTimestamp,
                                          &BotSettings::EnterLeaveNotices, &BotSettings::ReconnectOnDisc,
-                                         &BotSettings::WhisperWindow,     &BotSettings::DownloadAds};
+                                         &BotSettings::WhisperWindow,     &BotSettings::DownloadAds,
+                                         &BotSettings::ConnectOnStart};
   for (bool BotSettings::*const sw : switches) {
     BotSettings one;
     one.*sw = true;

@@ -4,6 +4,7 @@
 
 #include "client/chat_log.h"
 #include "client/colours.h"
+#include "client/event_presenter.h"
 #include "client/label_button.h"
 #include "client/mainfrm.h"
 #include "tools/name_mention.h"
@@ -13,6 +14,9 @@
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -47,6 +51,7 @@ QIcon applicationIcon() {
 
 void Mainfrm::keepInHistory(qint16 bot, const ChatLine& entry) {
   Bots[bot].addbuffer(entry);
+  if (setUpHintInView && isViewed(bot)) showSetUpHint();  // the bot has done something: the hint is stale
   if (bot < Settings.size() && Settings[bot].ChatLogs) {
     if (const std::optional<QString> failure = chatLog->write(bot, entry)) reportLogFailure(bot, *failure);
   }
@@ -88,15 +93,27 @@ void Mainfrm::setChatLogDay(std::function<QDate()> today) { chatLog->setToday(st
 
 void Mainfrm::chatLogSettingsSaved(qint16 bot) { chatLog->reset(bot); }
 
+void Mainfrm::keepInChatLog(qint16 bot, const ChatLine& line) {
+  if (bot >= Settings.size() || !Settings[bot].ChatLogs) return;
+  for (const ChatLine& entry : {TimestampEntry(), line}) {
+    if (const std::optional<QString> failure = chatLog->write(bot, entry)) {
+      reportLogFailure(bot, *failure);
+      return;
+    }
+  }
+}
+
 void Mainfrm::openChatLogsFolder() {
   QDir().mkpath(chatLog->folder());
   const QUrl url = QUrl::fromLocalFile(chatLog->folder());
-  if (openLink) {
-    openLink(url);
-  } else {
-    QDesktopServices::openUrl(url);
-  }
+  const bool opened = openFolder ? openFolder(url) : QDesktopServices::openUrl(url);
+  if (opened) return;
+  // No file manager here: the folder's place is what the user needs.
+  AddChat(wholeLine(colours::Ochre, QStringLiteral("The chat logs are in %1 (no program here opens folders).")
+                                        .arg(QDir::toNativeSeparators(chatLog->folder()))));
 }
+
+void Mainfrm::setFolderOpener(std::function<bool(const QUrl&)> opener) { openFolder = std::move(opener); }
 
 void Mainfrm::RTBc_ContextMenu(const QPoint& at) {
   QMenu* menu = RTBc->createStandardContextMenu(at);
@@ -158,6 +175,10 @@ QString Mainfrm::botName(qint16 bot) const {
   return QStringLiteral("Bot %1").arg(bot);
 }
 
+QString Mainfrm::ownChatName(qint16 bot) const {
+  return EventPresenter::DiabloName(Bots[bot].Product, Bots[bot].MyName);
+}
+
 void Mainfrm::updateWindowTitle() {
   if (CurrentBot < 1 || CurrentBot >= Bots.size()) return;
   const QString channel = Bots[CurrentBot].channel;
@@ -166,9 +187,12 @@ void Mainfrm::updateWindowTitle() {
                            : QStringLiteral("%1 - Dravel").arg(botName(CurrentBot)));
 }
 
+bool Mainfrm::hasServerAndAccount(const BotSettings& settings) {
+  return !settings.Server.trimmed().isEmpty() && !settings.Username.trimmed().isEmpty();
+}
+
 bool Mainfrm::needsSetUp(qint16 bot) const {
-  const bool unset = Settings[bot].Server.trimmed().isEmpty() || Settings[bot].Username.trimmed().isEmpty();
-  return unset && Bots[bot].history().isEmpty();  // a bot that has done nothing yet
+  return !hasServerAndAccount(Settings[bot]) && Bots[bot].history().isEmpty();  // a bot that has done nothing yet
 }
 
 QString Mainfrm::setUpHint() {
@@ -178,7 +202,23 @@ QString Mainfrm::setUpHint() {
 }
 
 void Mainfrm::showSetUpHint() {
-  RTBc->setPlaceholderText(needsSetUp(CurrentBot) ? setUpHint() : QStringLiteral("Click Connect to log on."));
+  const bool needed = needsSetUp(CurrentBot);
+  RTBc->setPlaceholderText(needed ? setUpHint() : QStringLiteral("Click Connect to log on."));
+  if (!needed && setUpHintInView) dropSetUpHintLine();
+}
+
+// The hint written as a line when the user switched to the bot: gone once the
+// bot is set up or has done something. It was written at once, into the view
+// just refilled, so it is in the document, never among lines waiting for a frame.
+void Mainfrm::dropSetUpHintLine() {
+  setUpHintInView = false;
+  for (QTextBlock block = RTBc->document()->lastBlock(); block.isValid(); block = block.previous()) {
+    if (block.text() != setUpHint()) continue;
+    QTextCursor line(block);
+    line.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    line.removeSelectedText();
+    return;
+  }
 }
 
 }  // namespace dravel

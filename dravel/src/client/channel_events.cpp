@@ -40,7 +40,9 @@ QString channelLabel(qint32 flags) {
   return QStringLiteral("Joined Private Channel: ");
 }
 
-bool onDiablo(const QByteArray& Product) { return Product == "D2XP" || Product == "D2VD"; }
+// A user on Diablo II, by the product the chat event names in reading order:
+// "D2DV" for the original game, "D2XP" for the expansion.
+bool onDiablo(const QByteArray& Product) { return Product == "D2XP" || Product == "D2DV"; }
 
 }  // namespace
 
@@ -99,7 +101,7 @@ void EventPresenter::UserJoins(int Index, const QByteArray& Username, qint32 fla
 
 void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
   const qint16 n = botOf(Index);
-  const QString name = userName(n, Username);
+  const QString name = heldName(n, Username);
   w.Bots[n].RemoveUser(name);
   const bool notices = w.Settings[n].EnterLeaveNotices;
   const ChatLine line = wholeLine(GrassGreen, name + QStringLiteral(" has left the channel."));
@@ -113,7 +115,7 @@ void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
 
 void EventPresenter::FlagsUpdate(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message) {
   const qint16 n = botOf(Index);
-  const QString name = userName(n, Username);
+  const QString name = heldName(n, Username);
   QByteArray product = Message.left(4);
   std::reverse(product.begin(), product.end());
   const qint16 icon = ProductIcon(product, flags);

@@ -6,6 +6,7 @@
 #include "client/mainfrm.h"
 #include "settings/text_decoding.h"
 
+#include <quorvane/logon_failure.h>
 #include <quorvane/quorvane.h>
 
 #include <QListWidget>
@@ -16,6 +17,7 @@ namespace dravel {
 using namespace colours;
 
 void EventPresenter::BNLSConnecting(int Index) {
+  logonNotes.remove(botOf(Index));  // a new logon: nothing said about it yet
   record(botOf(Index), wholeLine(SteelBlue, QStringLiteral("Establishing connection to Battle.Net Logon Server...")));
 }
 
@@ -23,15 +25,22 @@ void EventPresenter::BNLSConnected(int Index) {
   record(botOf(Index), wholeLine(SageGreen, QStringLiteral("Successfully connected to Battle.Net Logon Server!")));
 }
 
+// Once the bot is in chat it needs BNLS no more, and a BNLS server closes an
+// idle connection as a matter of course: nothing to tell, nothing to mark.
 void EventPresenter::BNLSDisconnected(int Index) {
+  if (w.Bots[botOf(Index)].connected) return;
+  said(Index, quorvane::logon_failure::BNLSClosed);
   record(botOf(Index), wholeLine(Rose, QStringLiteral("Disconnected from Battle.Net Logon Server.")));
 }
 
 void EventPresenter::BNLSError(int Index, qint16 ErrorNumber, const QByteArray& Description) {
+  if (w.Bots[botOf(Index)].connected) return;
+  said(Index, quorvane::logon_failure::BNLSClosed);
   record(botOf(Index), wholeLine(Rose, QStringLiteral("BNLS Error #%1:").arg(ErrorNumber) + decodeText(Description)));
 }
 
 void EventPresenter::BNLSAuthEvent(int Index, bool Success) {
+  if (!Success) said(Index, quorvane::logon_failure::BNLSAuthorization);
   recordOutcome(Index, Success, wholeLine(SageGreen, QStringLiteral("BNLS Authorization passed successfully!")),
                 wholeLine(Red, QStringLiteral("BNLS Authorization failed!")));
 }
@@ -47,6 +56,7 @@ void EventPresenter::BnetConnected(int Index) {
 }
 
 void EventPresenter::PasswordChange(int Index, bool Success) {
+  if (!Success) said(Index, quorvane::logon_failure::PasswordChangeRefused);
   recordOutcome(Index, Success, wholeLine(BrightGreen, QStringLiteral("Password changed successfully!")),
                 wholeLine(Red, QStringLiteral("Password change failed.")));
 }
@@ -69,6 +79,8 @@ void EventPresenter::LogonEvent(int Index, qint32 Message) {
       {SageGreen, "Account created successfully!"},
   };
   if (Message < 0 || Message >= qint32(std::size(outcomes))) return;
+  if (Message == 0) said(Index, quorvane::logon_failure::AccountMissing);
+  if (Message == 1) said(Index, quorvane::logon_failure::WrongPassword);
   const Outcome& o = outcomes[Message];
   record(botOf(Index), wholeLine(o.colour, QString::fromLatin1(o.text)));
 }
@@ -83,7 +95,19 @@ void EventPresenter::VersionCheck(int Index, qint32 Message) {
       "CD-Key check failed -- key is banned from Battle.Net.",
       "CD-Key check failed -- key is already in use.",
   };
+  // The failure each verdict tells. A key in use is told again by the logon's
+  // own sentence, which names who holds it.
+  static const char* const failures[] = {
+      nullptr,
+      quorvane::logon_failure::VersionInvalid,
+      quorvane::logon_failure::CDKeyInvalid,
+      quorvane::logon_failure::VersionOld,
+      quorvane::logon_failure::CDKeyWrongProduct,
+      quorvane::logon_failure::CDKeyBanned,
+      nullptr,
+  };
   if (Message < 0 || Message >= qint32(std::size(verdicts))) return;
+  if (failures[Message]) said(Index, failures[Message]);
   const bool passed = Message == 0;
   record(botOf(Index), wholeLine(passed ? SageGreen : Red, QString::fromLatin1(verdicts[Message])));
   if (!passed) w.conn[Index]->Disconnect();
@@ -99,10 +123,23 @@ void EventPresenter::LoggedOnAs(int Index, const QByteArray& Username, const QBy
   if (w.isViewed(n)) w.updateWindowTitle();
 }
 
-// Why the logon ended short of chat, in the component's own sentence.
-void EventPresenter::LogonFailed(int Index, const QByteArray& Description) {
-  record(botOf(Index), wholeLine(Red, decodeText(Description)));
+// Why the logon ended short of chat, in the component's own sentence, unless
+// a line of this logon has told it already: a failure is told once.
+// Then what the bot does next: without the reconnection helper, nothing (the
+// helper says so itself, or when it tries again).
+void EventPresenter::LogonFailed(int Index, const QByteArray& Reason, const QByteArray& Description) {
+  const qint16 n = botOf(Index);
+  LogonNotes& notes = logonNotes[n];
+  notes.failure = Description;
+  if (!notes.said.contains(Reason)) record(n, wholeLine(Red, decodeText(Description)));
+  if (!w.reconnectorOf(n)) record(n, notReconnecting());
 }
+
+ChatLine EventPresenter::notReconnecting() {
+  return wholeLine(Ochre, QStringLiteral("Not reconnecting: click Connect to try again."));
+}
+
+void EventPresenter::said(int Index, const char* reason) { logonNotes[botOf(Index)].said.insert(reason); }
 
 void EventPresenter::connectionLost(qint16 bot, const ChatLine& lost) {
   recordInHistory(bot, lost);
@@ -118,12 +155,14 @@ void EventPresenter::connectionLost(qint16 bot, const ChatLine& lost) {
 }
 
 void EventPresenter::BnetDisconnected(int Index) {
+  said(Index, quorvane::logon_failure::ServerClosed);
   connectionLost(botOf(Index), {{Red, QStringLiteral("Disconnected from ")},
                                 {White, decodeText(w.conn[Index]->Server())},
                                 {Red, QStringLiteral(".\r\n")}});
 }
 
 void EventPresenter::BnetError(int Index, qint16 ErrorNumber, const QByteArray& Description) {
+  said(Index, quorvane::logon_failure::SocketError);
   connectionLost(botOf(Index), {{Red, QStringLiteral("Battle.Net Error #")},
                                 {White, QString::number(ErrorNumber)},
                                 {Red, QStringLiteral(":")},

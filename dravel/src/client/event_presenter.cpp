@@ -30,8 +30,9 @@ void EventPresenter::attach(Quorvane& c, int i) {
                    [this, i](const QByteArray& name, const QByteArray&, const QByteArray& statstring) {
                      LoggedOnAs(i, name, statstring);
                    });
-  QObject::connect(&c, &Quorvane::LogonFailed, &w,
-                   [this, i](const QByteArray&, const QByteArray& description) { LogonFailed(i, description); });
+  QObject::connect(&c, &Quorvane::LogonFailed, &w, [this, i](const QByteArray& reason, const QByteArray& description) {
+    LogonFailed(i, reason, description);
+  });
   QObject::connect(&c, &Quorvane::JoinedChannel, &w,
                    [this, i](const QByteArray& name, qint32 flags, bool) { JoinedChannel(i, name, flags); });
   QObject::connect(&c, &Quorvane::UserInChannel, &w,
@@ -77,6 +78,17 @@ QString EventPresenter::DiabloName(const QString& botProduct, const QString& nam
 
 QString EventPresenter::userName(qint16 bot, const QByteArray& Username) const {
   return DiabloName(w.Bots[bot].Product, decodeText(Username));
+}
+
+QString EventPresenter::heldName(qint16 bot, const QByteArray& Username) const {
+  // A user listed under the whole name (one not on Diablo II whose name holds
+  // a "*") is found under that name when the short one is not held.
+  const auto held = [this, bot](const QString& name) {
+    return !w.Bots[bot].getuserd(QString(name).remove(u'*')).name.isEmpty();
+  };
+  const QString shortened = userName(bot, Username);
+  const QString whole = decodeText(Username);
+  return !held(shortened) && held(whole) ? whole : shortened;
 }
 
 void EventPresenter::recordInHistory(qint16 bot, const ChatLine& line) {

@@ -3,6 +3,8 @@
 #include "client/chat_line.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 class Quorvane;
@@ -38,7 +40,7 @@ public:
   void LogonEvent(int Index, qint32 Message);
   void VersionCheck(int Index, qint32 Message);
   void LoggedOnAs(int Index, const QByteArray& Username, const QByteArray& Statstring);
-  void LogonFailed(int Index, const QByteArray& Description);
+  void LogonFailed(int Index, const QByteArray& Reason, const QByteArray& Description);
 
   // Channel and users.
   void JoinedChannel(int Index, const QByteArray& ChannelName, qint32 flags);
@@ -82,8 +84,21 @@ private:
   void userArrives(int Index, const QString& name, qint32 flags, const QByteArray& Product, const QString& product,
                    qint32 Ping, const QString& notice);
   QString userName(qint16 bot, const QByteArray& Username) const;
+  // The name, shortened or whole, under which the bot holds the user.
+  QString heldName(qint16 bot, const QByteArray& Username) const;
   void connectionLost(qint16 bot, const ChatLine& line);
   void attachStayingOnline(Quorvane& component, int index);
+
+  // What the lines of a bot's current logon have told of its failure (the
+  // reason words they cover) and the logon's own sentence, so that a failure
+  // is told once and giving up after it only says what the bot does next.
+  struct LogonNotes {
+    QSet<QByteArray> said;
+    QByteArray failure;
+  };
+  QHash<qint16, LogonNotes> logonNotes;
+  void said(int Index, const char* reason);
+  static ChatLine notReconnecting();
 
   Mainfrm& w;
 };

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -29,11 +30,24 @@ const QList<QByteArray> kProfileKeys = {QByteArrayLiteral("profile\\sex"), QByte
 
 }  // namespace
 
+// A pasted block goes out as one chat line per line of it, each as if typed:
+// no chat line carries a line break. Blank lines of a block are left out; a
+// single empty line is still sent.
+QStringList Mainfrm::typedLines(const QString& text) {
+  static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+  QStringList lines = text.split(lineBreak);
+  if (lines.size() > 1) lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+  return lines;
+}
+
 void Mainfrm::txtsend_Enter() {
-  const QString line = txtsend->text();
+  const QString text = txtsend->text();
   txtsend->clear();
   if (CurrentBot < 1) return;
-  const qint16 n = CurrentBot;
+  for (const QString& line : typedLines(text)) sendTypedLine(CurrentBot, line);
+}
+
+void Mainfrm::sendTypedLine(qint16 n, const QString& line) {
   inputHistory[n].add(line);
   if (keepers_->ownerLine(n, line)) return;  // a command for the bot's keeper, not for the server
   if (line.startsWith(QLatin1Char('/'))) {
@@ -43,7 +57,7 @@ void Mainfrm::txtsend_Enter() {
   conn[n - 1]->Send(line.toUtf8());
   // A queued line is echoed when it leaves (EventPresenter::QueuedLineSent).
   if (conn[n - 1]->SendQueue()) return;
-  const ChatLine echo = {{colours::SteelBlue, Bots[n].MyName},
+  const ChatLine echo = {{colours::SteelBlue, ownChatName(n)},
                          {colours::White, QStringLiteral(": ") + line + QLatin1String(kLineEnd)}};
   keepInHistory(n, TimestampEntry());
   keepInHistory(n, echo);

@@ -11,6 +11,11 @@ LabelButton::LabelButton(const QString& caption, const QString& name, QWidget* p
   adjustSize();
 }
 
+void LabelButton::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) emit captionChanged();
+}
+
 void LabelButton::mousePressEvent(QMouseEvent* event) {
   pressed = event->button() == Qt::LeftButton;
   QLabel::mousePressEvent(event);

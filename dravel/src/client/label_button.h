@@ -12,8 +12,11 @@ public:
 
 signals:
   void clicked();
+  // Its font or style changed, and with it the room its caption needs.
+  void captionChanged();
 
 protected:
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -107,9 +107,7 @@ void Mainfrm::createControls() {
   connect(lblo, &LabelButton::clicked, this, &Mainfrm::lblo_Click);
   connect(lblnb, &LabelButton::clicked, this, &Mainfrm::lblnb_Click);
   connect(lblcb, &LabelButton::clicked, this, &Mainfrm::lblcb_Click);
-  const int buttonLefts[] = {240, 1320, 2400, 3480, 4680};
-  LabelButton* buttons[] = {lblc, lbld, lblo, lblnb, lblcb};
-  for (int i = 0; i < 5; ++i) buttons[i]->move(twips(buttonLefts[i]), twips(120));
+  placeButtons();
 
   RTBc = new QTextEdit(this);
   RTBc->setObjectName(QStringLiteral("RTBc"));
@@ -188,8 +186,10 @@ void Mainfrm::loadWindow(const QString& iniFileName) {
   Ini.FileName = iniFileName;
   Settings[1] = LoadBotSettings(Ini, 1);
   SaveBotSettings(Ini, 1, Settings[1]);
+  restoreBots();
   showSetUpHint();
   updateWindowTitle();
+  QTimer::singleShot(0, this, &Mainfrm::connectOnStart);
 }
 
 void Mainfrm::AddChat(const ChatLine& pairs) { chat_view::addChat(*RTBc, pairs); }
@@ -253,7 +253,12 @@ void Mainfrm::connectBot(qint16 n) {
   c.setBNLSBotID(kBNLSBotID);
   c.setBNLSBotPassword(kBNLSBotPassword);
   Settings[n] = LoadBotSettings(Ini, n);
+  if (!hasServerAndAccount(Settings[n])) {
+    recordLine(n, wholeLine(colours::Ochre, setUpHint()));
+    return;
+  }
   QCoreApplication::processEvents();
+  if (Bots[n].connected && c.Connected()) endSessionForReconnect(n);
   const BotSettings& s = Settings[n];
   c.setCDKey(s.CDKey.toUtf8());
   c.setLODKey(s.LoDCDKey.toUtf8());
@@ -287,8 +292,10 @@ void Mainfrm::lbld_Click() {
   stopAntiIdle(n);
   lstusers->clear();
   txtchan->setText(QStringLiteral("Disconnected"));
+  const ChatLine line{{colours::White, QStringLiteral("Disconnected bot %1\r\n").arg(n)}};
   AddTimestamp();
-  AddChat({{colours::White, QStringLiteral("Disconnected bot %1\r\n").arg(n)}});
+  AddChat(line);
+  keepInChatLog(n, line);
 }
 
 void Mainfrm::lblo_Click() {
@@ -298,13 +305,7 @@ void Mainfrm::lblo_Click() {
 
 void Mainfrm::lblnb_Click() {
   if (BotCount == std::numeric_limits<qint16>::max()) return;
-  Bots.resize(BotCount + 2);
-  Settings.resize(BotCount + 2);
-  antiIdle.resize(BotCount + 2);
-  addComponent();
-  ++BotCount;
-  const qint16 n = BotCount;
-  Bots[n].channel = QStringLiteral("Disconnected");
+  const qint16 n = createBot();
   AddTimestamp();
   AddChat({{colours::White, QStringLiteral("Loaded a new bot.\r\n")}});
   addMenuItem(n);
@@ -312,8 +313,19 @@ void Mainfrm::lblnb_Click() {
   SaveBotSettings(Ini, n, Settings[n]);
 }
 
+qint16 Mainfrm::createBot() {
+  Bots.resize(BotCount + 2);
+  Settings.resize(BotCount + 2);
+  antiIdle.resize(BotCount + 2);
+  addComponent();
+  ++BotCount;
+  Bots[BotCount].channel = QStringLiteral("Disconnected");
+  return BotCount;
+}
+
 void Mainfrm::lblcb_Click() {
   if (BotCount == 0) return;
+  refreshBotMenu();
   mnupop->popup(QCursor::pos());
 }
 
@@ -328,8 +340,12 @@ void Mainfrm::mnucb1_Click(qint16 bot) {
   AddChat({{colours::Green, QStringLiteral("Now viewing bot %1\r\n").arg(bot)}});
   clearUnread(bot);
   updateWindowTitle();
+  setUpHintInView = false;  // the view was filled afresh
   showSetUpHint();
-  if (needsSetUp(bot)) AddChat(wholeLine(colours::Ochre, setUpHint()));
+  if (needsSetUp(bot)) {
+    AddChat(wholeLine(colours::Ochre, setUpHint()));
+    setUpHintInView = true;
+  }
 }
 
 int Mainfrm::twips(int value) const { return value * logicalDpiX() / 1440; }
@@ -357,6 +373,7 @@ void Mainfrm::resizeEvent(QResizeEvent* event) {
 }
 
 void Mainfrm::closeEvent(QCloseEvent* event) {
+  saveWindowPlace();
   for (qint16 bot = 1; bot <= BotCount; ++bot) stopAntiIdle(bot);
   closeOptionsDialog();
   if (usersForm) usersForm->close();

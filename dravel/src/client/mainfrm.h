@@ -122,9 +122,15 @@ public:
   void noteMention(qint16 bot, const QString& text);  // its name said
   Unread unreadMark(qint16 bot) const;
   void updateWindowTitle();
+  // The bot's own name as its chat lines show it: a Diablo II character's
+  // character*account as *account, as every other user's.
+  QString ownChatName(qint16 bot) const;
   bool needsSetUp(qint16 bot) const;  // no server or no account yet, and nothing done
+  static bool hasServerAndAccount(const BotSettings& settings);
   static QString setUpHint();
   void showSetUpHint();
+  // Chat logs only: a line shown, not kept in the history (Disconnect's).
+  void keepInChatLog(qint16 bot, const ChatLine& line);
   static constexpr int kLogFlushInterval = 2000;
   void setChatLogFolder(const QString& folder);
   QString chatLogFolder() const;
@@ -132,7 +138,23 @@ public:
   void chatLogSettingsSaved(qint16 bot);
   void flushChatLogs();
   void openChatLogsFolder();
+  // Opens a folder in the desktop's file manager; false when nothing opened it.
+  void setFolderOpener(std::function<bool(const QUrl&)> opener);
 
+  // Start-up: every section of Config.ini after "1" comes back as a bot, read,
+  // never written; bots whose "Connect on Start" is set connect once the
+  // window runs (bots_at_start.cpp).
+  void restoreBots();
+  void connectOnStart();
+
+  // The Change Bot menu: each bot's number, account and channel, the viewed
+  // one checked (bot_menu.cpp).
+  void refreshBotMenu();
+
+  // The window's size and place, kept between runs in a file of its own
+  // (window_place.cpp); nothing is kept until a file is given.
+  void keepWindowPlace(const QString& file);
+  void saveWindowPlace() const;
   // The user's actions.
   void lblc_Click();
   void connectBot(qint16 n);  // Connect for bot n, viewed or not
@@ -151,6 +173,7 @@ public:
   // The input line: Enter sends the line (or runs a local command), Up and
   // Down walk the bot's sent lines, Tab completes a user name.
   void txtsend_Enter();
+  static QStringList typedLines(const QString& text);  // the chat lines a typed or pasted text makes
   bool RunLocalCommand(const QString& text);
   // The last profile command's account and the dialog its answers fill.
   QString ProfileUser;
@@ -180,6 +203,15 @@ private:
   void createMenu();
   void addMenuItem(qint16 bot);
   void addComponent();
+  qint16 createBot();  // a bot's data, settings slot and component; returns its number
+  // The five captions in one row at their places, moved right where the one
+  // before would touch them (button_row.cpp).
+  void placeButtons();
+  void endSessionForReconnect(qint16 bot);
+  bool setUpHintInView = false;  // the viewed bot's chat view shows the set-up hint as a line
+  void dropSetUpHintLine();
+  std::function<bool(const QUrl&)> openFolder;
+  QString windowPlaceFile;
   void loadWindow(const QString& iniFileName);
   void layoutControls();
   int twips(int value) const;
@@ -202,6 +234,7 @@ private:
   QString botName(qint16 bot) const;
   void RTBc_ContextMenu(const QPoint& at);
   bool txtsend_KeyPress(int key);
+  void sendTypedLine(qint16 bot, const QString& line);
   bool RTBc_Mouse(QEvent* event);
   void createKeeperControls();
   std::unique_ptr<BotKeepers> keepers_;

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace dravel {
 
@@ -34,12 +35,27 @@ void Mainfrm::useReconnector(qint16 bot, bool on) {
   }
 }
 
+// Connect on a bot that is online ends its session for a new logon: said in
+// its view, and its channel and users, which belong to the old session, go.
+void Mainfrm::endSessionForReconnect(qint16 n) {
+  recordLine(n, wholeLine(Ochre, QStringLiteral("Reconnecting: the session online now ends and a new logon begins.")));
+  Bots[n].channel = QStringLiteral("Disconnected");
+  Bots[n].ClearUserList();
+  Bots[n].connected = false;
+  stopAntiIdle(n);
+  if (!isViewed(n)) return;
+  lstusers->clear();
+  txtchan->setText(QStringLiteral("Disconnected"));
+}
+
 void Mainfrm::showWaiting() {
   if (!lblwaiting) {
     lblwaiting = new QLabel(txtsend);
     lblwaiting->setObjectName(QStringLiteral("lblwaiting"));
     lblwaiting->setFont(txtsend->font());
-    lblwaiting->setForegroundRole(QPalette::PlaceholderText);
+    // Its own colour: the input line's style sheet leaves the palette's
+    // placeholder role black, on the black box.
+    lblwaiting->setStyleSheet(QStringLiteral("color: rgb(170, 170, 170); background: transparent;"));
     auto* layout = new QHBoxLayout(txtsend);
     layout->setContentsMargins(0, 0, 6, 0);
     layout->addStretch();
@@ -74,7 +90,7 @@ void EventPresenter::QueuedLineSent(int Index, const QByteArray& Message) {
   // Slash commands are not echoed, as when they are typed.
   if (Message.startsWith('/')) return;
   const qint16 n = botOf(Index);
-  record(n, {{SteelBlue, w.Bots[n].MyName},
+  record(n, {{SteelBlue, w.ownChatName(n)},
              {White, QStringLiteral(": ") + decodeText(Message) + QLatin1String(kLineEnd)}});
 }
 
@@ -86,6 +102,12 @@ void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {
 }
 
 void EventPresenter::GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description) {
+  // After a failed logon, whose lines have told why, only what the bot does next.
+  const auto notes = logonNotes.constFind(botOf(Index));
+  if (notes != logonNotes.cend() && !Description.isEmpty() && notes->failure == Description) {
+    record(botOf(Index), notReconnecting());
+    return;
+  }
   const QString why = Description.isEmpty() ? decodeText(Reason) : decodeText(Description);
   record(botOf(Index), wholeLine(Red, QStringLiteral("Not reconnecting: ") + why));
 }

@@ -14,6 +14,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace dravel {
 
 namespace {
@@ -68,7 +70,8 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       chkuww(checkBox("chkuww", "Use whisper windows", this)),
       chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)),
       chklh(checkBox("chklh", "Hash the password and CD-keys here (never send them to BNLS)", this)),
-      chklog(checkBox("chklog", "Keep chat logs (one file per day)", this)) {
+      chklog(checkBox("chklog", "Keep chat logs (one file per day)", this)),
+      chkcos(checkBox("chkcos", "Connect when Dravel starts", this)) {
   setObjectName(QStringLiteral("optionsfrm"));
   setWindowTitle(QStringLiteral("Options for bot %1").arg(BotID));
   txtpass->setEchoMode(QLineEdit::Password);
@@ -125,8 +128,8 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   top->addWidget(products);
 
   auto* checks = new QGridLayout;
-  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab, chklog};
-  for (int i = 0; i < 7; ++i) {
+  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab, chklog, chkcos};
+  for (int i = 0; i < int(std::size(boxes)); ++i) {
     checks->addWidget(boxes[i], i / 2, i % 2);
   }
 
@@ -202,6 +205,7 @@ void optionsfrm::display(const BotSettings& s) {
   chkkeeper->setChecked(s.Keeper);
   txttrigger->setText(s.Trigger);
   txtgreet->setText(s.Greet);
+  chkcos->setChecked(s.ConnectOnStart);
 }
 
 BotSettings optionsfrm::edited() const {
@@ -232,6 +236,7 @@ BotSettings optionsfrm::edited() const {
   s.Trigger = oneLine(txttrigger->text()).trimmed();
   if (s.Trigger.isEmpty()) s.Trigger = BotSettings{}.Trigger;
   s.Greet = oneLine(txtgreet->text());
+  s.ConnectOnStart = ticked(chkcos);
   return s;
 }
 

@@ -63,6 +63,7 @@ private:
   QCheckBox* chkkeeper = nullptr;
   QLineEdit* txttrigger = nullptr;
   QLineEdit* txtgreet = nullptr;
+  QCheckBox* chkcos;
 };
 
 }  // namespace dravel

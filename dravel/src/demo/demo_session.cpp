@@ -62,8 +62,7 @@ DemoSession::DemoSession() {
   window_ = std::make_unique<Mainfrm>(configFile());
   window_->setChatLogFolder(dir_.filePath(QStringLiteral("logs")));
   window_->setUsersDatabase(users);
-  window_->resize(960, 620);
-  window_->lblnb_Click();
+  window_->resize(960, 620);  // both bots come back from the file
   window_->connectBot(1);
   window_->connectBot(2);
 

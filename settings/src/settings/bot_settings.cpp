@@ -56,6 +56,7 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.Trigger = ini.GetString(QStringLiteral("Trigger"), s.Trigger);
   if (s.Trigger.isEmpty()) s.Trigger = BotSettings{}.Trigger;
   s.Greet = ini.GetString(QStringLiteral("Greet"), none);
+  s.ConnectOnStart = ParseIniBoolean(ini.GetString(QStringLiteral("Connect on Start"), no));
   return s;
 }
 
@@ -95,6 +96,7 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"Keeper", boolText(s.Keeper), s.Keeper != held.Keeper},
       {"Trigger", s.Trigger, !same(s.Trigger, held.Trigger)},
       {"Greet", s.Greet, !same(s.Greet, held.Greet)},
+      {"Connect on Start", boolText(s.ConnectOnStart), s.ConnectOnStart != held.ConnectOnStart},
   };
   for (const Key& key : keys) {
     if ((whole || key.changed) && !ini.WriteString(QLatin1String(key.name), key.value, error)) {

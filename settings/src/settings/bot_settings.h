@@ -39,6 +39,8 @@ struct BotSettings {
   bool Keeper = false;
   QString Trigger = QStringLiteral(".");
   QString Greet;
+  // The bot connects when the program starts.
+  bool ConnectOnStart = false;
 
   friend bool operator==(const BotSettings&, const BotSettings&) = default;
 };
