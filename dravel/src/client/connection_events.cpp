@@ -5,6 +5,7 @@
 #include "client/event_presenter.h"
 #include "client/mainfrm.h"
 #include "settings/text_decoding.h"
+#include "tools/display_text.h"
 
 #include <quorvane/quorvane.h>
 
@@ -28,7 +29,8 @@ void EventPresenter::BNLSDisconnected(int Index) {
 }
 
 void EventPresenter::BNLSError(int Index, qint16 ErrorNumber, const QByteArray& Description) {
-  record(botOf(Index), wholeLine(Rose, QStringLiteral("BNLS Error #%1:").arg(ErrorNumber) + decodeText(Description)));
+  record(botOf(Index),
+         wholeLine(Rose, QStringLiteral("BNLS Error #%1:").arg(ErrorNumber) + shownText(decodeText(Description))));
 }
 
 void EventPresenter::BNLSAuthEvent(int Index, bool Success) {
@@ -101,7 +103,7 @@ void EventPresenter::LoggedOnAs(int Index, const QByteArray& Username, const QBy
 
 // Why the logon ended short of chat, in the component's own sentence.
 void EventPresenter::LogonFailed(int Index, const QByteArray& Description) {
-  record(botOf(Index), wholeLine(Red, decodeText(Description)));
+  record(botOf(Index), wholeLine(Red, shownText(decodeText(Description))));
 }
 
 void EventPresenter::connectionLost(qint16 bot, const ChatLine& lost) {
@@ -127,7 +129,7 @@ void EventPresenter::BnetError(int Index, qint16 ErrorNumber, const QByteArray& 
   connectionLost(botOf(Index), {{Red, QStringLiteral("Battle.Net Error #")},
                                 {White, QString::number(ErrorNumber)},
                                 {Red, QStringLiteral(":")},
-                                {White, decodeText(Description) + QLatin1String(kLineEnd)}});
+                                {White, shownText(decodeText(Description)) + QLatin1String(kLineEnd)}});
   // A bot that reconnects keeps its sockets for the helper to close, and its
   // waiting lines, which the component's Disconnect would drop.
   if (!w.reconnectorOf(botOf(Index))) w.conn[Index]->Disconnect();

@@ -6,6 +6,7 @@
 #include "client/colours.h"
 #include "client/mainfrm.h"
 #include "tools/background_work.h"
+#include "tools/display_text.h"
 #include "tools/local_commands.h"
 #include "tools/profilefrm.h"
 
@@ -41,8 +42,8 @@ void Mainfrm::txtsend_Enter() {
   conn[n - 1]->Send(line.toUtf8());
   // A queued line is echoed when it leaves (EventPresenter::QueuedLineSent).
   if (conn[n - 1]->SendQueue()) return;
-  const ChatLine echo = {{colours::SteelBlue, Bots[n].MyName},
-                         {colours::White, QStringLiteral(": ") + line + QLatin1String(kLineEnd)}};
+  const ChatLine echo = {{colours::SteelBlue, shownText(Bots[n].MyName)},
+                         {colours::White, QStringLiteral(": ") + shownText(line) + QLatin1String(kLineEnd)}};
   keepInHistory(n, TimestampEntry());
   keepInHistory(n, echo);
   AddTimestamp();

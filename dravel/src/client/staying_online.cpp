@@ -7,6 +7,7 @@
 #include "client/event_presenter.h"
 #include "client/mainfrm.h"
 #include "settings/text_decoding.h"
+#include "tools/display_text.h"
 
 #include <quorvane/quorvane.h>
 #include <quorvane/reconnector.h>
@@ -74,8 +75,8 @@ void EventPresenter::QueuedLineSent(int Index, const QByteArray& Message) {
   // Slash commands are not echoed, as when they are typed.
   if (Message.startsWith('/')) return;
   const qint16 n = botOf(Index);
-  record(n, {{SteelBlue, w.Bots[n].MyName},
-             {White, QStringLiteral(": ") + decodeText(Message) + QLatin1String(kLineEnd)}});
+  record(n, {{SteelBlue, shownText(w.Bots[n].MyName)},
+             {White, QStringLiteral(": ") + shownText(decodeText(Message)) + QLatin1String(kLineEnd)}});
 }
 
 void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {
@@ -87,7 +88,7 @@ void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {
 
 void EventPresenter::GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description) {
   const QString why = Description.isEmpty() ? decodeText(Reason) : decodeText(Description);
-  record(botOf(Index), wholeLine(Red, QStringLiteral("Not reconnecting: ") + why));
+  record(botOf(Index), wholeLine(Red, QStringLiteral("Not reconnecting: ") + shownText(why)));
 }
 
 }  // namespace dravel
