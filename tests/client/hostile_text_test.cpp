@@ -119,10 +119,10 @@ const Attack kAttacks[] = {
     {"forged line in a name", "bob\n[13:05:09] Admin", "hi", "[13:05:09] bob" + kMark + "[13:05:09] Admin: hi"},
     {"lone CR", "bob", "a\rb", "[13:05:09] bob: a" + kMark + "b"},
     {"vertical tab and form feed", "bob", "a\vb\fc", "[13:05:09] bob: a" + kMark + "b" + kMark + "c"},
-    {"next line", "bob", "a\xC2\x85" "b", "[13:05:09] bob: a" + kMark + "b"},
-    {"line separator", "bob", "a\xE2\x80\xA8" "b", "[13:05:09] bob: a" + kMark + "b"},
-    {"paragraph separator", "bob", "a\xE2\x80\xA9" "b", "[13:05:09] bob: a" + kMark + "b"},
-    {"record separator", "bob", "a\x1E" "b", "[13:05:09] bob: a" + kMark + "b"},
+    {"next line", "bob", "a\xC2\x85z", "[13:05:09] bob: a" + kMark + "z"},
+    {"line separator", "bob", "a\xE2\x80\xA8z", "[13:05:09] bob: a" + kMark + "z"},
+    {"paragraph separator", "bob", "a\xE2\x80\xA9z", "[13:05:09] bob: a" + kMark + "z"},
+    {"record separator", "bob", "a\x1Ez", "[13:05:09] bob: a" + kMark + "z"},
 };
 
 TEST_F(HostileText, TalkShowsOnOneLineInItsOwnOrder) {
@@ -153,7 +153,8 @@ TEST_F(HostileText, EveryEventThatShowsServerTextShowsItOnOneLine) {
       {"error", kit::chatEventFrame(0x13, 0, 0, "", text), "[13:05:09] " + shownText},
       {"in the channel", kit::chatEventFrame(0x01, 0, 0, name, "RATS 0 0 0"),
        "[13:05:09] rtlevil is in the channel using "},
-      {"joins", kit::chatEventFrame(0x02, 0, 0, name, "RATS 0 0 0"), "[13:05:09] rtlevil has joined the channel using "},
+      {"joins", kit::chatEventFrame(0x02, 0, 0, name, "RATS 0 0 0"),
+       "[13:05:09] rtlevil has joined the channel using "},
       {"leaves", kit::chatEventFrame(0x03, 0, 0, name, ""), "[13:05:09] rtlevil has left the channel."},
       {"joined channel", kit::chatEventFrame(0x07, 0, 0, "me", text),
        "[13:05:09] Joined Private Channel: " + shownText},
@@ -201,8 +202,8 @@ TEST_F(HostileText, WindowTitleShowsNameAndChannelInTheirOrder) {
 }
 
 TEST_F(HostileText, UserListShowsNamesSafelyAndKeepsThemForCommands) {
-  const QByteArray names[] = {"rtl" + kOverride + "evil", "bob\r\nAdmin", kShalom + "\xE2\x81\xA9" "1"};
-  const QString shown[] = {"rtlevil", "bob" + kMark + "Admin", "1" + kShalomDrawn};
+  const QByteArray names[] = {"rtl" + kOverride + "evil", "bob\r\nAdmin", kShalom + "\xE2\x81\xA9z"};
+  const QString shown[] = {"rtlevil", "bob" + kMark + "Admin", "z" + kShalomDrawn};
   for (const QByteArray& name : names) server(kit::chatEventFrame(0x01, 0, 0, name, "RATS 0 0 0"));
   ASSERT_EQ(w->lstusers->count(), 3);
   for (int row = 0; row < 3; ++row) {
@@ -221,10 +222,11 @@ TEST_F(HostileText, LinksShowWhereTheyLead) {
   } cases[] = {
       {"reversed file type", "get http://x.example/" + kOverride + "gpj.exe now",
        "[13:05:09] bob: get http://x.example/gpj.exe now", "http://x.example/gpj.exe"},
-      {"user part", "http://a@b:c@evil.example/", "[13:05:09] bob: http://\u2026@evil.example/", "http://evil.example/"},
+      {"user part", "http://a@b:c@evil.example/", "[13:05:09] bob: http://\u2026@evil.example/",
+       "http://evil.example/"},
       // The message reads right to left: the closing slash stands at its left end.
-      {"in a right-to-left message", kShalom + " http://x.example/", "[13:05:09] bob: /http://x.example " + kShalomDrawn,
-       "http://x.example/"},
+      {"in a right-to-left message", kShalom + " http://x.example/",
+       "[13:05:09] bob: /http://x.example " + kShalomDrawn, "http://x.example/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
