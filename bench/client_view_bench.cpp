@@ -1,12 +1,14 @@
 // The client's two heavy window updates. Chat lines into the chat view, which
 // trims itself near 15000 characters, beside the same runs inserted into a
 // bare text document; and a 2,000-user channel rebuilt into the user list,
-// beside adding the same names as plain entries.
+// beside adding the same names as plain entries. Also what making a line's
+// server text safe to show costs (a name and a message), beside writing it.
 
 #include "client/bot_data.h"
 #include "client/chat_view.h"
 #include "client/colours.h"
 #include "client/image_list.h"
+#include "tools/display_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +66,16 @@ void AddChatWithTrim(benchmark::State& state) {
   state.counters["chars"] = chat_view::plainLength(view);
 }
 
+// The name and the message of a talk line made safe to show: plain text, and
+// a right-to-left line with a line break, which is isolated and rewritten.
+void ShowTalkLineText(benchmark::State& state, const QString& name, const QString& text) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(shownText(name));
+    benchmark::DoNotOptimize(shownText(text));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 constexpr int kUsers = 2000;
 
 BotData bigChannel() {
@@ -103,6 +115,10 @@ void FillUserList2000(benchmark::State& state) {
 
 BENCHMARK(BaselineInsertIntoBareDocument);
 BENCHMARK(AddChatWithTrim);
+BENCHMARK_CAPTURE(ShowTalkLineText, plain, QStringLiteral("SomeUser"),
+                  QStringLiteral("a line of ordinary chat, about sixty characters long"));
+BENCHMARK_CAPTURE(ShowTalkLineText, right_to_left, QStringLiteral("\u05E9\u05DC\u05D5\u05DD"),
+                  QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD, a line of chat\r\nof sixty"));
 BENCHMARK(BaselineAddPlainEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillUserList2000)->Unit(benchmark::kMillisecond);
 

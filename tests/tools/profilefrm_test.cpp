@@ -97,6 +97,32 @@ TEST(ProfileDialog, OwnAccountInAnotherCaseIsEditableAndSetWritesThreeKeysInOrde
   EXPECT_TRUE(alive.isNull());
 }
 
+TEST(ProfileDialog, ValuesShownSafelyGoBackAsTheyCameUnlessEdited) {
+  // Shown without the override, the location on one line; what Set writes is
+  // what the server holds, except in the box the user changed.
+  const QString sex = QStringLiteral("\u202Eelam");
+  const QString location = QStringLiteral("Paris\r\nFrance");
+  const QString description = QStringLiteral("one\rtwo\u202E");
+  auto* dlg = new profilefrm;
+  dlg->KeyReturn(kSex, sex, QStringLiteral("me"), QStringLiteral("me"), 0);
+  dlg->KeyReturn(kLocation, location, QStringLiteral("me"), QStringLiteral("me"), 0);
+  dlg->KeyReturn(kDescription, description, QStringLiteral("me"), QStringLiteral("me"), 0);
+  ASSERT_TRUE(dlg->editable());
+  EXPECT_EQ(text(dlg, "txtgender"), QStringLiteral("elam"));
+  EXPECT_EQ(text(dlg, "txtloc"), QStringLiteral("Paris\u21B5France"));
+  EXPECT_EQ(text(dlg, "txtdesc"), QStringLiteral("one\ntwo"));
+
+  auto* loc = dlg->findChild<QPlainTextEdit*>(QStringLiteral("txtloc"));
+  loc->setPlainText(QStringLiteral("Lyon\nFrance"));
+  QSignalSpy writes(dlg, &profilefrm::WriteKey);
+  click(dlg, "cmdset");
+  ASSERT_EQ(writes.count(), 3);
+  EXPECT_EQ(writes[0][3].toString(), sex);
+  EXPECT_EQ(writes[1][3].toString(), QStringLiteral("Lyon\r\nFrance"));
+  EXPECT_EQ(writes[2][3].toString(), description);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(ProfileDialog, ServerTextIsNeverMarkup) {
   profilefrm dlg;
   dlg.KeyReturn(kDescription, QStringLiteral("<b>bold</b> <img src=\"http://x/\">"), QStringLiteral("a"), QString(), 0);

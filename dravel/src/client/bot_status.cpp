@@ -7,6 +7,7 @@
 #include "client/event_presenter.h"
 #include "client/label_button.h"
 #include "client/mainfrm.h"
+#include "tools/display_text.h"
 #include "tools/name_mention.h"
 
 #include <QAction>
@@ -183,8 +184,8 @@ void Mainfrm::updateWindowTitle() {
   if (CurrentBot < 1 || CurrentBot >= Bots.size()) return;
   const QString channel = Bots[CurrentBot].channel;
   const bool inChannel = Bots[CurrentBot].connected && !channel.isEmpty() && channel != u"Disconnected";
-  setWindowTitle(inChannel ? QStringLiteral("%1 in %2 - Dravel").arg(botName(CurrentBot), channel)
-                           : QStringLiteral("%1 - Dravel").arg(botName(CurrentBot)));
+  setWindowTitle(inChannel ? QStringLiteral("%1 in %2 - Dravel").arg(shownText(botName(CurrentBot)), shownText(channel))
+                           : QStringLiteral("%1 - Dravel").arg(shownText(botName(CurrentBot))));
 }
 
 bool Mainfrm::hasServerAndAccount(const BotSettings& settings) {

@@ -6,6 +6,7 @@
 #include "client/mainfrm.h"
 #include "settings/bot_settings.h"
 #include "settings/text_decoding.h"
+#include "tools/display_text.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,10 +53,10 @@ void EventPresenter::JoinedChannel(int Index, const QByteArray& ChannelName, qin
   BotData& bot = w.Bots[n];
   bot.ClearUserList();
   bot.channel = name;
-  const ChatLine joined{{SteelBlue, channelLabel(flags)}, {Peach, name + QLatin1String(kLineEnd)}};
+  const ChatLine joined{{SteelBlue, channelLabel(flags)}, {Peach, shownText(name) + QLatin1String(kLineEnd)}};
   recordInHistory(n, joined);
   if (!w.isViewed(n)) return;
-  w.txtchan->setText(bot.channel);
+  w.txtchan->setText(shownText(bot.channel));
   w.lstusers->clear();
   show(n, joined);
 }
@@ -89,14 +90,14 @@ void EventPresenter::UserInChannel(int Index, const QByteArray& Username, qint32
   const QString name = onDiablo(Product) ? userName(n, Username) : decodeText(Username);
   const QString description = decodeText(Message);
   userArrives(Index, name, flags, Product, description, Ping,
-              name + QStringLiteral(" is in the channel using ") + description);
+              shownText(name) + QStringLiteral(" is in the channel using ") + shownText(description));
 }
 
 void EventPresenter::UserJoins(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message,
                                qint32 Ping, const QByteArray& Product) {
   const QString name = userName(botOf(Index), Username);
   userArrives(Index, name, flags, Product, QString(), Ping,
-              name + QStringLiteral(" has joined the channel using ") + decodeText(Message));
+              shownText(name) + QStringLiteral(" has joined the channel using ") + shownText(decodeText(Message)));
 }
 
 void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
@@ -104,7 +105,7 @@ void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
   const QString name = heldName(n, Username);
   w.Bots[n].RemoveUser(name);
   const bool notices = w.Settings[n].EnterLeaveNotices;
-  const ChatLine line = wholeLine(GrassGreen, name + QStringLiteral(" has left the channel."));
+  const ChatLine line = wholeLine(GrassGreen, shownText(name) + QStringLiteral(" has left the channel."));
   if (notices) recordInHistory(n, line);
   if (!w.isViewed(n)) return;
   if (const int row = listedRow(*w.lstusers, name); row >= 0) delete w.lstusers->takeItem(row);
@@ -137,7 +138,8 @@ void EventPresenter::FlagsUpdate(int Index, const QByteArray& Username, qint32 f
 void EventPresenter::UserTalk(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
   const QString text = decodeText(Message);
-  record(n, {{Teal, userName(n, Username)}, {White, QStringLiteral(": ") + text + QLatin1String(kLineEnd)}});
+  record(n, {{Teal, shownText(userName(n, Username))},
+             {White, QStringLiteral(": ") + shownText(text) + QLatin1String(kLineEnd)}});
   w.noteMention(n, text);
 }
 
@@ -145,34 +147,34 @@ void EventPresenter::UserEmote(int Index, const QByteArray& Username, const QByt
   const qint16 n = botOf(Index);
   const QString text = decodeText(Message);
   record(n, {{Peach, QStringLiteral("*")},
-             {DeepBlue, userName(n, Username) + QLatin1Char(' ') + text},
+             {DeepBlue, shownText(userName(n, Username)) + QLatin1Char(' ') + shownText(text)},
              {Peach, QStringLiteral("*\r\n")}});
   w.noteMention(n, text);
 }
 
 void EventPresenter::WhisperFromUser(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
-  record(n, {{Salmon, QStringLiteral("From: ") + userName(n, Username) + QStringLiteral(": ")},
-             {White, decodeText(Message) + QLatin1String(kLineEnd)}});
+  record(n, {{Salmon, QStringLiteral("From: ") + shownText(userName(n, Username)) + QStringLiteral(": ")},
+             {White, shownText(decodeText(Message)) + QLatin1String(kLineEnd)}});
   w.noteAttention(n);
 }
 
 void EventPresenter::WhisperToUser(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
-  record(n, {{Salmon, QStringLiteral("To: ") + userName(n, Username) + QStringLiteral(": ")},
-             {White, decodeText(Message) + QLatin1String(kLineEnd)}});
+  record(n, {{Salmon, QStringLiteral("To: ") + shownText(userName(n, Username)) + QStringLiteral(": ")},
+             {White, shownText(decodeText(Message)) + QLatin1String(kLineEnd)}});
 }
 
 void EventPresenter::ServerInfo(int Index, const QByteArray& Message) {
-  record(botOf(Index), wholeLine(Ochre, decodeText(Message)));
+  record(botOf(Index), wholeLine(Ochre, shownText(decodeText(Message))));
 }
 
 void EventPresenter::ServerError(int Index, const QByteArray& Message) {
-  record(botOf(Index), wholeLine(Red, decodeText(Message)));
+  record(botOf(Index), wholeLine(Red, shownText(decodeText(Message))));
 }
 
 void EventPresenter::SomethingUnknown(int Index, const QByteArray& UnknownString) {
-  record(botOf(Index), wholeLine(White, decodeText(UnknownString)));
+  record(botOf(Index), wholeLine(White, shownText(decodeText(UnknownString))));
 }
 
 }  // namespace dravel

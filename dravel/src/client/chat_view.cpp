@@ -54,9 +54,10 @@ void writeRuns(QTextEdit& view, const ChatLine& runs) {
       cursor.insertText(text.mid(done, link.start - done), format);
       QTextCharFormat linkFormat = format;
       linkFormat.setAnchor(true);
-      linkFormat.setAnchorHref(text.mid(link.start, link.length));
+      const ShownLink shown = shownLink(QStringView(text).sliced(link.start, link.length));
+      linkFormat.setAnchorHref(shown.href);
       linkFormat.setFontUnderline(true);
-      cursor.insertText(text.mid(link.start, link.length), linkFormat);
+      cursor.insertText(shown.text, linkFormat);
       done = link.start + link.length;
     }
     cursor.insertText(text.mid(done), format);

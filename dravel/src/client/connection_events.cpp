@@ -5,6 +5,7 @@
 #include "client/event_presenter.h"
 #include "client/mainfrm.h"
 #include "settings/text_decoding.h"
+#include "tools/display_text.h"
 
 #include <quorvane/logon_failure.h>
 #include <quorvane/quorvane.h>
@@ -36,7 +37,8 @@ void EventPresenter::BNLSDisconnected(int Index) {
 void EventPresenter::BNLSError(int Index, qint16 ErrorNumber, const QByteArray& Description) {
   if (w.Bots[botOf(Index)].connected) return;
   said(Index, quorvane::logon_failure::BNLSClosed);
-  record(botOf(Index), wholeLine(Rose, QStringLiteral("BNLS Error #%1:").arg(ErrorNumber) + decodeText(Description)));
+  record(botOf(Index),
+         wholeLine(Rose, QStringLiteral("BNLS Error #%1:").arg(ErrorNumber) + shownText(decodeText(Description))));
 }
 
 void EventPresenter::BNLSAuthEvent(int Index, bool Success) {
@@ -131,7 +133,7 @@ void EventPresenter::LogonFailed(int Index, const QByteArray& Reason, const QByt
   const qint16 n = botOf(Index);
   LogonNotes& notes = logonNotes[n];
   notes.failure = Description;
-  if (!notes.said.contains(Reason)) record(n, wholeLine(Red, decodeText(Description)));
+  if (!notes.said.contains(Reason)) record(n, wholeLine(Red, shownText(decodeText(Description))));
   if (!w.reconnectorOf(n)) record(n, notReconnecting());
 }
 
@@ -166,7 +168,7 @@ void EventPresenter::BnetError(int Index, qint16 ErrorNumber, const QByteArray& 
   connectionLost(botOf(Index), {{Red, QStringLiteral("Battle.Net Error #")},
                                 {White, QString::number(ErrorNumber)},
                                 {Red, QStringLiteral(":")},
-                                {White, decodeText(Description) + QLatin1String(kLineEnd)}});
+                                {White, shownText(decodeText(Description)) + QLatin1String(kLineEnd)}});
   // A bot that reconnects keeps its sockets for the helper to close, and its
   // waiting lines, which the component's Disconnect would drop.
   if (!w.reconnectorOf(botOf(Index))) w.conn[Index]->Disconnect();

@@ -7,6 +7,7 @@
 #include "client/colours.h"
 #include "client/mainfrm.h"
 #include "tools/background_work.h"
+#include "tools/display_text.h"
 #include "tools/local_commands.h"
 #include "tools/profilefrm.h"
 
@@ -57,8 +58,8 @@ void Mainfrm::sendTypedLine(qint16 n, const QString& line) {
   conn[n - 1]->Send(line.toUtf8());
   // A queued line is echoed when it leaves (EventPresenter::QueuedLineSent).
   if (conn[n - 1]->SendQueue()) return;
-  const ChatLine echo = {{colours::SteelBlue, ownChatName(n)},
-                         {colours::White, QStringLiteral(": ") + line + QLatin1String(kLineEnd)}};
+  const ChatLine echo = {{colours::SteelBlue, shownText(ownChatName(n))},
+                         {colours::White, QStringLiteral(": ") + shownText(line) + QLatin1String(kLineEnd)}};
   keepInHistory(n, TimestampEntry());
   keepInHistory(n, echo);
   AddTimestamp();

@@ -10,6 +10,7 @@
 #include "client/opaque_viewport.h"
 #include "client/user_list_delegate.h"
 #include "client/users_dialog.h"
+#include "tools/display_text.h"
 #include "tools/local_clock.h"
 
 #include <quorvane/quorvane.h>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -127,6 +129,11 @@ void Mainfrm::createControls() {
   // window behind it need not be painted first.
   RTBc->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
   RTBc->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+  // Every line runs in the window's direction: a name or a text in a
+  // right-to-left script would otherwise turn its whole line around.
+  QTextOption lines = RTBc->document()->defaultTextOption();
+  lines.setTextDirection(layoutDirection());
+  RTBc->document()->setDefaultTextOption(lines);
   RTBc->viewport()->installEventFilter(this);
   RTBc->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(RTBc, &QTextEdit::customContextMenuRequested, this, &Mainfrm::RTBc_ContextMenu);
@@ -238,7 +245,7 @@ void Mainfrm::AntiIdleTick(qint16 bot) {
 }
 
 void Mainfrm::showChannelWithCount() {
-  txtchan->setText(Bots[CurrentBot].channel + QStringLiteral(" (") + QString::number(lstusers->count()) +
+  txtchan->setText(shownText(Bots[CurrentBot].channel) + QStringLiteral(" (") + QString::number(lstusers->count()) +
                    QLatin1Char(')'));
 }
 

@@ -7,6 +7,7 @@
 #include "client/event_presenter.h"
 #include "client/mainfrm.h"
 #include "settings/text_decoding.h"
+#include "tools/display_text.h"
 
 #include <quorvane/quorvane.h>
 #include <quorvane/reconnector.h>
@@ -90,8 +91,8 @@ void EventPresenter::QueuedLineSent(int Index, const QByteArray& Message) {
   // Slash commands are not echoed, as when they are typed.
   if (Message.startsWith('/')) return;
   const qint16 n = botOf(Index);
-  record(n, {{SteelBlue, w.ownChatName(n)},
-             {White, QStringLiteral(": ") + decodeText(Message) + QLatin1String(kLineEnd)}});
+  record(n, {{SteelBlue, shownText(w.ownChatName(n))},
+             {White, QStringLiteral(": ") + shownText(decodeText(Message)) + QLatin1String(kLineEnd)}});
 }
 
 void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {
@@ -109,7 +110,7 @@ void EventPresenter::GaveUp(int Index, const QByteArray& Reason, const QByteArra
     return;
   }
   const QString why = Description.isEmpty() ? decodeText(Reason) : decodeText(Description);
-  record(botOf(Index), wholeLine(Red, QStringLiteral("Not reconnecting: ") + why));
+  record(botOf(Index), wholeLine(Red, QStringLiteral("Not reconnecting: ") + shownText(why)));
 }
 
 }  // namespace dravel

@@ -1,5 +1,7 @@
 #include "client/user_list_delegate.h"
 
+#include "tools/display_text.h"
+
 #include <QIcon>
 #include <QWidget>
 
@@ -27,6 +29,12 @@ QSize UserListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
   const QSize size = QStyledItemDelegate::sizeHint(option, index);
   m_sizes.insert(key, size);
   return size;
+}
+
+QString UserListDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+  // Before the standard delegate would turn a line break into a break of its own.
+  if (value.userType() == QMetaType::QString) return shownText(value.toString(), TextPlace::OwnLine);
+  return QStyledItemDelegate::displayText(value, locale);
 }
 
 }  // namespace dravel

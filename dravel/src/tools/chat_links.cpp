@@ -5,8 +5,10 @@
 namespace dravel {
 
 QList<LinkSpan> findLinks(const QString& text) {
-  static const QRegularExpression kLink(QStringLiteral("\\bhttps?://[^\\s\\x00-\\x1F\"<>]+"),
-                                        QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kLink(
+      QStringLiteral(
+          "\\bhttps?://[^\\s\\x00-\\x1F\"<>\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\x{21B5}]+"),
+      QRegularExpression::CaseInsensitiveOption);
   static const QString kTrailing = QStringLiteral(".,;:!?'");
   QList<LinkSpan> links;
   if (!text.contains(QLatin1String("://"))) return links;  // most lines: no address to look for
@@ -24,6 +26,21 @@ QList<LinkSpan> findLinks(const QString& text) {
     }
   }
   return links;
+}
+
+ShownLink shownLink(QStringView address) {
+  const QString whole = address.toString();
+  const qsizetype hostStart = address.indexOf(u"://") + 3;
+  if (hostStart < 3) return {whole, whole};
+  // The host part ends where a path, a query or a fragment begins (a browser
+  // takes a backslash for a slash); a user part ends at its last "@".
+  qsizetype hostEnd = hostStart;
+  while (hostEnd < address.size() && !QStringView(u"/?#\\").contains(address[hostEnd])) ++hostEnd;
+  const qsizetype at = address.first(hostEnd).lastIndexOf(u'@');
+  if (at < hostStart) return {whole, whole};
+  const QString scheme = address.first(hostStart).toString();
+  const QString rest = address.sliced(at + 1).toString();
+  return {scheme + QStringLiteral("\u2026@") + rest, scheme + rest};
 }
 
 }  // namespace dravel

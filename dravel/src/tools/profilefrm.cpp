@@ -1,5 +1,7 @@
 #include "tools/profilefrm.h"
 
+#include "tools/display_text.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,16 +28,6 @@ QPlainTextEdit* box(const char* name, int lines, QWidget* parent) {
   const int line = edit->fontMetrics().lineSpacing();
   edit->setFixedHeight(line * lines + 2 * edit->frameWidth() + 8);
   return edit;
-}
-
-// Profiles keep CR LF line breaks; the boxes show them as plain breaks.
-QString forBox(const QString& value) {
-  QString text = value;
-  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-QString fromBox(const QPlainTextEdit* box) {
-  return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 }  // namespace
@@ -80,12 +72,12 @@ profilefrm::profilefrm(QWidget* parent)
 void profilefrm::KeyReturn(const QString& KeyName, const QString& KeyValue, const QString& profileUser,
                            const QString& myName, qint16 answeringIndex) {
   if (KeyName == kSex) {
-    txtgender->setPlainText(forBox(KeyValue));
+    showValue(txtgender, KeyValue, TextPlace::OwnLine);
   } else if (KeyName == kLocation) {
-    txtloc->setPlainText(forBox(KeyValue));
+    showValue(txtloc, KeyValue, TextPlace::OwnLine);
   } else if (KeyName == kDescription) {
-    txtdesc->setPlainText(forBox(KeyValue));
-    txtuser->setPlainText(profileUser);
+    showValue(txtdesc, KeyValue, TextPlace::OwnBox);
+    txtuser->setPlainText(shownText(profileUser, TextPlace::OwnLine));
     AccountName = profileUser;
     show();
     if (myName.compare(profileUser, Qt::CaseInsensitive) == 0) {
@@ -97,6 +89,20 @@ void profilefrm::KeyReturn(const QString& KeyName, const QString& KeyValue, cons
       BotID = answeringIndex;
     }
   }
+}
+
+void profilefrm::showValue(QPlainTextEdit* box, const QString& value, TextPlace place) {
+  box->setPlainText(shownText(value, place));
+  received[box] = {value, box->toPlainText()};
+}
+
+QString profilefrm::fromBox(const QPlainTextEdit* box) const {
+  const QString text = box->toPlainText();
+  // A value the user left as it was shown goes back as it came, line breaks,
+  // direction marks and all.
+  if (const auto value = received.constFind(box); value != received.cend() && value->shown == text) return value->value;
+  QString typed = text;
+  return typed.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 bool profilefrm::editable() const { return cmdset->isEnabled(); }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tools/display_text.h"
+
 #include <QDialog>
+#include <QHash>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -30,7 +33,8 @@ public:
                  qint16 answeringIndex);
 
   bool editable() const;
-  // The boxes' texts, line breaks as CR LF.
+  // The boxes' texts, line breaks as CR LF; a value left as it was shown, as
+  // it was received.
   QString gender() const;
   QString location() const;
   QString description() const;
@@ -40,6 +44,15 @@ signals:
 
 private:
   void cmdset_Click();
+  // Server text is shown made safe (shownText); what was received is kept.
+  void showValue(QPlainTextEdit* box, const QString& value, TextPlace place);
+  QString fromBox(const QPlainTextEdit* box) const;
+
+  struct Received {
+    QString value;  // as the server sent it
+    QString shown;  // as the box showed it
+  };
+  QHash<const QPlainTextEdit*, Received> received;
 
   QPlainTextEdit* txtuser;
   QPlainTextEdit* txtgender;
