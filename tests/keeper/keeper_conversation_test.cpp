@@ -153,8 +153,19 @@ std::vector<Conversation> Conversations() {
             .Notes({"done on-sight -> Mallory: ban refused by the server; kicked instead (Troll)"}),
         Error(kRefused).Gives({"remove spam1: /kick spam1 Spammer"}),
         // From now on this channel gets kicks at once.
-        Joins("spam2").Gives({"remove spam2: /kick spam2 Spammer"}), Error("That user is not logged on."),
+        Joins("spam2").Gives({"remove spam2: /kick spam2 Spammer"}),
+        Talk("Bob", ".kick spam2").Gives({"remove spam2: /kick spam2"}), Error("That user is not logged on."),
         Error(kRefused)}},
+
+      {"RefusedBanAskedByAUserIsTheirKick",
+       true,
+       {In("Idler"), Talk("Bob", ".ban Idler go").Gives({"remove Idler: /ban Idler go"}),
+        Error(kRefused)
+            .Gives({"remove Idler: /kick Idler go"})
+            .Notes({"done Bob -> Idler: ban refused by the server; kicked instead (go)"}),
+        Leaves("Idler"),
+        // The ban is still the keeper's: back in, out again.
+        Joins("Idler").Gives({"remove Idler: /kick Idler go"})}},
 
       {"BannedUserEvadingIsBannedAgain",
        true,

@@ -197,6 +197,9 @@ TEST(UsersStore, MissingFileIsMadeOnlyWhenAsked) {
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(OpenOrFail(path));
   EXPECT_TRUE(QFile::exists(path));
+  // It holds users' mail: its owner's alone.
+  EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // A file as the first layout left it: the access list alone.

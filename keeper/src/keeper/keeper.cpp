@@ -163,7 +163,7 @@ void Keeper::Remove(const QByteArray& username, const QByteArray& reason, const 
   state_->removing.insert(FoldName(username));
   const bool kick = !ban || state_->banRefused;
   out.Actions.push_back({Action::Kind::Removal, RemovalLine(kick, username, reason), username});
-  if (!kick) state_->pendingBans.push_back({username, reason});
+  if (!kick) state_->pendingBans.push_back({username, reason, asker});
   QByteArray what = kick ? "kicked" : "banned";
   if (!reason.isEmpty()) what += " (" + reason + ")";
   Note(asker, Notice::Kind::Done, what, username, out);
@@ -182,7 +182,7 @@ Output Keeper::ServerError(const QByteArray& Message) {
   out.Actions.push_back({Action::Kind::Removal, RemovalLine(true, refused.user, refused.reason), refused.user});
   QByteArray what = "ban refused by the server; kicked instead";
   if (!refused.reason.isEmpty()) what += " (" + refused.reason + ")";
-  Note({}, Notice::Kind::Done, what, refused.user, out);
+  Note(refused.asker, Notice::Kind::Done, what, refused.user, out);
   return out;
 }
 

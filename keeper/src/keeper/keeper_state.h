@@ -44,6 +44,7 @@ struct Keeper::State {
   struct PendingBan {
     QByteArray user;
     QByteArray reason;
+    Asker asker;  // who asked for it, for the notice if it turns into a kick
   };
 
   static QByteArray BanKey(const QByteArray& channel, const QByteArray& account) {

@@ -8,6 +8,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace keeper {
 
@@ -179,10 +184,16 @@ std::unique_ptr<SqliteUsersStore> SqliteUsersStore::Open(const QString& fileName
   if (exists && !info.isReadable()) return fail(QStringLiteral("permission denied (the file cannot be read)"));
   if (exists && !info.isWritable()) return fail(QStringLiteral("permission denied (the file cannot be written)"));
 
-  // Never created here unless it was missing, so a file that vanishes and
-  // comes back under another program is not made anew behind its back.
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE;
-  if (!exists) flags |= SQLITE_OPEN_CREATE;
+  // A missing file is made empty first, readable by its owner only (it holds
+  // users' mail); SQLite itself never creates one, so a file that vanishes
+  // meanwhile is reported, not made anew behind the caller's back. Another
+  // process may make it at the same moment: then it is simply there.
+  if (!exists) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (fd >= 0) ::close(fd);
+  }
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE;
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
