@@ -68,12 +68,12 @@ struct KeeperRun {
   KeeperRun(const SimServer& server, const QString& file, const QStringList& extra) {
     QObject::connect(&cli, &QProcess::readyReadStandardOutput, [this] { out += cli.readAllStandardOutput(); });
     QObject::connect(&cli, &QProcess::readyReadStandardError, [this] { err += cli.readAllStandardError(); });
-    cli.start(QStringLiteral(QUORVANE_CLI_PATH),
-              QStringList{"--server", QStringLiteral("127.0.0.1:%1").arg(server.bnetPort()), "--bnls",
-                          QStringLiteral("127.0.0.1:%1").arg(server.bnlsPort()), "--user", "Warden", "--password",
-                          "secret", "--product", "RATS", "--cdkey", "1234567890123", "--channel", "Keep", "--keeper",
-                          file}
-                  << extra);
+    cli.start(
+        QStringLiteral(QUORVANE_CLI_PATH),
+        QStringList{"--server", QStringLiteral("127.0.0.1:%1").arg(server.bnetPort()), "--bnls",
+                    QStringLiteral("127.0.0.1:%1").arg(server.bnlsPort()), "--user", "Warden", "--password", "secret",
+                    "--product", "RATS", "--cdkey", "1234567890123", "--channel", "Keep", "--keeper", file}
+            << extra);
     EXPECT_TRUE(cli.waitForStarted(10000));
   }
   bool prints(const QByteArray& text, int ms = 20000) {
@@ -132,7 +132,7 @@ TEST(CliProgram, KeepsItsChannelAgainstLoopbackServers) {
   EXPECT_TRUE(said.contains("Welcome to Keep, Newcomer"));
   for (const QByteArray& line : said) {
     EXPECT_FALSE(line.contains("Stranger")) << line.toStdString();
-    EXPECT_FALSE(line.startsWith("!")  && line != "! not a command, said in the channel") << line.toStdString();
+    EXPECT_FALSE(line.startsWith("!") && line != "! not a command, said in the channel") << line.toStdString();
   }
 
   // Started again on the same file: the entries are there.

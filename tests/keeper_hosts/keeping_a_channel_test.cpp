@@ -150,6 +150,35 @@ TEST_P(KeepingAChannel, FiftyShitlistedUsersJoiningWithinTenSecondsAreAllRemoved
   RecordProperty("last_removal_ms", QByteArray::number(took).toStdString());
 }
 
+// The keeper acts on what the server says, not on events the host makes up;
+// the owner's commands come through the adapter and are not sent as typed.
+TEST(KeeperAdapter, IgnoresSimulatedEventsAndTakesTheOwnersCommands) {
+  KeptChannel kept(true);
+  kept.q.Connect();
+  ASSERT_TRUE(waitUntil([&] { return kept.keeper->Operator(); }, 10000));
+  QList<keeper::Notice> notices;
+  QObject::connect(kept.adapter.get(), &keeper::KeeperAdapter::KeeperNotice,
+                   [&](const keeper::Notice& notice) { notices.append(notice); });
+
+  QByteArray type = "join";
+  QByteArray statstring = "RATS 0 0 0 0 0 0 0 0 RATS";
+  kept.q.SimulateEvent(0, type, statstring, "PestMadeUp");
+  EXPECT_TRUE(kept.d.session.sendQueue.isEmpty());
+  EXPECT_TRUE(notices.isEmpty());
+
+  ASSERT_TRUE(kept.server.userJoins("Keep", {"Guest", 0, 30, "RATS 0 0 0 0 0 0 0 0 RATS"}));
+  ASSERT_TRUE(waitUntil([&] { return kept.joinsSeen == 2; }));  // the made-up join counted too
+  EXPECT_TRUE(kept.adapter->OwnerLine(".kick guest too loud"));
+  EXPECT_FALSE(kept.adapter->OwnerLine("hello, channel"));
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices[0].kind, keeper::Notice::Kind::Done);
+  EXPECT_EQ(notices[0].from, keeper::Notice::From::Owner);
+  EXPECT_EQ(notices[0].For, "Guest");  // as the channel shows the name
+  kept.runUntil(kept.now + 60'000);
+  EXPECT_EQ(kept.server.usersIn("Keep"), QByteArrayList{"Warden"});
+  EXPECT_EQ(kept.handedOver, QByteArrayList{"/kick Guest too loud"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Status, KeepingAChannel,
                          ::testing::Values(Status{"FullOperatorBans", true, "/ban "},
                                            Status{"TemporaryOperatorKicksWhereTheBanIsRefused", false, "/kick "}),
