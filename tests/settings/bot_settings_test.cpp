@@ -24,41 +24,13 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
   EXPECT_EQ(loaded, BotSettings{});
   EXPECT_EQ(ini.SectionName, QStringLiteral("2"));
   dravel::SaveBotSettings(ini, 2, loaded);
-  EXPECT_EQ(t.read(),
-            QByteArray("[1]
-Server=keep
-
-[2]
-"
-                       "CD-Key=
-Server=
-Product=
-Password=
-Username=
-Home Channel=
-"
-                       "Realm=
-Realm Char=
-LoD CD-Key=
-Anti-Idle=
-"
-                       "Connect to Realm=False
-Download Ads=False
-Display timestamp=False
-"
-                       "Enter/Leave notices=False
-Reconnect on Disc=False
-Whisper Window=False
-"
-                       "BNLS Server=
-Local Hashing=True
-Chat Logs=True
-Keeper=False
-Trigger=.
-Greet=
-"
-                       "Connect on Start=False
-"));
+  EXPECT_EQ(t.read(), QByteArray("[1]\nServer=keep\n\n[2]\n"
+                                 "CD-Key=\nServer=\nProduct=\nPassword=\nUsername=\nHome Channel=\n"
+                                 "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
+                                 "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
+                                 "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
+                                 "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nKeeper=False\nTrigger=.\nGreet=\n"
+                                 "Connect on Start=False\n"));
 }
 
 TEST(BotSettings, AnExistingSectionGetsOnlyTheChangedKeys) {
