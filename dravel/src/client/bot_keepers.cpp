@@ -5,6 +5,7 @@
 #include "client/mainfrm.h"
 #include "settings/bot_settings.h"
 #include "settings/text_decoding.h"
+#include "tools/display_text.h"
 
 #include <keeper/keeper.h>
 #include <keeper/keeper_adapter.h>
@@ -165,11 +166,11 @@ QString BotKeepers::noticeText(const keeper::Notice& n) {
   switch (n.from) {
     case keeper::Notice::From::OnSight: who = QStringLiteral("on sight"); break;
     case keeper::Notice::From::Owner: who = QStringLiteral("you"); break;
-    case keeper::Notice::From::User: who = decodeText(n.Asker); break;
+    case keeper::Notice::From::User: who = shownText(decodeText(n.Asker)); break;
   }
-  if (n.kind == keeper::Notice::Kind::Answer) return QStringLiteral("Keeper: ") + decodeText(n.What);
-  QString text = QStringLiteral("Keeper (%1): %2").arg(who, decodeText(n.What));
-  if (!n.For.isEmpty()) text += QStringLiteral(" - ") + decodeText(n.For);
+  if (n.kind == keeper::Notice::Kind::Answer) return QStringLiteral("Keeper: ") + shownText(decodeText(n.What));
+  QString text = QStringLiteral("Keeper (%1): %2").arg(who, shownText(decodeText(n.What)));
+  if (!n.For.isEmpty()) text += QStringLiteral(" - ") + shownText(decodeText(n.For));
   return text;
 }
 

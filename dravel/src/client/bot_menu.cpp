@@ -2,6 +2,7 @@
 // it is, and a check by the bot on screen.
 
 #include "client/mainfrm.h"
+#include "tools/display_text.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,10 +19,10 @@ QString literal(QString text) { return text.replace(QLatin1Char('&'), QStringLit
 void Mainfrm::refreshBotMenu() {
   for (qint16 bot = 1; bot < mnucb1.size() && bot <= BotCount; ++bot) {
     const BotData& data = Bots[bot];
-    QString account = data.MyName.isEmpty() ? Settings[bot].Username : data.MyName;
+    QString account = data.MyName.isEmpty() ? Settings[bot].Username : shownText(data.MyName);
     if (account.isEmpty()) account = QStringLiteral("no account");
     const bool inChannel = data.connected && !data.channel.isEmpty() && data.channel != u"Disconnected";
-    const QString where = inChannel ? QStringLiteral("in ") + data.channel : QStringLiteral("offline");
+    const QString where = inChannel ? QStringLiteral("in ") + shownText(data.channel) : QStringLiteral("offline");
     QAction* item = mnucb1[bot];
     item->setText(QStringLiteral("%1  %2, %3").arg(bot).arg(literal(account), literal(where)));
     item->setCheckable(true);

@@ -1,6 +1,7 @@
 #include "client/users_model.h"
 
 #include "settings/text_decoding.h"
+#include "tools/display_text.h"
 
 #include <QDateTime>
 
@@ -49,11 +50,11 @@ QVariant UsersModel::data(const QModelIndex& index, int role) const {
   const keeper::Entry& e = entries_[size_t(index.row())];
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
-      case Name: return decodeText(e.Name);
+      case Name: return shownText(decodeText(e.Name), TextPlace::OwnLine);
       case Rank: return e.Rank;
       case Flags: return flagsText(e);
-      case Reason: return decodeText(e.Reason);
-      case AddedBy: return decodeText(e.AddedBy);
+      case Reason: return shownText(decodeText(e.Reason), TextPlace::OwnLine);
+      case AddedBy: return shownText(decodeText(e.AddedBy), TextPlace::OwnLine);
       case AddedAt: return timeText(e.AddedAt);
       default: return {};
     }
