@@ -46,12 +46,13 @@ const QCommandLineOption kLocalHashing("local-hashing", {});
 const QCommandLineOption kSendQueue("send-queue", {});
 const QCommandLineOption kReconnect("reconnect", {});
 const QCommandLineOption kKeepAlive("keep-alive", {}, "SECONDS");
+const QCommandLineOption kSendTimeout("send-timeout", {}, "SECONDS");
 
 QCommandLineOption settingOption(const SettingOption& o) { return {QString::fromLatin1(o.name), {}, "VALUE"}; }
 
 QList<QCommandLineOption> allOptions() {
-  QList<QCommandLineOption> options{kHelp, kVersion,      kDebug,        kStay,      kUseRealm,  kConfig,
-                                    kBot,  kLogonTimeout, kLocalHashing, kSendQueue, kReconnect, kKeepAlive};
+  QList<QCommandLineOption> options{kHelp,         kVersion,      kDebug,     kStay,      kUseRealm,  kConfig,     kBot,
+                                    kLogonTimeout, kLocalHashing, kSendQueue, kReconnect, kKeepAlive, kSendTimeout};
   for (const SettingOption& o : kSettingOptions) options.append(settingOption(o));
   return options;
 }
@@ -71,6 +72,7 @@ QByteArray missingValue(const QString& name) {
   if (name == kBot.names().first()) return "--bot needs a bot number";
   if (name == kLogonTimeout.names().first()) return "--logon-timeout needs a number of seconds";
   if (name == kKeepAlive.names().first()) return "--keep-alive needs a number of seconds";
+  if (name == kSendTimeout.names().first()) return "--send-timeout needs a number of seconds";
   return "--" + bytes(name) + " needs a value";
 }
 
@@ -195,6 +197,14 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
       return fail("--keep-alive needs a number of seconds of 0 or more, not \"" + bytes(parser.value(kKeepAlive)) +
                   "\"");
     o.keepAlive = *seconds;
+  }
+
+  if (parser.isSet(kSendTimeout)) {
+    const std::optional<int> seconds = numberOf(parser.value(kSendTimeout), 1);
+    if (!seconds)
+      return fail("--send-timeout needs a number of seconds of 1 or more, not \"" + bytes(parser.value(kSendTimeout)) +
+                  "\"");
+    o.sendTimeout = *seconds;
   }
 
   if (o.bot && o.configFile.isEmpty()) return fail("--bot needs --config FILE");

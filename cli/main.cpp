@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
     return usageError("missing settings: " + missing);
   }
 
-  cli::ConsoleHost host(settings,
-                        {options.debug, options.stay, 0, options.sendQueue, options.reconnect, options.keepAlive});
+  cli::ConsoleHost host(settings, {options.debug, options.stay, 0, options.sendQueue, options.reconnect,
+                                   options.keepAlive, options.sendTimeout});
   QObject::connect(&host, &cli::ConsoleHost::finished, &app, &QCoreApplication::exit);
   host.start();
   return app.exec();

@@ -21,8 +21,15 @@ namespace quorvane {
 // clears them.
 class SendQueue {
 public:
-  // Appends a line as the packets it will leave as; returns how many.
-  qsizetype append(const QByteArray& line);
+  // The most lines that may wait, pieces counted one by one. At the servers'
+  // pace (about 4 seconds a line) the last of them leaves some 35 minutes
+  // later: a paste any longer is no longer conversation. With chat cut into
+  // pieces of at most 160 bytes, a queue full of chat holds about 100 KB.
+  static constexpr qsizetype kLimit = 500;
+
+  // Appends a line as the packets it will leave as; returns how many. Refuses
+  // the whole line (none when it would take the queue past kLimit).
+  std::optional<qsizetype> append(const QByteArray& line);
   qsizetype waiting() const { return m_lines.size(); }
   bool isEmpty() const { return m_lines.isEmpty(); }
   // Drops every line waiting; returns how many there were.
