@@ -19,6 +19,8 @@ constexpr qsizetype kLinesAhead = 100;
 constexpr qint64 kBytesAhead = 64 * 1024;
 constexpr int kPaceMs = 50;
 
+QByteArray linesText(qint64 n) { return QByteArray::number(n) + (n == 1 ? " line" : " lines"); }
+
 }  // namespace
 
 ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent)
@@ -52,7 +54,7 @@ void ConsoleHost::onEvent(const QByteArray& name, const QVariantList& args) {
   }
   if (name == "SendQueueFull") {
     ++m_refused;
-    std::fprintf(stderr, "quorvane-cli: the send queue is full (%d lines waiting); not sent: %s\n",
+    std::fprintf(stderr, "quorvane-cli: the send queue has no room for the line (%d lines waiting); not sent: %s\n",
                  args.value(1).toInt(), quorvane::escapeBytes(args.value(0).toByteArray()).constData());
   }
   const LogonWatch::State before = m_watch.state();
@@ -139,7 +141,7 @@ void ConsoleHost::onPaceTick() {
       finish(kExitOk);
       return;
     }
-    std::fprintf(stderr, "quorvane-cli: %d lines were not sent: the send queue was full\n", m_refused);
+    std::fprintf(stderr, "quorvane-cli: %s not sent: the send queue had no room\n", linesText(m_refused).constData());
     finish(kExitNotDelivered);
     return;
   }
@@ -157,10 +159,10 @@ void ConsoleHost::onPaceTick() {
 void ConsoleHost::giveUpSending() {
   const Backlog now = backlog();
   QByteArrayList parts;
-  if (now.beforeLogon > 0) parts.append(QByteArray::number(now.beforeLogon) + " lines waiting for the logon");
-  if (now.queued > 0) parts.append(QByteArray::number(now.queued) + " lines in the send queue");
+  if (now.beforeLogon > 0) parts.append(linesText(now.beforeLogon) + " waiting for the logon");
+  if (now.queued > 0) parts.append(linesText(now.queued) + " in the send queue");
   if (now.unsentBytes > 0) parts.append(QByteArray::number(now.unsentBytes) + " bytes not taken by the server");
-  if (m_refused > 0) parts.append(QByteArray::number(m_refused) + " lines the full send queue refused");
+  if (m_refused > 0) parts.append(linesText(m_refused) + " the send queue had no room for");
   if (!m_inputEnded) parts.append("the rest of standard input");
   std::fprintf(stderr, "quorvane-cli: nothing could be sent for %d seconds; not delivered: %s\n", m_options.sendTimeout,
                parts.join(", ").constData());

@@ -83,7 +83,8 @@ void EventPresenter::QueuedLineSent(int Index, const QByteArray& Message) {
 // One line per refused line, with its text, so nothing typed is lost from sight.
 void EventPresenter::SendQueueFull(int Index, const QByteArray& Message, qint32 Waiting) {
   record(botOf(Index),
-         wholeLine(Red, QStringLiteral("Not sent, %1 lines are already waiting: ").arg(Waiting) + decodeText(Message)));
+         wholeLine(Red, QStringLiteral("Not sent, the send queue has no room (%1 lines waiting): ").arg(Waiting) +
+                            decodeText(Message)));
 }
 
 void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {
