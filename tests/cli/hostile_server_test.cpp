@@ -66,7 +66,8 @@ struct Cli {
     QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith(field)) return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').first().toLongLong();
+      if (line.startsWith(field))
+        return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').first().toLongLong();
     return -1;
   }
 };
@@ -115,7 +116,8 @@ TEST(CliHostileServer, ServerThatNeverReadsMeetsABoundedProgram) {
 
   QByteArray paste;
   paste.reserve(kPaste);
-  for (int i = 0; paste.size() < kPaste; ++i) paste += "line " + QByteArray::number(i) + " " + QByteArray(180, 'x') + "\n";
+  for (int i = 0; paste.size() < kPaste; ++i)
+    paste += "line " + QByteArray::number(i) + " " + QByteArray(180, 'x') + "\n";
   cli.process.write(paste);
   qint64 peak = 0;
   QElapsedTimer clock;
@@ -131,7 +133,8 @@ TEST(CliHostileServer, ServerThatNeverReadsMeetsABoundedProgram) {
               static_cast<long long>(peak));
   EXPECT_EQ(cli.exitCode(), 4);
   const QByteArray last = cli.lastErrorLine();
-  EXPECT_TRUE(last.startsWith("quorvane-cli: nothing could be sent for 2 seconds; not delivered: ")) << last.toStdString();
+  EXPECT_TRUE(last.startsWith("quorvane-cli: nothing could be sent for 2 seconds; not delivered: "))
+      << last.toStdString();
   EXPECT_TRUE(last.contains(" bytes not taken by the server")) << last.toStdString();
   EXPECT_TRUE(last.endsWith(", the rest of standard input")) << last.toStdString();
 }
