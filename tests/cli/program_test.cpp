@@ -41,8 +41,8 @@ TEST(Program, HelpExplainsEveryOption) {
                              "--bot",           "--debug",
                              "--stay",          "--simulate",
                              "--logon-timeout", "--version",
-                             "LogonFailed",     "/profile",
-                             "Exit status"}) {
+                             "--send-timeout",  "LogonFailed",
+                             "/profile",        "Exit status"}) {
     EXPECT_TRUE(r.out.contains(option)) << option;
   }
 }
