@@ -204,9 +204,9 @@ QList<Failure> failures(const Account& base) {
   unexpected("VerdictUnknown", rats, "0x51", statusReply(0x51, 0x0102),
              "The chat server answered the version and CD-key check (packet 0x51) with the result 0x0102, which the "
              "logon does not know; the connections were closed.");
-  unexpected("LogonStatusUnknown", rats, "0x3A", statusReply(0x3A, 7),
-             "The chat server answered the account logon (packet 0x3A) with the status 0x07, which the logon does not "
-             "know; the connections were closed.");
+  unexpected("LogonStatusUnknown", rats, "0x3A", bnetFrame(0x3A, dw(6) + nt("Closed for abuse")),
+             "The chat server answered the account logon (packet 0x3A) with the status 0x06, which the logon does not "
+             "know; the connections were closed. The server adds \"Closed for abuse\".");
   unexpected("LogonStatusCutShort", rats, "0x3A", bnetFrame(0x3A, w(0)),
              "The chat server sent a packet 0x3A of 6 bytes, too short to hold its status; the connections were "
              "closed.");

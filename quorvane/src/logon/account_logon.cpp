@@ -73,9 +73,14 @@ bool handleLogonResponse(Session& s, const QByteArray& frame) {
       return failLogon(s, attempt, logon_failure::WrongPassword,
                        "The chat server refused the password of the account " + account(s.settings) + ".");
     }
-    default:
-      return failOnUnexpectedReply(s, unknownReplyValue("the account logon (packet 0x3A)", "status",
-                                                        static_cast<quint32>(dwordAt(frame, 4)), 2));
+    default: {
+      // Some servers explain the status (a closed account, say) in the text after it.
+      const QByteArray text = stringAt(frame, 8);
+      QByteArray why =
+          unknownReplyValue("the account logon (packet 0x3A)", "status", static_cast<quint32>(dwordAt(frame, 4)), 2);
+      if (!text.isEmpty()) why += " The server adds \"" + text + "\".";
+      return failOnUnexpectedReply(s, why);
+    }
   }
 }
 
