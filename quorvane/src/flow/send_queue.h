@@ -22,9 +22,10 @@ namespace quorvane {
 class SendQueue {
 public:
   // The most lines that may wait, pieces counted one by one. At the servers'
-  // pace (about 4 seconds a line) the last of them leaves some 35 minutes
+  // pace (about 4 seconds a line) the last of them leaves some 36 minutes
   // later: a paste any longer is no longer conversation. With chat cut into
-  // pieces of at most 160 bytes, a queue full of chat holds about 100 KB.
+  // pieces of at most 160 bytes, a full queue holds under 150 KB (86 KiB for
+  // lines of 60 characters).
   static constexpr qsizetype kLimit = 500;
 
   // Appends a line as the packets it will leave as; returns how many. Refuses
