@@ -1,5 +1,6 @@
-// The send queue: memory and time for a paste of 1,000 lines of 60 characters
-// waiting, and for handing them all over on a simulated clock. The baseline
+// The send queue: memory and time for a paste of 500 lines of 60 characters
+// waiting (as many as the queue holds), and for handing them all over on a
+// simulated clock. The baseline
 // holds the same lines in a bare list and takes them off in order, with no
 // splitting and no send rule.
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int Lines = 1000;
+constexpr int Lines = static_cast<int>(quorvane::SendQueue::kLimit);
 
 // Each line its own allocation, as lines typed or pasted by a user are.
 QByteArray line(int i) { return QByteArray::number(i).rightJustified(60, 'x'); }

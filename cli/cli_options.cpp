@@ -49,6 +49,7 @@ const QCommandLineOption kKeepAlive("keep-alive", {}, "SECONDS");
 const QCommandLineOption kKeeper("keeper", {}, "FILE");
 const QCommandLineOption kTrigger("trigger", {}, "X");
 const QCommandLineOption kGreet("greet", {}, "TEXT");
+const QCommandLineOption kSendTimeout("send-timeout", {}, "SECONDS");
 
 // The longest trigger the keeper takes.
 constexpr qsizetype kMaxTrigger = 8;
@@ -56,9 +57,9 @@ constexpr qsizetype kMaxTrigger = 8;
 QCommandLineOption settingOption(const SettingOption& o) { return {QString::fromLatin1(o.name), {}, "VALUE"}; }
 
 QList<QCommandLineOption> allOptions() {
-  QList<QCommandLineOption> options{kHelp,      kVersion,   kDebug,        kStay,         kUseRealm,
-                                    kConfig,    kBot,       kLogonTimeout, kLocalHashing, kSendQueue,
-                                    kReconnect, kKeepAlive, kKeeper,       kTrigger,      kGreet};
+  QList<QCommandLineOption> options{kHelp,   kVersion,      kDebug,        kStay,       kUseRealm,  kConfig,
+                                    kBot,    kLogonTimeout, kLocalHashing, kSendQueue,  kReconnect, kKeepAlive,
+                                    kKeeper, kTrigger,      kGreet,        kSendTimeout};
   for (const SettingOption& o : kSettingOptions) options.append(settingOption(o));
   return options;
 }
@@ -79,6 +80,7 @@ QByteArray missingValue(const QString& name) {
   if (name == kLogonTimeout.names().first()) return "--logon-timeout needs a number of seconds";
   if (name == kKeepAlive.names().first()) return "--keep-alive needs a number of seconds";
   if (name == kKeeper.names().first()) return "--keeper needs a file name";
+  if (name == kSendTimeout.names().first()) return "--send-timeout needs a number of seconds";
   return "--" + bytes(name) + " needs a value";
 }
 
@@ -217,6 +219,13 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
       return fail("--trigger needs 1 to 8 characters, no space and no leading /, not \"" + t + "\"");
   }
   if (parser.isSet(kGreet)) o.keeper.greet = bytes(parser.value(kGreet));
+  if (parser.isSet(kSendTimeout)) {
+    const std::optional<int> seconds = numberOf(parser.value(kSendTimeout), 1);
+    if (!seconds)
+      return fail("--send-timeout needs a number of seconds of 1 or more, not \"" + bytes(parser.value(kSendTimeout)) +
+                  "\"");
+    o.sendTimeout = *seconds;
+  }
 
   if (o.bot && o.configFile.isEmpty()) return fail("--bot needs --config FILE");
   if ((parser.isSet(kTrigger) || parser.isSet(kGreet)) && o.keeper.file.isEmpty())

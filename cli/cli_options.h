@@ -14,6 +14,9 @@ inline const QByteArray kDefaultBNLSBotPassword = "wq3nxe8v";
 
 // How long a logon may take unless --logon-timeout says otherwise, in seconds.
 inline constexpr int kDefaultLogonTimeout = 60;
+// How long lines read may wait without any of them leaving, once input has
+// ended or reading has stopped for them, unless --send-timeout says otherwise.
+inline constexpr int kDefaultSendTimeout = 30;
 
 // A connection setting that an option sets.
 enum class Setting {
@@ -58,6 +61,7 @@ struct CliOptions {
   bool reconnect = false;                   // connect again after a lost connection (implies stay)
   int keepAlive = 0;                        // seconds between keep-alive packets; 0 sends none
   int logonTimeout = kDefaultLogonTimeout;  // seconds; 0: no limit
+  int sendTimeout = kDefaultSendTimeout;    // seconds without progress before what waits is given up
   QMap<Setting, QByteArray> settings;
   QByteArray configFile;
   std::optional<int> bot;

@@ -10,6 +10,19 @@
 
 namespace cli {
 
+namespace {
+
+// Reading pauses at these, far below what the component keeps (its send queue
+// takes 500 lines), so that no line read is ever refused for want of room.
+// With lines of chat, what waits stays under some 100 KiB.
+constexpr qsizetype kLinesAhead = 100;
+constexpr qint64 kBytesAhead = 64 * 1024;
+constexpr int kPaceMs = 50;
+
+QByteArray linesText(qint64 n) { return QByteArray::number(n) + (n == 1 ? " line" : " lines"); }
+
+}  // namespace
+
 ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent)
     : QObject(parent), m_settings(settings), m_options(options), m_input(options.inputFd) {
   printEvents(m_component, m_options.debug,
@@ -22,6 +35,8 @@ ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QO
   // must still end the program.
   m_watchdog.setInterval(1000);
   connect(&m_watchdog, &QTimer::timeout, this, &ConsoleHost::checkConnection);
+  m_pace.setInterval(kPaceMs);
+  connect(&m_pace, &QTimer::timeout, this, &ConsoleHost::onPaceTick);
   if (m_options.reconnect) attachReconnector();
 }
 
@@ -37,7 +52,12 @@ void ConsoleHost::start() {
 void ConsoleHost::onEvent(const QByteArray& name, const QVariantList& args) {
   if (name == "SendQueueChanged" && !args.isEmpty()) {
     m_queueWaiting = args.first().toInt();
-    if (m_queueWaiting == 0 && m_finishWhenSent) finish(kExitOk);
+    pace();
+  }
+  if (name == "SendQueueFull") {
+    ++m_refused;
+    std::fprintf(stderr, "quorvane-cli: the send queue has no room for the line (%d lines waiting); not sent: %s\n",
+                 args.value(1).toInt(), quorvane::escapeBytes(args.value(0).toByteArray()).constData());
   }
   const LogonWatch::State before = m_watch.state();
   m_watch.onEvent(name, args);
@@ -64,23 +84,91 @@ void ConsoleHost::onLine(const QByteArray& line) {
   if (m_finishing) return;
   if (m_watch.state() != LogonWatch::State::LoggedOn || !m_waiting.isEmpty()) {
     m_waiting.append(line);
-    return;
+  } else if (!m_keeper || !m_keeper->ownerLine(line)) {
+    const QByteArray note = runInputCommand(m_component, parseInputLine(line));
+    if (!note.isEmpty()) std::fprintf(stderr, "quorvane-cli: %s\n", note.constData());
   }
-  if (m_keeper && m_keeper->ownerLine(line)) return;
-  const QByteArray note = runInputCommand(m_component, parseInputLine(line));
-  if (!note.isEmpty()) std::fprintf(stderr, "quorvane-cli: %s\n", note.constData());
+  pace();
 }
 
+// Before the logon has finished, input that ends with nothing typed ends the
+// program at once; otherwise what was read is given its time to leave.
 void ConsoleHost::onInputEnded() {
   m_inputEnded = true;
-  if (m_options.stay) return;
-  if (m_watch.state() == LogonWatch::State::LoggedOn && m_waiting.isEmpty()) finishWhenSent();
+  if (m_options.stay || m_finishing) return;
+  if (m_watch.state() != LogonWatch::State::LoggedOn && m_waiting.isEmpty()) {
+    finish(kExitOk);
+    return;
+  }
+  m_draining = true;
+  m_stalledSince.start();
+  m_last = backlog();
+  m_pace.start();
 }
 
 void ConsoleHost::sendWaitingLines() {
   const QByteArrayList lines = std::exchange(m_waiting, {});
   for (const QByteArray& line : lines) onLine(line);
-  if (m_inputEnded && !m_options.stay) finishWhenSent();
+}
+
+ConsoleHost::Backlog ConsoleHost::backlog() const {
+  return {m_waiting.size(), m_queueWaiting, m_component.UnsentBytes()};
+}
+
+// Reading goes on only while what waits to leave is below the bounds; the
+// pace timer runs while reading is paused or input has ended.
+void ConsoleHost::pace() {
+  if (m_finishing) return;
+  const Backlog now = backlog();
+  const bool full = now.beforeLogon >= kLinesAhead || now.queued >= kLinesAhead || now.unsentBytes >= kBytesAhead;
+  if (full && !m_input.paused() && !m_inputEnded) {
+    m_input.pause();
+    m_stalledSince.start();
+    m_last = now;
+  } else if (!full && m_input.paused()) {
+    m_input.resume();
+  }
+  if (m_input.paused() || m_draining) {
+    if (!m_pace.isActive()) m_pace.start();
+  } else {
+    m_pace.stop();
+  }
+}
+
+void ConsoleHost::onPaceTick() {
+  if (m_finishing) return;
+  const Backlog now = backlog();
+  if (m_draining && now.beforeLogon == 0 && now.queued == 0 && now.unsentBytes == 0) {
+    if (m_refused == 0) {
+      finish(kExitOk);
+      return;
+    }
+    std::fprintf(stderr, "quorvane-cli: %s not sent: the send queue had no room\n", linesText(m_refused).constData());
+    finish(kExitNotDelivered);
+    return;
+  }
+  const bool progressed =
+      now.beforeLogon < m_last.beforeLogon || now.queued < m_last.queued || now.unsentBytes < m_last.unsentBytes;
+  m_last = now;
+  // A logon under way is bounded by its own time-out; only once input has
+  // ended does waiting for it count as waiting to send.
+  const bool waitingToSend = m_draining || m_watch.state() == LogonWatch::State::LoggedOn;
+  if (progressed || !waitingToSend) m_stalledSince.start();
+  pace();
+  if (m_stalledSince.elapsed() >= qint64(m_options.sendTimeout) * 1000) giveUpSending();
+}
+
+void ConsoleHost::giveUpSending() {
+  const Backlog now = backlog();
+  QByteArrayList parts;
+  if (now.beforeLogon > 0) parts.append(linesText(now.beforeLogon) + " waiting for the logon");
+  if (now.queued > 0) parts.append(linesText(now.queued) + " in the send queue");
+  if (now.unsentBytes > 0) parts.append(QByteArray::number(now.unsentBytes) + " bytes not taken by the server");
+  if (m_refused > 0) parts.append(linesText(m_refused) + " the send queue had no room for");
+  if (!m_inputEnded) parts.append("the rest of standard input");
+  std::fprintf(stderr, "quorvane-cli: nothing could be sent for %d seconds; not delivered: %s\n", m_options.sendTimeout,
+               parts.join(", ").constData());
+  finish(kExitNotDelivered);
 }
 
 void ConsoleHost::checkConnection() {
@@ -90,14 +178,6 @@ void ConsoleHost::checkConnection() {
   m_watch.onClosedQuietly();
   std::fprintf(stderr, "quorvane-cli: %s\n", m_watch.reason().constData());
   finish(kExitConnectionLost);
-}
-
-void ConsoleHost::finishWhenSent() {
-  if (m_queueWaiting == 0) {
-    finish(kExitOk);
-  } else {
-    m_finishWhenSent = true;  // lines still wait their turn in the send queue
-  }
 }
 
 void ConsoleHost::finishUnlessRetrying(int exitCode) {
@@ -133,6 +213,7 @@ void ConsoleHost::finish(int exitCode) {
   if (m_finishing) return;
   m_finishing = true;
   m_watchdog.stop();
+  m_pace.stop();
   m_input.stop();
   // At once, even from inside an event: the connections close quietly, so the
   // line that ended the program stays the last one printed.

@@ -10,6 +10,7 @@
 #include <quorvane/reconnector.h>
 
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -22,6 +23,13 @@ namespace cli {
 // and finishes when input ends, when the logon fails, or when the connection
 // is lost after logging on; with `reconnect`, only when the reconnection
 // helper gives up.
+//
+// Standard input is read only as fast as its lines can leave: reading pauses
+// while many lines wait (for the logon, or in the send queue) or while the
+// connection holds many bytes not yet sent, so a paste of any size, or a
+// server that stops reading, holds memory to a fixed bound. When input ends
+// the program waits for what it read to leave, and gives up when nothing has
+// left for `sendTimeout` seconds (so too while reading is paused in chat).
 class ConsoleHost : public QObject {
   Q_OBJECT
 public:
@@ -33,6 +41,7 @@ public:
     bool reconnect = false;  // a reconnection helper brings the bot back
     int keepAlive = 0;       // seconds between keep-alive packets
     KeeperOptions keeper;    // a users database file: the bot keeps its channel
+    int sendTimeout = 30;    // seconds without anything leaving before what waits is given up
   };
 
   ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent = nullptr);
@@ -48,7 +57,9 @@ private:
   void onInputEnded();
   void sendWaitingLines();
   void checkConnection();
-  void finishWhenSent();
+  void pace();
+  void onPaceTick();
+  void giveUpSending();
   void finishUnlessRetrying(int exitCode);
   void finish(int exitCode);
   void attachReconnector();
@@ -64,8 +75,20 @@ private:
   std::unique_ptr<ConsoleKeeper> m_keeper;         // with --keeper
   quorvane::Reconnector* m_reconnector = nullptr;  // owned by the component
   qint32 m_queueWaiting = 0;                       // lines in the component's send queue
-  bool m_finishWhenSent = false;                   // input ended: finish once they have left
+  bool m_draining = false;                         // input ended: finish once what was read has left
+  qint32 m_refused = 0;                            // lines the full send queue refused
   QTimer m_watchdog;
+  // While reading is paused or input has ended: looks again at what waits.
+  QTimer m_pace;
+  // What waited at the last look, and since when nothing of it has left.
+  struct Backlog {
+    qsizetype beforeLogon = 0;
+    qint32 queued = 0;
+    qint64 unsentBytes = 0;
+  };
+  Backlog backlog() const;
+  Backlog m_last;
+  QElapsedTimer m_stalledSince;
 };
 
 }  // namespace cli

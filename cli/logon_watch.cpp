@@ -2,6 +2,8 @@
 
 #include <quorvane/event_tap.h>
 
+#include <utility>
+
 namespace cli {
 
 namespace {
@@ -26,18 +28,25 @@ bool tellsOfAFailure(const QByteArray& name, const QVariantList& args) {
 
 void LogonWatch::onEvent(const QByteArray& name, const QVariantList& args) {
   if (name == "BnetConnected") m_bnetConnected = true;
+  // InvalidFrame tells why the Disconnected event right after it came.
+  const QByteArray invalidFrame = std::exchange(m_invalidFrame, {});
+  if (name == "InvalidFrame") m_invalidFrame = args.value(0).toByteArray();
+  const bool closedForInvalidFrame = !invalidFrame.isEmpty() && name.endsWith("Disconnected");
   switch (m_state) {
     case State::LoggingOn:
       if (name == "LoggedOnAs") {
         m_state = State::LoggedOn;
       } else if (name == "LogonFailed") {
         end(State::Failed, !m_cause.isEmpty() ? m_cause : args.value(1).toByteArray());
-      } else {
+      } else if (closedForInvalidFrame) {
+        m_cause = invalidFrame;
+      } else if (name != "InvalidFrame") {
         m_cause = tellsOfAFailure(name, args) ? quorvane::formatEvent(name, args) : QByteArray();
       }
       break;
     case State::LoggedOn:
-      if (name == "BnetDisconnected" || name == "BnetError") end(State::Lost, quorvane::formatEvent(name, args));
+      if (name == "BnetDisconnected" || name == "BnetError")
+        end(State::Lost, closedForInvalidFrame ? invalidFrame : quorvane::formatEvent(name, args));
       break;
     case State::Failed:
     case State::Lost: break;

@@ -21,7 +21,8 @@ public:
   State state() const { return m_state; }
   // What ended the logon or the connection: the event line that told why the
   // logon failed, right before LogonFailed (else LogonFailed's description),
-  // or the one that ended the connection.
+  // or the one that ended the connection; for a connection closed on an
+  // impossible frame, InvalidFrame's description.
   const QByteArray& reason() const { return m_reason; }
   // Whether the Battle.net connection was up at some point.
   bool bnetConnected() const { return m_bnetConnected; }
@@ -31,7 +32,8 @@ private:
 
   State m_state = State::LoggingOn;
   QByteArray m_reason;
-  QByteArray m_cause;  // the last event, when it told of a failure
+  QByteArray m_cause;         // the last event, when it told of a failure
+  QByteArray m_invalidFrame;  // the description of an InvalidFrame just raised
   bool m_bnetConnected = false;
 };
 

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   }
 
   cli::ConsoleHost host(settings, {options.debug, options.stay, 0, options.sendQueue, options.reconnect,
-                                   options.keepAlive, options.keeper});
+                                   options.keepAlive, options.keeper, options.sendTimeout});
   QObject::connect(&host, &cli::ConsoleHost::finished, &app, &QCoreApplication::exit);
   host.start();
   return app.exec();

@@ -20,7 +20,18 @@ StdinReader::StdinReader(int fd, QObject* parent) : QObject(parent), m_fd(fd), m
 
 void StdinReader::stop() {
   m_ended = true;
+  m_paused = false;
   m_notifier.setEnabled(false);
+}
+
+void StdinReader::pause() {
+  m_paused = true;
+  m_notifier.setEnabled(false);
+}
+
+void StdinReader::resume() {
+  m_paused = false;
+  if (!m_ended) m_notifier.setEnabled(true);
 }
 
 void StdinReader::onReadable() {

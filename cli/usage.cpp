@@ -17,10 +17,15 @@ backslash are written as \xHH.
 
 Each line read from standard input is sent to the server (chat text or a slash
 command such as /join CHANNEL). Lines read before the logon has finished are
-sent once it has. The console's own command:
+sent once it has. Input is read only as fast as its lines can leave, so a paste
+of any size holds little memory. The console's own command:
   /profile NAME             ask for NAME's sex, location and description
                             (answered by KeyReturn events)
-When standard input ends, the connection is closed and the program exits.
+When standard input ends, the program waits for the lines it read to leave,
+then closes the connection and exits; input that ends before the logon has
+finished, with nothing typed, ends the program at once. When nothing has left
+for --send-timeout seconds (also while the server takes nothing more in chat),
+it says on standard error what was not delivered and exits with status 4.
 
 A logon that ends short of chat ends with one last event line,
   LogonFailed<TAB>REASON<TAB>DESCRIPTION
@@ -68,7 +73,11 @@ Other options:
                             queue, so that the server neither warns nor
                             disconnects the bot; long lines are cut in pieces.
                             With input ended, the program exits once they
-                            have left
+                            have left. The queue holds at most 500 lines
+                            (pieces counted); a line it has no room for is
+                            not sent, and standard error says so
+  --send-timeout SECONDS    how long lines read may wait without any of them
+                            leaving before the program gives up (default 30)
   --reconnect               connect again after a lost connection or a logon
                             that failed for a passing reason, waiting 10
                             seconds, doubling up to 5 minutes; implies --stay.
@@ -120,6 +129,8 @@ Exit status:
   1  the logon failed (the LogonFailed line says why)
   2  bad command line, unreadable settings file or missing settings
   3  the server ended the connection after logging on
+  4  lines read were not delivered: nothing left for --send-timeout seconds,
+     or the send queue had no room for some (standard error says which)
   With --reconnect a lost connection ends nothing: the program ends with 1
   when reconnecting gives up.
 )";

@@ -76,17 +76,27 @@ TEST_F(BNLS, RepliesSplitOrMergedAreHandledWhole) {
   EXPECT_EQ(bnlsTrace(trace).size(), 4);  // 0x0E, 0x0F, 0x1A, 0x01
 }
 
-// The first time it also ends the logon under way.
+// InvalidFrame says why; the first time it also ends the logon under way.
 TEST_F(BNLS, ImpossibleLengthEndsTheBNLSConnection) {
-  QByteArrayList expected{"BNLSDisconnected", kBNLSClosed};
-  for (const char* bytes : {"00 00 0B", "02 00 0B", "00 80 0B"}) {
+  const auto why = [](const char* length) {
+    return "The BNLS server sent a message 0x0B with the length " + QByteArray(length) +
+           ", which no message can have; the connection was closed.";
+  };
+  const struct {
+    const char* bytes;
+    QByteArrayList events;
+  } rows[] = {
+      {"00 00 0B", {"InvalidFrame\t" + why("0"), "BNLSDisconnected", "LogonFailed\tUnexpectedReply\t" + why("0")}},
+      {"02 00 0B", {"InvalidFrame\t" + why("2"), "BNLSDisconnected"}},
+      {"00 80 0B", {"InvalidFrame\t" + why("32768"), "BNLSDisconnected"}},
+  };
+  for (const auto& row : rows) {
     net.bnls().raiseConnected();
     events.take();
     net.log.clear();
-    net.bnls().feed(hex(bytes));
-    EXPECT_EQ(events.lines, expected) << bytes;
-    EXPECT_EQ(net.log, QStringList{"bnls close"}) << bytes;
-    expected = {"BNLSDisconnected"};
+    net.bnls().feed(hex(row.bytes));
+    EXPECT_EQ(events.lines, row.events) << row.bytes;
+    EXPECT_EQ(net.log, QStringList{"bnls close"}) << row.bytes;
   }
 }
 

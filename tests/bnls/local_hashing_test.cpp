@@ -435,7 +435,7 @@ TEST(LocalWarcraft3, ServerThatProvesTheAccountLogsOn) {
 
 // A server that accepts without proving it knows the verifier is not the
 // account's, nor one that sends a B that gives away the session key: the logon
-// fails and both connections close, BNLS first.
+// fails at once, both connections close, BNLS first, and LogonFailed says why.
 TEST(LocalWarcraft3, ServerThatCannotProveTheAccountIsLeft) {
   const QByteArray modulus = QByteArray::fromHex("87c7238565f61612d91232c7786c977e55b592a08cb68621031899618b1afff8");
   enum Fault { ForgedM2, NoM2, ZeroB, ModulusB };
@@ -451,7 +451,14 @@ TEST(LocalWarcraft3, ServerThatCannotProveTheAccountIsLeft) {
     } else {
       EXPECT_EQ(M1, QByteArray()) << "no proof for a B that no server holding the account sends";
     }
-    EXPECT_EQ(w.events.lines, QByteArrayList{"LogonEvent\t1"}) << fault;
+    const QByteArray why =
+        fault == ForgedM2 || fault == NoM2
+            ? "The chat server accepted the logon of the account \"" + w.a.username +
+                  "\" without proving that it holds the account (packet 0x54 carries a wrong proof); the connections "
+                  "were closed."
+            : "The chat server sent a server key (packet 0x53) that no server holding the account \"" + w.a.username +
+                  "\" would send; the connections were closed.";
+    EXPECT_EQ(w.events.lines, (QByteArrayList{"LogonEvent\t1", "LogonFailed\tServerUnproven\t" + why})) << fault;
     EXPECT_EQ(w.net.log, (QStringList{"bnls close", "bnet close"})) << fault;
     EXPECT_EQ(w.net.bnet().takeWritten(), QByteArray()) << fault;
   }

@@ -48,15 +48,18 @@ QByteArray randomBytes(qsizetype n) {
   return bytes;
 }
 
+// InvalidFrame names the packet and the length before the connection's end.
 TEST_F(Hostile, ImpossibleLengthsAndNoiseEndTheConnection) {
   const struct {
     const char* name;
     QByteArray bytes;
+    QByteArray length;  // as InvalidFrame names it; empty: any
   } rows[] = {
-      {"length 0xFFFF", hex("FF 0F FF FF 00 00 00 00")},
-      {"length 3", hex("FF 0F 03 00 00 00")},
-      {"length 0", hex("FF 0F 00 00 00 00")},
-      {"10 MB of random bytes", randomBytes(10 * 1024 * 1024)},
+      {"length 0xFFFF", hex("FF 0F FF FF 00 00 00 00"), "65535"},
+      {"length 3", hex("FF 0F 03 00 00 00"), "3"},
+      {"length 1", hex("FF 0F 01 00 00 00"), "1"},
+      {"length 0", hex("FF 0F 00 00 00 00"), "0"},
+      {"10 MB of random bytes", randomBytes(10 * 1024 * 1024), {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -67,6 +70,13 @@ TEST_F(Hostile, ImpossibleLengthsAndNoiseEndTheConnection) {
     ASSERT_TRUE(waitUntil([&] { return disconnected(); }, 20000));
     EXPECT_EQ(events.named("BnetDisconnected").size(), 1);
     EXPECT_TRUE(events.named("BnetError").isEmpty());
+    const QByteArrayList invalid = events.named("InvalidFrame");
+    ASSERT_EQ(invalid.size(), 1);
+    if (!row.length.isEmpty()) {
+      EXPECT_EQ(invalid[0], "InvalidFrame\tThe chat server sent a packet 0x0F with the length " + row.length +
+                                ", which no packet can have; the connection was closed.");
+    }
+    EXPECT_LT(events.lines.indexOf(invalid[0]), events.lines.indexOf("BnetDisconnected"));
     EXPECT_FALSE(q.Connected());
     EXPECT_TRUE(waitUntil([&] { return peer.clientGone(); })) << "the component must close the connection";
     expectNextConnectWorks();

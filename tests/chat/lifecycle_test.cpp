@@ -109,12 +109,18 @@ TEST_F(Component, SendFramesAChatLineOnlyWhenConnected) {
 }
 
 TEST_F(Component, ImpossibleFrameLengthEndsTheConnection) {
-  for (const char* bytes : {"FF 0F 00 00 00", "FF 0F 03 00 00", "FF 0F FF FF 00"}) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"FF 0F 00 00 00", "0"}, {"FF 0F 03 00 00", "3"}, {"FF 0F FF FF 00", "65535"}};
+  for (const auto& [bytes, length] : rows) {
     net.bnet().raiseConnected();
     events.lines.clear();
     net.log.clear();
     net.bnet().feed(hex(bytes));
-    EXPECT_EQ(events.lines, QByteArrayList{"BnetDisconnected"}) << bytes;
+    EXPECT_EQ(events.lines,
+              (QByteArrayList{"InvalidFrame\tThe chat server sent a packet 0x0F with the length " + QByteArray(length) +
+                                  ", which no packet can have; the connection was closed.",
+                              "BnetDisconnected"}))
+        << bytes;
     EXPECT_EQ(net.log, QStringList{"bnet close"}) << bytes;
   }
 }

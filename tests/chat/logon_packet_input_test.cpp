@@ -19,10 +19,15 @@ struct BattleNetInput : ::testing::Test {
   Quorvane q{net.factory()};
   EventRecorder events{q};
 
-  BattleNetInput() {
+  BattleNetInput() { connectToTheChatServer(); }
+  // A logon up to the chat server's first reply.
+  void connectToTheChatServer() {
     Account a;
     a.homeChannel = "";
     apply(q, a);
+    q.Disconnect();
+    net.log.clear();
+    events.take();
     q.Connect();
     EXPECT_TRUE(play(net, events, authorization(a) + versionCheck(a).mid(0, 3)));
     events.take();
@@ -65,22 +70,36 @@ struct CutCase {
   const char* name;
   QByteArray packet;
   qsizetype shortestUsable;
+  bool logonReply = true;  // one the logon cannot go on without
 };
 
 class CutPacket : public BattleNetInput, public ::testing::WithParamInterface<CutCase> {};
 
-// A packet cut short before the fields its handler needs sends nothing on
-// and raises nothing; the shortest packet that holds them does act.
+// A packet cut short before the fields its handler needs sends nothing on.
+// A logon reply cut short ends the logon under way at once (BNLS closes, then
+// Battle.net, and LogonFailed says so); once no logon is under way it raises
+// nothing. The shortest packet that holds the fields does act.
 TEST_P(CutPacket, ActsOnlyWhenItsFieldsAreWhole) {
   const QByteArray& full = GetParam().packet;
   auto cutTo = [&](qsizetype n) { return full.left(n).replace(2, 2, w(quint16(n))); };
+  net.log.clear();
+  QByteArrayList raised;
   for (qsizetype n = 4; n < GetParam().shortestUsable; ++n) {
     net.bnet().feed(cutTo(n));
-    EXPECT_EQ(events.take(), QByteArrayList{}) << "cut to " << n;
+    raised += events.take();
     EXPECT_EQ(net.bnet().takeWritten(), QByteArray()) << "cut to " << n;
     EXPECT_EQ(net.bnls().takeWritten(), QByteArray()) << "cut to " << n;
     EXPECT_EQ(net.realm().connects, 0) << "cut to " << n;
   }
+  if (GetParam().logonReply) {
+    ASSERT_EQ(raised.size(), 1) << raised.join('\n').toStdString();
+    EXPECT_TRUE(raised[0].startsWith("LogonFailed\tUnexpectedReply\tThe chat server ")) << raised[0].toStdString();
+    EXPECT_EQ(net.log, (QStringList{"bnls close", "bnet close"}));
+  } else {
+    EXPECT_EQ(raised, QByteArrayList{});
+    EXPECT_EQ(net.log, QStringList{});
+  }
+  if (GetParam().logonReply) connectToTheChatServer();  // the cut replies ended the last logon
   net.bnet().feed(cutTo(GetParam().shortestUsable));
   EXPECT_FALSE(events.lines.isEmpty() && net.bnet().written.isEmpty() && net.bnls().written.isEmpty() &&
                net.realm().connects == 0)
@@ -88,14 +107,14 @@ TEST_P(CutPacket, ActsOnlyWhenItsFieldsAreWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packets, CutPacket,
-                         ::testing::Values(CutCase{"Ping", bnetFrame(0x25, dw(7)), 8},
+                         ::testing::Values(CutCase{"Ping", bnetFrame(0x25, dw(7)), 8, false},
                                            CutCase{"AuthInfo", authInfo(Account{}), authInfo(Account{}).size()},
                                            CutCase{"AuthCheck", statusReply(0x51, 0), 8},
                                            CutCase{"LogonResponse", statusReply(0x3A, 0), 8},
                                            CutCase{"Warcraft3Logon", bnetFrame(0x53, dw(0) + QByteArray(64, 'S')), 72},
                                            CutCase{"Warcraft3Creation", statusReply(0x52, 0), 8},
                                            CutCase{"Warcraft3Proof", statusReply(0x54, 0), 8},
-                                           CutCase{"RealmLogon", realmLogonReply(Account{}), 77}),
+                                           CutCase{"RealmLogon", realmLogonReply(Account{}), 77, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every other logon packet acts on what it holds; cut anywhere, it must

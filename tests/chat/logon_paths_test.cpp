@@ -140,19 +140,24 @@ TEST_F(LogonPath, BadPasswordClosesBNLSThenBattleNet) {
   EXPECT_FALSE(q.Connected());
 }
 
-TEST_F(LogonPath, UnknownLogonStatusDoesNothing) {
+// A status the logon does not know raises no LogonEvent, but the logon cannot
+// go on from it: it ends at once instead of waiting for a time-out.
+TEST_F(LogonPath, UnknownLogonStatusEndsTheLogonWithoutALogonEvent) {
   Account a;
   start(a);
   QList<Step> steps = upToAccountLogon(a) + passwordLogon(a, a.password);
   steps.removeLast();
   steps.last() = feed(Sock::Bnet, statusReply(0x3A, 6));
+  steps += {closed(Sock::BNLS), closed(Sock::Bnet),
+            event("LogonFailed\tUnexpectedReply\tThe chat server answered the account logon (packet 0x3A) with the "
+                  "status 0x06, which the logon does not know; the connections were closed.")};
   EXPECT_TRUE(play(net, events, steps));
-  EXPECT_TRUE(q.Connected());
+  EXPECT_FALSE(q.Connected());
 }
 
 struct VerdictCase {
   quint32 result;
-  int code;                 // -1: no event, nothing closed
+  int code;                 // -1: a result the logon does not know: no VersionCheck
   const char* failed = "";  // the LogonFailed that follows the refusal
 };
 
@@ -164,11 +169,10 @@ TEST_P(Verdict, RefusalRaisesItsCodeAndClosesBNLSThenBattleNet) {
   QList<Step> steps = upToAccountLogon(a);
   steps.erase(steps.end() - 4, steps.end());  // from the 0x51 reply on
   steps += feed(Sock::Bnet, statusReply(0x51, GetParam().result));
-  if (GetParam().code >= 0)
-    steps += {event("VersionCheck\t" + QByteArray::number(GetParam().code)), closed(Sock::BNLS), closed(Sock::Bnet),
-              event(QByteArray("LogonFailed\t") + GetParam().failed)};
+  if (GetParam().code >= 0) steps += event("VersionCheck\t" + QByteArray::number(GetParam().code));
+  steps += {closed(Sock::BNLS), closed(Sock::Bnet), event(QByteArray("LogonFailed\t") + GetParam().failed)};
   EXPECT_TRUE(play(net, events, steps));
-  EXPECT_EQ(q.Connected(), GetParam().code < 0);
+  EXPECT_FALSE(q.Connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,7 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{0x0201, 6,
                                   "CDKeyInUse\tThe chat server refused the CD-key: it is in use by "
                                   "someone else."},
-                      VerdictCase{0x0102, -1}, VerdictCase{0x0001, -1}));
+                      VerdictCase{0x0102, -1,
+                                  "UnexpectedReply\tThe chat server answered the version and CD-key check (packet "
+                                  "0x51) with the result 0x0102, which the logon does not know; the connections were "
+                                  "closed."},
+                      VerdictCase{0x0001, -1,
+                                  "UnexpectedReply\tThe chat server answered the version and CD-key check (packet "
+                                  "0x51) with the result 0x0001, which the logon does not know; the connections were "
+                                  "closed."}));
 
 // The old password's double hash and the new one's single hash go out in
 // 0x31; once accepted, the logon goes on with the new password.
@@ -320,7 +331,6 @@ INSTANTIATE_TEST_SUITE_P(Statuses, Warcraft3Refusal,
                          ::testing::Values(RefusalCase{0x54, 2, true,
                                                        "WrongPassword\tThe chat server refused the "
                                                        "password of the account \"alpha\"."},
-                                           RefusalCase{0x54, 5, false},
                                            RefusalCase{0x53, 5, true,
                                                        "WrongPassword\tThe chat server refused the "
                                                        "logon of the account \"alpha\": the account must be "

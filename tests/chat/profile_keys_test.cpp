@@ -1,6 +1,7 @@
 // Profile keys: reading (packet 0x26 and its reply) and writing (packet 0x27).
 
 #include "wire/tick_count.h"
+#include "chat/profile_requests.h"
 #include "wire/byte_functions.h"
 #include "kit/conversation.h"
 #include "kit/printers.h"
@@ -27,7 +28,24 @@ struct ProfileKeys : ::testing::Test {
     net.bnet().takeWritten();
     events.lines.clear();
   }
-  void reply(const QByteArray& values) { net.bnet().feed(bnetFrame(0x26, dw(1) + dw(3) + dw(77) + values)); }
+  // The ID of each request sent since the last look, in order.
+  QList<quint32> sentIds() {
+    QList<quint32> ids;
+    const QByteArray sent = net.bnet().takeWritten();
+    for (qsizetype at = 0; at + 16 <= sent.size(); at += quorvane::wordAt(sent, at + 2))
+      if (sent[at + 1] == '\x26') ids.append(static_cast<quint32>(quorvane::dwordAt(sent, at + 12)));
+    return ids;
+  }
+  void answer(quint32 id, const QByteArray& values) {
+    net.bnet().feed(bnetFrame(0x26, dw(1) + dw(3) + dw(id) + values));
+  }
+  // The answer to the last request sent.
+  void reply(const QByteArray& values) {
+    const QList<quint32> ids = sentIds();
+    if (!ids.isEmpty()) lastId = ids.last();
+    answer(lastId, values);
+  }
+  quint32 lastId = 0;
 };
 
 TEST_F(ProfileKeys, RequestCarriesTheTickCountAndTheNamesAndTheReplyReturnsEachInOrder) {
@@ -36,6 +54,7 @@ TEST_F(ProfileKeys, RequestCarriesTheTickCountAndTheNamesAndTheReplyReturnsEachI
   const quint32 after = quorvane::tickCount();
   const QByteArray sent = net.bnet().takeWritten();
   const auto requestId = static_cast<quint32>(quorvane::dwordAt(sent, 12));
+  lastId = requestId;
   EXPECT_GE(requestId, before);
   EXPECT_LE(requestId, after);
   EXPECT_EQ(sent, bnetFrame(0x26, dw(1) + dw(3) + dw(requestId) + nt("Some Account") + nt("profile\\sex") +
@@ -79,21 +98,65 @@ TEST_F(ProfileKeys, ReplyWithoutARequestRaisesNothing) {
   EXPECT_TRUE(events.lines.isEmpty());
 }
 
-TEST_F(ProfileKeys, TheLastRequestsNamesPairWithTheReply) {
-  q.RequestKey("one", {"first"});
-  q.RequestKey("two", {"second\\a", "second\\b"});
-  reply(nt("A") + nt("B"));
-  EXPECT_EQ(events.lines, (QByteArrayList{"KeyReturn\tsecond\\x5Ca\tA", "KeyReturn\tsecond\\x5Cb\tB"}));
+// Requests made within one millisecond still go out under IDs of their own,
+// and each answer raises the names of the request whose ID it echoes: Bob's
+// values are never shown as Carol's, and Carol's answer is not lost. An answer
+// under an ID no request waits for is not ours.
+TEST_F(ProfileKeys, EachAnswerGoesToTheRequestItEchoes) {
+  for (int i = 0; i < 3; ++i) q.RequestKey(i == 1 ? "Carol" : "Bob", {"who" + QByteArray::number(i)});
+  const QList<quint32> ids = sentIds();
+  ASSERT_EQ(ids.size(), 3);
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[1], ids[2]);
+  EXPECT_NE(ids[0], ids[2]);
+
+  answer(ids[2] + 1000, nt("stranger"));
+  EXPECT_TRUE(events.take().isEmpty()) << "an ID no request waits under";
+  answer(ids[0], nt("bob"));
+  answer(ids[1], nt("carol"));
+  answer(ids[1], nt("carol again"));
+  answer(ids[2], nt("bob 2"));
+  EXPECT_EQ(events.take(),
+            (QByteArrayList{"KeyReturn\twho0\tbob", "KeyReturn\twho1\tcarol", "KeyReturn\twho2\tbob 2"}));
+  answer(ids[0], nt("late"));
+  EXPECT_TRUE(events.take().isEmpty()) << "each request is answered once";
 }
 
-TEST_F(ProfileKeys, RequestWhileDisconnectedSendsNothingButKeepsTheNames) {
+// The IDs are the tick count, as they always were, but rise past any already
+// given, and wrap at 32 bits; a server that answers nothing keeps a bounded list.
+TEST(ProfileRequestIds, TickCountUnlessTakenThenTheNext) {
+  quorvane::ProfileRequests r;
+  const struct {
+    quint32 tick;
+    quint32 id;
+  } rows[] = {{1000, 1000},
+              {1000, 1001},
+              {1000, 1002},
+              {1001, 1003},
+              {5000, 5000},
+              {0x7FFFFFFF, 0x7FFFFFFF},
+              {0xFFFFFFFE, 0xFFFFFFFE},
+              {0xFFFFFFFE, 0xFFFFFFFF},
+              {0xFFFFFFFE, 0},
+              {3, 3}};
+  for (const auto& row : rows) EXPECT_EQ(r.newId(row.tick), row.id) << row.tick;
+
+  for (quint32 i = 0; i < quorvane::ProfileRequests::kMaxWaiting + 10; ++i) r.add(i, {"k"});
+  EXPECT_EQ(r.waiting(), quorvane::ProfileRequests::kMaxWaiting);
+  EXPECT_FALSE(r.take(0)) << "the oldest went first";
+  EXPECT_TRUE(r.take(quorvane::ProfileRequests::kMaxWaiting + 9));
+}
+
+// A request that cannot go out waits for nothing: an answer on the next
+// connection is not paired with it.
+TEST_F(ProfileKeys, RequestWhileDisconnectedSendsNothingAndWaitsForNothing) {
   net.bnet().raiseClosedByPeer();
   q.RequestKey("acct", {"k"});
   EXPECT_TRUE(net.bnet().written.isEmpty());
   net.bnet().raiseConnected();
   events.lines.clear();
-  reply(nt("v"));
-  EXPECT_EQ(events.lines, QByteArrayList{"KeyReturn\tk\tv"});
+  for (quint32 id : {0u, quorvane::tickCount()}) answer(id, nt("v"));
+  EXPECT_TRUE(events.lines.isEmpty());
 }
 
 TEST_F(ProfileKeys, AskingAgainFromAKeyReturnKeepsTheNewNamesWaiting) {
@@ -119,7 +182,9 @@ TEST(ProfileKeyHost, MayDestroyTheComponentFromAKeyReturn) {
     q.reset();
   });
   q->RequestKey("acct", kProfile);
-  net.bnet().feed(bnetFrame(0x26, dw(1) + dw(3) + dw(0) + nt("a") + nt("b") + nt("c")) + bnetFrame(0x26, nt("d")));
+  const QByteArray id = net.bnet().sends.last().mid(12, 4);
+  net.bnet().feed(bnetFrame(0x26, dw(1) + dw(3) + id + nt("a") + nt("b") + nt("c")) +
+                  bnetFrame(0x26, dw(1) + dw(3) + id + nt("d")));
   EXPECT_EQ(returned, 1);
 }
 

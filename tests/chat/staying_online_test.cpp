@@ -100,6 +100,19 @@ TEST_F(SendQueueComponent, LongLinesLeaveInPiecesEachTold) {
   EXPECT_EQ(runQueue(), chatLine(QByteArray(10, 'a') + " " + QByteArray(30, 'b')));
 }
 
+// A full queue refuses the line and says so; the lines already waiting are
+// untouched, and each still leaves.
+TEST_F(SendQueueComponent, FullQueueRefusesTheLineAndSaysSo) {
+  for (qint32 i = 0; i < Quorvane::SendQueueLimit; ++i) q.Send(numbered(i % 1000));
+  events.take();
+  q.Send("one too many");
+  EXPECT_EQ(events.take(),
+            QByteArrayList{"SendQueueFull\tone too many\t" + QByteArray::number(Quorvane::SendQueueLimit)});
+  EXPECT_EQ(d.session.sendQueue.waiting(), Quorvane::SendQueueLimit);
+  ASSERT_TRUE(logOn());
+  EXPECT_EQ(runQueue(now + 1000), chatLine(numbered(0)));
+}
+
 TEST_F(SendQueueComponent, ADropKeepsTheLinesForTheNextLogonAndDisconnectDropsThem) {
   ASSERT_TRUE(logOn());
   for (int i = 0; i < 4; ++i) q.Send(numbered(i));

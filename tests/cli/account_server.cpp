@@ -183,5 +183,8 @@ QByteArray AccountServer::warcraft3Proof(const QByteArray& payload) {
     return bnetFrame(0x54, dw(2) + QByteArray(20, '\0') + nt(""));
   }
   loggedOn = true;
-  return bnetFrame(0x54, dw(0) + M2 + nt(""));
+  if (!impostor) return bnetFrame(0x54, dw(0) + M2 + nt(""));
+  QByteArray forged = M2;
+  forged[0] = static_cast<char>(forged[0] ^ 1);
+  return bnetFrame(0x54, dw(0) + forged + nt(""));
 }

@@ -32,6 +32,10 @@ public:
   // The account exists before the logon, with the bot's password.
   void addAccount();
 
+  // Accepts the Warcraft III proof with a wrong proof of its own (M2), as a
+  // server that does not hold the account would.
+  bool impostor = false;
+
   QStringList failures;
   bool created = false;   // the client created the account
   bool loggedOn = false;  // the client proved the password

@@ -107,6 +107,42 @@ TEST_P(CliLocalHashing, LogsOnAskingBnlsOnlyForAuthorizationAndTheVersionCheck) 
 INSTANTIATE_TEST_SUITE_P(Products, CliLocalHashing, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// A Warcraft III server that accepts the logon without proving it holds the
+// account ends the run at once, even with no time limit on the logon.
+TEST(CliLocalHashing, ServerThatCannotProveTheAccountEndsTheLogon) {
+  ScriptedPeer bnls, unused;
+  logon::Account a;
+  a.product = "3RAW";
+  a.cdkey = "HTGVXR-BFBDWV-MB9BB9-YDK4JY-F6";
+  a.botId = cli::kDefaultBNLSBotID;
+  a.botPassword = cli::kDefaultBNLSBotPassword;
+  a.bnlsServer = bnls.address();
+  AccountServer bnet(a);
+  bnet.addAccount();
+  bnet.impostor = true;
+  a.server = bnet.address();
+  logon::scriptPeers(on(Sock::BNLS, logon::authorization(a)), bnls, unused);
+  bnls.expect(logon::versionCheckRequest(a)).send(logon::versionCheckReply());
+
+  QProcess cli;
+  QByteArray out;
+  QObject::connect(&cli, &QProcess::readyReadStandardOutput, [&] { out += cli.readAllStandardOutput(); });
+  cli.start(QStringLiteral(QUORVANE_CLI_PATH),
+            {"--server", a.server, "--bnls", a.bnlsServer, "--user", a.username, "--password", a.password, "--product",
+             a.product, "--cdkey", a.cdkey, "--local-hashing", "--logon-timeout", "0"});
+  ASSERT_TRUE(cli.waitForStarted(10000));
+  ASSERT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }, 20000)) << out.toStdString();
+  out += cli.readAllStandardOutput();
+  EXPECT_EQ(cli.exitCode(), 1);
+  EXPECT_TRUE(
+      out.endsWith("LogonEvent\t1\nLogonFailed\tServerUnproven\tThe chat server accepted the logon of the "
+                   "account \"" +
+                   a.username +
+                   "\" without proving that it holds the account (packet 0x54 carries a wrong proof); the "
+                   "connections were closed.\n"))
+      << out.toStdString();
+}
+
 // A key that cannot be valid ends the run before anything is sent.
 TEST(CliLocalHashing, MalformedKeyFailsBeforeAnyConnection) {
   ScriptedPeer bnls;

@@ -41,10 +41,10 @@ TEST(Program, HelpExplainsEveryOption) {
                              "--bot",           "--debug",
                              "--stay",          "--simulate",
                              "--logon-timeout", "--version",
-                             "LogonFailed",     "/profile",
-                             "--keeper",        "--trigger",
-                             "--greet",         "KeeperAction",
-                             "Exit status"}) {
+                             "--send-timeout",  "LogonFailed",
+                             "/profile",        "--keeper",
+                             "--trigger",       "--greet",
+                             "KeeperAction",    "Exit status"}) {
     EXPECT_TRUE(r.out.contains(option)) << option;
   }
 }

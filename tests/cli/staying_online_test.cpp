@@ -20,6 +20,8 @@ TEST(CliOptions, StayingOnline) {
   EXPECT_FALSE(none.options.sendQueue);
   EXPECT_FALSE(none.options.reconnect);
   EXPECT_EQ(none.options.keepAlive, 0);
+  EXPECT_EQ(none.options.sendTimeout, 30);
+  EXPECT_EQ(cli::parseOptions({"--send-timeout=5"}).options.sendTimeout, 5);
 
   const cli::ParsedOptions all = cli::parseOptions({"--send-queue", "--reconnect", "--keep-alive", "480"});
   ASSERT_EQ(all.error, "");
@@ -35,6 +37,8 @@ TEST(CliOptions, StayingOnline) {
       {{"--keep-alive=-5"}, "--keep-alive needs a number of seconds of 0 or more, not \"-5\""},
       {{"--send-queue=yes"}, "--send-queue takes no value"},
       {{"--reconnect=1"}, "--reconnect takes no value"},
+      {{"--send-timeout", "0"}, "--send-timeout needs a number of seconds of 1 or more, not \"0\""},
+      {{"--send-timeout"}, "--send-timeout needs a number of seconds"},
   };
   for (const auto& [args, error] : mistakes)
     EXPECT_EQ(cli::parseOptions(args).error, error) << args.join(' ').toStdString();

@@ -77,6 +77,22 @@ TEST_F(StayingOnline, TypedLinesAreEchoedWhenTheyLeaveAndTheInputLineCountsThose
   EXPECT_EQ(waitingShown(), "");
 }
 
+// A line the full send queue refuses is one red line in the view, with its
+// text, so nothing typed is lost from sight; the lines waiting stay as they were.
+TEST_F(StayingOnline, ALineTheFullQueueRefusesIsOneLineInTheView) {
+  writeIni("[1]\nProduct=RATS\nLocal Hashing=False\n");
+  open();
+  click(w->lblc);
+  logOn(1, "alice");
+  for (qint32 i = 0; i < Quorvane::SendQueueLimit; ++i) conn(1).Send("paste " + QByteArray::number(i));
+  dravel::chat_view::clear(*w->RTBc);
+  type("one too many");
+  dravel::chat_view::settle(*w->RTBc);
+  EXPECT_EQ(view(),
+            (ChatLine{{colours::Red, "Not sent, the send queue has no room (500 lines waiting): one too many\r\n"}}));
+  EXPECT_EQ(w->Bots[1].waiting, Quorvane::SendQueueLimit);
+}
+
 TEST_F(StayingOnline, ReconnectOnDiscAttachesTheHelper) {
   writeIni("[1]\nServer=chat.example\nUsername=alice\nProduct=RATS\nReconnect on Disc=True\nLocal Hashing=False\n");
   open();

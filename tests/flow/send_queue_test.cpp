@@ -222,6 +222,20 @@ TEST(SendQueue, CountsLinesAsTheyWillLeave) {
   EXPECT_EQ(queue.waiting(), 4);
 }
 
+// The queue holds at most kLimit lines, pieces counted: a line that would take
+// it past that is refused whole, and room made by a line leaving is room again.
+TEST(SendQueue, RefusesWholeLinesBeyondItsLimit) {
+  SendQueue queue;
+  for (qsizetype i = 0; i < SendQueue::kLimit - 1; ++i) ASSERT_EQ(queue.append(numbered(int(i % 1000))), 1);
+  EXPECT_EQ(queue.append(QByteArray(200, 'a')), std::nullopt) << "two pieces, one place";
+  EXPECT_EQ(queue.waiting(), SendQueue::kLimit - 1);
+  EXPECT_EQ(queue.append("last"), 1);
+  EXPECT_EQ(queue.append("one more"), std::nullopt);
+  EXPECT_EQ(queue.waiting(), SendQueue::kLimit);
+  EXPECT_TRUE(queue.next(0));
+  EXPECT_EQ(queue.append("one more"), 1);
+}
+
 // A dropped connection keeps the lines; the next connection starts the rule afresh.
 // The host's Disconnect clears them.
 TEST(SendQueue, KeepsLinesAcrossADropAndClearsOnDisconnect) {

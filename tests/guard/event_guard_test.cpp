@@ -65,7 +65,8 @@ private:
 // What a server does, step by step; `call` steps stand for the host's own requests.
 struct ServerStep {
   Sock sock = Sock::Bnet;
-  enum Kind { Connect, Feed, Close, Error, Call } kind = Feed;
+  // AnswerProfile: the answer to the last profile request, under its ID, with `bytes` as the values.
+  enum Kind { Connect, Feed, Close, Error, Call, AnswerProfile } kind = Feed;
   QByteArray bytes;
   std::function<void(Quorvane&)> call;
 };
@@ -101,7 +102,7 @@ QByteArray everyChatEventTwice() {
 Scenario chatScenario() {
   Scenario s = serverSide(fullLogon(Account{}));
   s += call([](Quorvane& q) { q.RequestKey("someone", {"a", "b", "c"}); });
-  s += feedOf(Sock::Bnet, bnetFrame(0x26, dw(1) + dw(3) + dw(0) + nt("someone") + nt("1") + nt("2") + nt("3")));
+  s += ServerStep{Sock::Bnet, ServerStep::AnswerProfile, nt("someone") + nt("1") + nt("2") + nt("3"), {}};
   s += feedOf(Sock::Bnet, bnetFrame(0x0B, nt("One") + nt("Two") + nt("")) +
                               bnetFrame(0x15, QByteArray(16, '\0') + nt("ad.png") + nt("link")));
   s += feedOf(Sock::Bnet, everyChatEventTwice());
@@ -160,6 +161,23 @@ Scenario sendQueue() {
   return s;
 }
 
+// A frame length no frame can have, while the logon waits for the chat
+// server's first reply: InvalidFrame, BnetDisconnected, LogonFailed.
+Scenario impossibleFrame() {
+  const Account a;
+  Scenario s = serverSide(authorization(a) + versionCheck(a).mid(0, 3));
+  s += feedOf(Sock::Bnet, hex("FF 50 03 00 00"));
+  return s;
+}
+
+// A line the full send queue has no room for.
+Scenario fullSendQueue() {
+  return {call([](Quorvane& q) {
+    q.setSendQueue(true);
+    for (qint32 i = 0; i <= Quorvane::SendQueueLimit; ++i) q.Send("line");
+  })};
+}
+
 Scenario simulated() {
   return {call([](Quorvane& q) {
     QByteArray type = "TALK", text = "hi";
@@ -209,6 +227,8 @@ const Row kRows[] = {
     {"SendQueueChanged", sendQueue},
     {"QueuedLineSent", sendQueue},
     {"LogonFailed", refusedVersionCheck},
+    {"InvalidFrame", impossibleFrame},
+    {"SendQueueFull", fullSendQueue},
     {"BNLSConnecting", nullptr},
 };
 
@@ -235,6 +255,13 @@ TEST_P(EventGuard, HostActsFromInsideTheEvent) {
         case ServerStep::Close: socket.raiseClosedByPeer(); break;
         case ServerStep::Error: socket.raiseError(10054, "reset"); break;
         case ServerStep::Call: step.call(*q); break;
+        case ServerStep::AnswerProfile: {
+          QByteArray id;
+          for (const QByteArray& sent : socket.sends)
+            if (sent.startsWith("\xFF\x26")) id = sent.mid(12, 4);
+          socket.feed(bnetFrame(0x26, dw(1) + dw(3) + id + step.bytes));
+          break;
+        }
       }
     }
   }

@@ -188,6 +188,54 @@ QList<Failure> failures(const Account& base) {
               through(fullLogon(realm), "realm 0x01") + QList<Step>{peerClose(Sock::Realm), event("RealmDisconnected")},
               "RealmClosed", "The realm server closed the connection during the realm logon.", Open, Open, Shut});
 
+  // Replies the logon cannot go on from: both connections close, BNLS first,
+  // and the sentence names the packet and what was wrong with it.
+  const QList<Step> closeBoth = {closed(Sock::BNLS), closed(Sock::Bnet)};
+  const auto unexpected = [&](const char* name, const Account& a, const QString& upTo, const QByteArray& reply,
+                              const QByteArray& description) {
+    out.append({name, a, through(fullLogon(a), upTo) + QList<Step>{feed(Sock::Bnet, reply, "unexpected")} + closeBoth,
+                "UnexpectedReply", description, Shut, Shut});
+  };
+  const QByteArray noFormula =
+      bnetFrame(0x50, dw(0) + dw(rats.serverToken) + dw(0) + rats.archiveTime + nt(rats.archive));
+  unexpected("AuthInfoWithoutFormula", rats, "protocol byte and 0x50", noFormula,
+             "The chat server sent a packet 0x50 of " + QByteArray::number(noFormula.size()) +
+                 " bytes, too short to hold a version-check formula; the connections were closed.");
+  unexpected("VerdictUnknown", rats, "0x51", statusReply(0x51, 0x0102),
+             "The chat server answered the version and CD-key check (packet 0x51) with the result 0x0102, which the "
+             "logon does not know; the connections were closed.");
+  unexpected("LogonStatusUnknown", rats, "0x3A", bnetFrame(0x3A, dw(6) + nt("Closed for abuse")),
+             "The chat server answered the account logon (packet 0x3A) with the status 0x06, which the logon does not "
+             "know; the connections were closed. The server adds \"Closed for abuse\".");
+  unexpected("LogonStatusCutShort", rats, "0x3A", bnetFrame(0x3A, w(0)),
+             "The chat server sent a packet 0x3A of 6 bytes, too short to hold its status; the connections were "
+             "closed.");
+  unexpected("Warcraft3ChallengeCutShort", war3, "0x53", bnetFrame(0x53, dw(0) + QByteArray(40, 'S')),
+             "The chat server accepted the logon challenge (packet 0x53) but sent 40 of the 64 bytes of salt and "
+             "server key; the connections were closed.");
+  unexpected("Warcraft3ProofStatusUnknown", war3, "0x54",
+             bnetFrame(0x54, dw(0x0F) + QByteArray(20, '\0') + nt("Try later")),
+             "The chat server answered the logon proof (packet 0x54) with the status 0x0F, which the logon does not "
+             "know; the connections were closed. The server adds \"Try later\".");
+
+  const QByteArray impossible =
+      "The chat server sent a packet 0x50 with the length 3, which no packet can have; the "
+      "connection was closed.";
+  out.append({"ImpossibleFrameLengthBeforeChat", rats,
+              through(fullLogon(rats), "protocol byte and 0x50") +
+                  QList<Step>{feed(Sock::Bnet, hex("FF 50 03 00 00"), "impossible length"), closed(Sock::Bnet),
+                              event("InvalidFrame\t" + impossible), event("BnetDisconnected")},
+              "UnexpectedReply", impossible, Open, Shut});
+
+  const QByteArray impossibleBNLS =
+      "The BNLS server sent a message 0x1A with the length 1, which no message can have; "
+      "the connection was closed.";
+  out.append({"ImpossibleBNLSMessageLengthDuringTheLogon", rats,
+              through(fullLogon(rats), "BNLS 0x1A") +
+                  QList<Step>{feed(Sock::BNLS, hex("01 00 1A"), "impossible length"), closed(Sock::BNLS),
+                              event("InvalidFrame\t" + impossibleBNLS), event("BNLSDisconnected")},
+              "UnexpectedReply", impossibleBNLS, Shut, Open});
+
   out.append({"ServerClosesBeforeChat", rats,
               through(fullLogon(rats), "protocol byte and 0x50") +
                   QList<Step>{peerClose(Sock::Bnet), event("BnetDisconnected")},

@@ -46,6 +46,11 @@ ScriptedPeer& ScriptedPeer::closeConnection() {
   return *this;
 }
 
+ScriptedPeer& ScriptedPeer::stopReading() {
+  m_steps.append(Step{Step::StopReading, {}});
+  return *this;
+}
+
 ScriptedPeer& ScriptedPeer::nextClient() {
   m_steps.append(Step{Step::NextClient, {}});
   return *this;
@@ -71,6 +76,7 @@ void ScriptedPeer::onConnection() {
   m_client = next;
   m_client->setParent(this);
   connect(m_client, &QTcpSocket::readyRead, this, [this] {
+    if (!m_reading) return;
     m_received.append(m_client->readAll());
     advance();
   });
@@ -114,6 +120,11 @@ void ScriptedPeer::advance() {
       case Step::Close:
         m_client->flush();
         m_client->disconnectFromHost();
+        ++m_step;
+        break;
+      case Step::StopReading:
+        m_reading = false;
+        m_client->setReadBufferSize(1);  // Qt stops taking bytes from the system
         ++m_step;
         break;
       case Step::NextClient: return;  // until the client connects again

@@ -26,6 +26,9 @@ public:
   // Sends bytes; with pieceSize > 0 in pieces of that size, one event-loop turn apart.
   ScriptedPeer& send(const QByteArray& bytes, int pieceSize = 0);
   ScriptedPeer& closeConnection();
+  // From here on nothing more is read: the client's bytes stay in the system's
+  // buffers until they are full, as with a server that has stopped reading.
+  ScriptedPeer& stopReading();
   // The client connects once more (after the component closed its connection):
   // the rest of the script plays on the new connection.
   ScriptedPeer& nextClient();
@@ -39,7 +42,7 @@ public:
 
 private:
   struct Step {
-    enum Kind { Expect, Send, Close, NextClient } kind;
+    enum Kind { Expect, Send, Close, NextClient, StopReading } kind;
     QByteArray bytes;
     int pieceSize = 0;
   };
@@ -58,6 +61,7 @@ private:
   QTimer m_lifetime;
   QString m_failure;
   bool m_clientGone = false;
+  bool m_reading = true;
 };
 
 }  // namespace kit

@@ -83,7 +83,8 @@ TEST(HostInsideTheTellingEvent, DisconnectStillHearsWhyReconnectStartsAfresh) {
 }
 
 // Every reason word of the public header is the word of some case here, but
-// two: Timeout (its own tests) and CDKeyMalformed (refused before anything is sent).
+// three: Timeout (its own tests), CDKeyMalformed (refused before anything is
+// sent) and ServerUnproven (local hashing's own tests).
 TEST(ReasonWords, EachCaseUsesAWordOfThePublicHeader) {
   const QByteArrayList words = {
       quorvane::logon_failure::BNLSAuthorization, quorvane::logon_failure::BNLSVersionCheck,
@@ -95,7 +96,7 @@ TEST(ReasonWords, EachCaseUsesAWordOfThePublicHeader) {
       quorvane::logon_failure::WrongPassword,     quorvane::logon_failure::PasswordChangeRefused,
       quorvane::logon_failure::RealmRefused,      quorvane::logon_failure::CharacterRefused,
       quorvane::logon_failure::RealmClosed,       quorvane::logon_failure::ServerClosed,
-      quorvane::logon_failure::SocketError};
+      quorvane::logon_failure::SocketError,       quorvane::logon_failure::UnexpectedReply};
   QByteArrayList used;
   for (const Failure& f : failures(Account{})) {
     EXPECT_TRUE(words.contains(f.reason)) << f.name;

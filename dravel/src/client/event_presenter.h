@@ -65,6 +65,7 @@ public:
   void attachReconnector(quorvane::Reconnector& reconnector, int index);
   void SendQueueChanged(int Index, qint32 Waiting);
   void QueuedLineSent(int Index, const QByteArray& Message);
+  void SendQueueFull(int Index, const QByteArray& Message, qint32 Waiting);
   void ReconnectScheduled(int Index, qint32 Seconds);
   void GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description);
 

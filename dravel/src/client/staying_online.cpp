@@ -72,6 +72,8 @@ void Mainfrm::showWaiting() {
 void EventPresenter::attachStayingOnline(Quorvane& c, int i) {
   QObject::connect(&c, &Quorvane::SendQueueChanged, &w, [this, i](qint32 waiting) { SendQueueChanged(i, waiting); });
   QObject::connect(&c, &Quorvane::QueuedLineSent, &w, [this, i](const QByteArray& line) { QueuedLineSent(i, line); });
+  QObject::connect(&c, &Quorvane::SendQueueFull, &w,
+                   [this, i](const QByteArray& line, qint32 waiting) { SendQueueFull(i, line, waiting); });
 }
 
 void EventPresenter::attachReconnector(quorvane::Reconnector& r, int i) {
@@ -93,6 +95,13 @@ void EventPresenter::QueuedLineSent(int Index, const QByteArray& Message) {
   const qint16 n = botOf(Index);
   record(n, {{SteelBlue, shownText(w.ownChatName(n))},
              {White, QStringLiteral(": ") + shownText(decodeText(Message)) + QLatin1String(kLineEnd)}});
+}
+
+// One line per refused line, with its text, so nothing typed is lost from sight.
+void EventPresenter::SendQueueFull(int Index, const QByteArray& Message, qint32 Waiting) {
+  record(botOf(Index),
+         wholeLine(Red, QStringLiteral("Not sent, the send queue has no room (%1 lines waiting): ").arg(Waiting) +
+                            decodeText(Message)));
 }
 
 void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {

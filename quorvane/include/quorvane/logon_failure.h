@@ -46,5 +46,11 @@ inline constexpr char ServerClosed[] = "ServerClosed";
 inline constexpr char SocketError[] = "SocketError";
 // The logon did not finish in time.
 inline constexpr char Timeout[] = "Timeout";
+// A server answered with what the logon cannot go on from: a status or result
+// it does not know, a reply cut short, a frame length no frame can have.
+inline constexpr char UnexpectedReply[] = "UnexpectedReply";
+// With local hashing, the Warcraft III chat server could not prove that it
+// holds the account (a wrong proof, or a server key no such server sends).
+inline constexpr char ServerUnproven[] = "ServerUnproven";
 
 }  // namespace quorvane::logon_failure

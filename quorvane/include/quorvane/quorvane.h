@@ -118,8 +118,19 @@ public:
   void Send(const QByteArray& Message);
   // Drops every line waiting in the send queue.
   void ClearSendQueue();
+  // The most lines (pieces of cut lines counted one by one) the send queue holds.
+  static const qint32 SendQueueLimit;
+  // Bytes given to the Battle.net connection that have not left yet: those in
+  // the program's buffer and, where the system tells, those sent but not yet
+  // acknowledged by the server's side. 0 when not connected.
+  qint64 UnsentBytes() const;
 
   // Profile keys: RequestKey(account, names...), WriteKey(account, names..., values...).
+  // Each request goes out under an ID of its own, and each answer raises
+  // KeyReturn for the names of the request it echoes the ID of: requests made
+  // one after another are answered one after another, and an answer no
+  // request waits for raises nothing. A request made while not connected
+  // sends nothing and waits for nothing.
   void RequestKey(const QByteArray& Username, const QList<QByteArray>& saMyArray);
   void WriteKey(const QByteArray& Username, const QList<QByteArray>& saMyArray);
 
@@ -188,6 +199,14 @@ signals:
   void SendQueueChanged(qint32 Waiting);
   // A line left the send queue, as sent: each piece of a cut line on its own.
   void QueuedLineSent(const QByteArray& Message);
+  // A server sent a frame length no frame can have: its connection is closed,
+  // since nothing after it can be trusted, and its Disconnected event follows
+  // (during a logon that needed it, LogonFailed UnexpectedReply after that).
+  // Description names the server, the frame's ID and the length.
+  void InvalidFrame(const QByteArray& Description);
+  // Send refused a line: the send queue already holds SendQueueLimit lines
+  // (Waiting of them). Nothing of the line was queued.
+  void SendQueueFull(const QByteArray& Message, qint32 Waiting);
 
 private:
   friend class QuorvanePrivate;

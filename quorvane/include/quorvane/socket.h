@@ -29,6 +29,9 @@ public:
   virtual void send(const QByteArray& bytes) = 0;
   virtual QByteArray readAll() = 0;
   virtual SocketState state() const = 0;
+  // Bytes sent that have not left yet (buffered here, or not yet acknowledged
+  // by the peer where the system tells); 0 for a socket that cannot tell.
+  virtual qint64 unsentBytes() const { return 0; }
 
 signals:
   void connected();

@@ -1,7 +1,7 @@
 #include "chat/profile_keys.h"
 
 #include "wire/packet_buffer.h"
-#include "wire/tick_count.h"
+#include "wire/byte_functions.h"
 
 namespace quorvane {
 
@@ -13,14 +13,20 @@ constexpr qsizetype kReplyValuesAt = 16;
 
 }  // namespace
 
-void sendProfileKeyRequest(PacketBuffer& p, Socket& bnet, const QByteArray& username,
+void sendProfileKeyRequest(PacketBuffer& p, Socket& bnet, quint32 requestId, const QByteArray& username,
                            const QList<QByteArray>& keyNames) {
   p.InsertDWORD(1);
   p.InsertDWORD(static_cast<qint32>(keyNames.size()));
-  p.InsertDWORD(static_cast<qint32>(tickCount()));
+  p.InsertDWORD(static_cast<qint32>(requestId));
   p.InsertNTString(username);
   for (const QByteArray& name : keyNames) p.InsertNTString(name);
   p.SendPacket(bnet, kReadKeys);
+}
+
+std::optional<quint32> readProfileRequestId(const QByteArray& frame) {
+  constexpr qsizetype kRequestIdAt = 12;
+  if (frame.size() < kRequestIdAt + 4) return std::nullopt;
+  return static_cast<quint32>(dwordAt(frame, kRequestIdAt));
 }
 
 // The zero-terminated values; the empty piece after the last terminator is not one.

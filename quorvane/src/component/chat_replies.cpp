@@ -7,14 +7,15 @@
 namespace quorvane {
 
 bool handleProfileReply(QuorvanePrivate& d, const QByteArray& frame) {
+  const std::optional<quint32> id = readProfileRequestId(frame);
+  if (!id) return true;
   // Taken before raising anything, so a host that asks again from a KeyReturn
-  // handler keeps its new names waiting.
-  QList<QByteArray> names;
-  names.swap(d.session.pendingKeys);
-  if (names.isEmpty()) return true;
+  // handler keeps its new request waiting.
+  const std::optional<QList<QByteArray>> names = d.session.profileRequests.take(*id);
+  if (!names) return true;  // no request of ours waits under that ID
   const QList<QByteArray> values = readProfileValues(frame);
-  for (qsizetype i = 0; i < names.size() && i < values.size(); ++i)
-    if (!d.relay.raise(&Quorvane::KeyReturn, names[i], values[i])) return false;
+  for (qsizetype i = 0; i < names->size() && i < values.size(); ++i)
+    if (!d.relay.raise(&Quorvane::KeyReturn, (*names)[i], values[i])) return false;
   return true;
 }
 

@@ -10,8 +10,8 @@ namespace quorvane {
 // The chat server's answers that become events of their own. Each returns
 // whether the component still exists.
 
-// 0x26, a profile key request's answer: one KeyReturn per waiting name that
-// has a value, in the order asked.
+// 0x26, a profile key request's answer: one KeyReturn per name of the request
+// waiting under the answer's ID that has a value, in the order asked.
 bool handleProfileReply(QuorvanePrivate& d, const QByteArray& frame);
 // 0x0B: one ChannelList per channel name.
 bool handleChannelList(QuorvanePrivate& d, const QByteArray& frame);

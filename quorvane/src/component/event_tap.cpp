@@ -54,6 +54,8 @@ EventTap::EventTap(Quorvane* component, Callback callback, bool includeDebugger)
   tap(component, &Quorvane::LogonFailed);
   tap(component, &Quorvane::SendQueueChanged);
   tap(component, &Quorvane::QueuedLineSent);
+  tap(component, &Quorvane::InvalidFrame);
+  tap(component, &Quorvane::SendQueueFull);
 }
 
 QByteArray escapeBytes(const QByteArray& bytes) {

@@ -12,6 +12,7 @@
 #include "net/server_address.h"
 #include "wire/byte_functions.h"
 #include "wire/product_codes.h"
+#include "wire/tick_count.h"
 
 #include <QMetaMethod>
 
@@ -106,6 +107,7 @@ void Quorvane::Connect() {
   listenToChatbot(*this, d->relay, *s.chatbot);
   s.bnetIn.clear();
   s.bnlsIn.clear();
+  s.profileRequests.clear();        // no answer to them can come on a new connection
   if (!keysFitForLogon(s)) return;  // refused before anything is sent, or the host is gone
   const ServerAddress bnls = splitServerAddress(s.settings.BNLSServer, kBNLSPort);
   if (!s.wsBNLS->connectTo(bnls.host, bnls.port)) return;
@@ -133,10 +135,17 @@ void Quorvane::Send(const QByteArray& Message) {
 
 void Quorvane::ClearSendQueue() { (void)clearSendQueue(*d); }
 
+const qint32 Quorvane::SendQueueLimit = static_cast<qint32>(SendQueue::kLimit);
+
+qint64 Quorvane::UnsentBytes() const { return d->session.wsBnet->unsentBytes(); }
+
 void Quorvane::RequestKey(const QByteArray& Username, const QList<QByteArray>& saMyArray) {
   Session& s = d->session;
-  s.pendingKeys = saMyArray;  // replacing any names still waiting
-  sendProfileKeyRequest(s.buffer, *s.wsBnet, Username, saMyArray);
+  // A request that cannot go out waits for nothing.
+  if (s.wsBnet->state() != SocketState::Connected) return;
+  const quint32 id = s.profileRequests.newId(tickCount());
+  s.profileRequests.add(id, saMyArray);
+  sendProfileKeyRequest(s.buffer, *s.wsBnet, id, Username, saMyArray);
 }
 
 void Quorvane::WriteKey(const QByteArray& Username, const QList<QByteArray>& saMyArray) {

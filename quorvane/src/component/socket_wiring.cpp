@@ -6,6 +6,7 @@
 #include "logon/logon_outcome.h"
 #include "logon/logon_replies.h"
 #include "logon/realm_conversation.h"
+#include "logon/refusal_texts.h"
 
 namespace quorvane {
 
@@ -22,10 +23,20 @@ void lose(QuorvanePrivate& d, SocketRole role, Raise raiseConnectionEvent,
   (void)logonConnectionLost(d.session, attempt, role, failure);
 }
 
+QByteArray describeInvalidFrame(SocketRole role, const Reassembler& in, const QByteArray& header) {
+  switch (role) {
+    case SocketRole::Bnet: return impossibleFrame("chat", "packet", in.idOf(header), in.lengthOf(header));
+    case SocketRole::BNLS: return impossibleFrame("BNLS", "message", in.idOf(header), in.lengthOf(header));
+    case SocketRole::Realm: break;
+  }
+  return impossibleFrame("realm", "message", in.idOf(header), in.lengthOf(header));
+}
+
 // Reads what the socket received and hands each whole frame to the handler,
 // which returns whether the component still exists. A length no frame can have
-// ends the connection: the socket is closed and the host hears `disconnected`,
-// as if the server had closed it.
+// ends the connection: the socket is closed, InvalidFrame says why, the host
+// hears `disconnected` as if the server had closed it, and a logon that needed
+// the connection fails as on any reply it cannot go on from.
 template <typename Handler>
 void pump(QuorvanePrivate& d, SocketRole role, Socket& socket, Reassembler& in, Handler handle,
           void (Quorvane::*disconnected)()) {
@@ -36,7 +47,10 @@ void pump(QuorvanePrivate& d, SocketRole role, Socket& socket, Reassembler& in, 
     if (r == Reassembler::Result::NeedMore) return;
     if (r == Reassembler::Result::Invalid) {
       socket.close();
-      lose(d, role, [&d, disconnected] { return d.relay.raise(disconnected); });
+      const QByteArray why = describeInvalidFrame(role, in, frame);
+      const quint32 attempt = d.session.progress.attempt;
+      if (!d.relay.raise(&Quorvane::InvalidFrame, why) || !d.relay.raise(disconnected)) return;
+      (void)logonStreamInvalid(d.session, attempt, role, why);
       return;
     }
     if (!handle(frame)) return;  // the host destroyed the component from an event

@@ -93,7 +93,8 @@ bool handleEnteredChat(QuorvanePrivate& d, const QByteArray& frame) {
 }
 
 bool queueChatLine(QuorvanePrivate& d, const QByteArray& line) {
-  d.session.sendQueue.append(line);
+  if (!d.session.sendQueue.append(line))
+    return d.relay.raise(&Quorvane::SendQueueFull, line, static_cast<qint32>(d.session.sendQueue.waiting()));
   return drainSendQueue(d);
 }
 

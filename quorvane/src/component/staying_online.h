@@ -43,7 +43,8 @@ void dropConnection(QuorvanePrivate& d);
 // the queue opens and keep-alive starts. Returns whether the component still exists.
 bool handleEnteredChat(QuorvanePrivate& d, const QByteArray& frame);
 
-// Send with the queue on: the line joins the queue and leaves when it may.
+// Send with the queue on: the line joins the queue and leaves when it may, or
+// SendQueueFull tells the host that the queue had no room for it.
 bool queueChatLine(QuorvanePrivate& d, const QByteArray& line);
 bool clearSendQueue(QuorvanePrivate& d);
 // SendRemoval with the queue on: the removal joins its lane unless one for that

@@ -4,8 +4,9 @@
 
 namespace quorvane {
 
-qsizetype SendQueue::append(const QByteArray& line) {
+std::optional<qsizetype> SendQueue::append(const QByteArray& line) {
   const QByteArrayList pieces = splitForChat(line);
+  if (waiting() + pieces.size() > kLimit) return std::nullopt;
   m_lines.append(pieces);
   return pieces.size();
 }

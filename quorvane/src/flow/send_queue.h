@@ -25,8 +25,17 @@ namespace quorvane {
 // rule counts both lanes together. Each user has at most one removal waiting.
 class SendQueue {
 public:
-  // Appends a line as the packets it will leave as; returns how many.
-  qsizetype append(const QByteArray& line);
+  // The most lines that may wait, pieces counted one by one. At the servers'
+  // pace (about 4 seconds a line) the last of them leaves some 36 minutes
+  // later: a paste any longer is no longer conversation. With chat cut into
+  // pieces of at most 160 bytes, a full queue holds under 150 KB (86 KiB for
+  // lines of 60 characters). Removals count too, but are never refused: there
+  // is at most one per user in the channel.
+  static constexpr qsizetype kLimit = 500;
+
+  // Appends a line as the packets it will leave as; returns how many. Refuses
+  // the whole line (none when it would take the queue past kLimit).
+  std::optional<qsizetype> append(const QByteArray& line);
   // Appends a removal of `user`, one packet; false, and nothing appended, when
   // one for that user is already waiting (names compared case-insensitively,
   // as the server compares them) or the line is empty.

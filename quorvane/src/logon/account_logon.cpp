@@ -6,6 +6,7 @@
 #include "logon/logon_replies.h"
 #include "logon/password_hash.h"
 #include "logon/realm_request.h"
+#include "logon/refusal_texts.h"
 #include "logon/warcraft3_requests.h"
 #include "session/session.h"
 #include "wire/byte_functions.h"
@@ -44,7 +45,7 @@ void startAccountLogon(Session& s) {
 }
 
 bool handleLogonResponse(Session& s, const QByteArray& frame) {
-  if (frame.size() < 8) return true;  // no status
+  if (frame.size() < 8) return failOnUnexpectedReply(s, shortReply(0x3A, frame.size(), "its status"));
   switch (byteAt(frame, 4)) {
     case 0:
       if (!logsOnToRealm(s.settings)) logonNeedsNoMoreBNLS(s);
@@ -72,7 +73,14 @@ bool handleLogonResponse(Session& s, const QByteArray& frame) {
       return failLogon(s, attempt, logon_failure::WrongPassword,
                        "The chat server refused the password of the account " + account(s.settings) + ".");
     }
-    default: return true;
+    default: {
+      // Some servers explain the status (a closed account, say) in the text after it.
+      const QByteArray text = stringAt(frame, 8);
+      QByteArray why =
+          unknownReplyValue("the account logon (packet 0x3A)", "status", static_cast<quint32>(dwordAt(frame, 4)), 2);
+      if (!text.isEmpty()) why += " The server adds \"" + text + "\".";
+      return failOnUnexpectedReply(s, why);
+    }
   }
 }
 
@@ -80,7 +88,7 @@ bool handleLogonResponse(Session& s, const QByteArray& frame) {
 // server refused to create it (the name is taken or not allowed).
 bool handleAccountCreated(Session& s, const QByteArray& frame) {
   const std::optional<bool> created = readAccountCreated(frame);
-  if (!created) return true;  // no status
+  if (!created) return failOnUnexpectedReply(s, shortReply(0x2A, frame.size(), "its result"));
   if (!*created)
     return failLogon(s, s.progress.attempt, logon_failure::AccountCreationFailed,
                      "The chat server refused to create the account " + account(s.settings) + ".");

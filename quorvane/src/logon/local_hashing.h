@@ -39,9 +39,10 @@ void sendLocalAccountCreation(Session& s);
 
 // Whether the server's 0x54 acceptance carries the proof M2 that only a server
 // holding the account's verifier can give. When it does not, the logon fails
-// (LogonEvent 1) and both connections close: that server is not the account's.
+// (LogonEvent 1), both connections close (that server is not the account's),
+// and LogonFailed ServerUnproven gives `description`.
 bool serverProvedAccount(Session& s, const QByteArray& frame);
-bool refuseUnprovenServer(Session& s);
+bool refuseUnprovenServer(Session& s, const QByteArray& description);
 
 // BNLS replies that answer requests local hashing never sends; one that arrives
 // anyway is not acted on.

@@ -1,5 +1,6 @@
 #include "logon/logon_outcome.h"
 
+#include "logon/end_logon.h"
 #include "session/session.h"
 
 #include <quorvane/logon_failure.h>
@@ -84,6 +85,17 @@ bool logonConnectionLost(Session& s, quint32 attempt, SocketRole connection,
                                : QByteArray("The realm server closed the connection during the realm logon."));
   }
   return true;
+}
+
+bool failOnUnexpectedReply(Session& s, const QByteArray& description) {
+  if (!s.progress.underWay) return true;
+  endLogon(s);
+  return failLogon(s, s.progress.attempt, logon_failure::UnexpectedReply, description);
+}
+
+bool logonStreamInvalid(Session& s, quint32 attempt, SocketRole connection, const QByteArray& description) {
+  if (connection == SocketRole::BNLS && !s.progress.needsBNLS) return true;  // its part of the logon is done
+  return failLogon(s, attempt, logon_failure::UnexpectedReply, description);
 }
 
 bool onLogonTimeout(Session& s) {

@@ -25,6 +25,12 @@ void logonNeedsNoMoreBNLS(Session& s);
 // the telling event. Returns whether the component still exists.
 [[nodiscard]] bool failLogon(Session& s, quint32 attempt, const char* reason, const QByteArray& description);
 
+// A chat server reply the logon cannot go on from (a status or result it does
+// not know, a reply cut short): BNLS closes, then Battle.net, and LogonFailed
+// UnexpectedReply gives `description`. Outside a logon (a stray reply in chat)
+// nothing happens. Returns whether the component still exists.
+[[nodiscard]] bool failOnUnexpectedReply(Session& s, const QByteArray& description);
+
 // One of the three connections was closed by its server, or failed, and its
 // own event has been raised: the end of the logon, if one still needed it.
 struct SocketFailure {
@@ -33,6 +39,12 @@ struct SocketFailure {
 };
 [[nodiscard]] bool logonConnectionLost(Session& s, quint32 attempt, SocketRole connection,
                                        const std::optional<SocketFailure>& failure);
+
+// A connection was closed because its server sent a frame length no frame can
+// have (its Disconnected event has been raised): the end of a logon that still
+// needed it, as LogonFailed UnexpectedReply with `description`.
+[[nodiscard]] bool logonStreamInvalid(Session& s, quint32 attempt, SocketRole connection,
+                                      const QByteArray& description);
 
 // The logon's time is up: the three connections close and LogonFailed tells why.
 [[nodiscard]] bool onLogonTimeout(Session& s);

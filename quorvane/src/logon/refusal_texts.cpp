@@ -73,4 +73,19 @@ QByteArray characterRefusal(const QByteArray& character, qint32 result) {
   }
 }
 
+QByteArray unknownReplyValue(const char* what, const char* field, quint32 value, int digits) {
+  return QByteArray("The chat server answered ") + what + " with the " + field + " " + hexNumber(value, digits) +
+         ", which the logon does not know; the connections were closed.";
+}
+
+QByteArray shortReply(quint8 packet, qsizetype size, const char* missing) {
+  return "The chat server sent a packet " + hexNumber(packet, 2) + " of " + QByteArray::number(size) +
+         " bytes, too short to hold " + missing + "; the connections were closed.";
+}
+
+QByteArray impossibleFrame(const char* server, const char* kind, quint8 id, qint32 length) {
+  return QByteArray("The ") + server + " server sent a " + kind + " " + hexNumber(id, 2) + " with the length " +
+         QByteArray::number(length) + ", which no " + kind + " can have; the connection was closed.";
+}
+
 }  // namespace quorvane

@@ -25,6 +25,14 @@ QByteArray realmLogonRefusal(const QByteArray& realm, quint32 status);
 // The realm server's answer to the character logon (realm message 0x07).
 QByteArray characterRefusal(const QByteArray& character, qint32 result);
 
+// Replies the logon cannot go on from. `what` names the reply ("the account
+// logon (packet 0x3A)"); `field` what was unknown ("status").
+QByteArray unknownReplyValue(const char* what, const char* field, quint32 value, int digits);
+// A reply too short to hold `missing` ("its status").
+QByteArray shortReply(quint8 packet, qsizetype size, const char* missing);
+// A frame length no frame can have, on the connection to `server` ("chat", "BNLS", "realm").
+QByteArray impossibleFrame(const char* server, const char* kind, quint8 id, qint32 length);
+
 // "0x" and upper-case hexadecimal digits, at least `digits` of them.
 QByteArray hexNumber(quint32 value, int digits);
 

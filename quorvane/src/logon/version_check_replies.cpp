@@ -7,6 +7,7 @@
 #include "logon/logon_replies.h"
 #include "logon/refusal_texts.h"
 #include "session/session.h"
+#include "wire/byte_functions.h"
 #include "wire/product_codes.h"
 
 namespace quorvane {
@@ -56,7 +57,11 @@ void sendVersionAndKeyCheck(Session& s) {
 
 bool handleAuthInfo(Session& s, const QByteArray& frame) {
   const std::optional<AuthInfo> info = readAuthInfo(frame);
-  if (!info) return true;  // cut short: BNLS would only get garbage
+  // Cut short, or with nothing for BNLS to check: no version check can pass.
+  if (!info) return failOnUnexpectedReply(s, shortReply(0x50, frame.size(), "a version-check formula"));
+  if (info->formula.isEmpty())
+    return failOnUnexpectedReply(
+        s, "The chat server sent a packet 0x50 without a version-check formula; the connections were closed.");
   s.logon.serverToken = info->serverToken;
   noteLogonType(s, info->logonType);
   requestVersionCheck(s.buffer, *s.wsBNLS, getbnlsbyte(s.settings.Product), info->archiveTime, info->archiveName,
@@ -66,7 +71,11 @@ bool handleAuthInfo(Session& s, const QByteArray& frame) {
 
 bool handleAuthCheck(Session& s, const QByteArray& frame) {
   const std::optional<qint32> code = readAuthCheckCode(frame);
-  if (!code) return true;  // no verdict, or one not known
+  if (!code) {
+    if (frame.size() < 8) return failOnUnexpectedReply(s, shortReply(0x51, frame.size(), "its result"));
+    return failOnUnexpectedReply(s, unknownReplyValue("the version and CD-key check (packet 0x51)", "result",
+                                                      static_cast<quint32>(wordAt(frame, 4)), 4));
+  }
   if (retryWithBNLSVersionByte(s, *code)) return connectToChatServer(s);
   const quint32 attempt = s.progress.attempt;
   if (!s.events.VersionCheck(*code)) return false;

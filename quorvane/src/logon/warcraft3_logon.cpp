@@ -30,10 +30,13 @@ void requestAccountCreation(Session& s) {
 
 // Status, then the 64 bytes of salt and server key that BNLS turns into the proof.
 bool handleWarcraft3Logon(Session& s, const QByteArray& frame) {
-  if (frame.size() < 8) return true;  // no status
+  if (frame.size() < 8) return failOnUnexpectedReply(s, shortReply(0x53, frame.size(), "its status"));
   switch (byteAt(frame, 4)) {
     case 0:
-      if (frame.size() < 8 + 64) return true;  // the proof would be computed from garbage
+      if (frame.size() < 8 + 64)  // the proof would be computed from garbage
+        return failOnUnexpectedReply(s, "The chat server accepted the logon challenge (packet 0x53) but sent " +
+                                            QByteArray::number(frame.size() - 8) +
+                                            " of the 64 bytes of salt and server key; the connections were closed.");
       return requestLogonProof(s, frame.mid(8, 64));
     case 1:
       if (s.logon.creationAttempted)  // one creation per component
@@ -53,7 +56,7 @@ bool handleWarcraft3Logon(Session& s, const QByteArray& frame) {
 
 // Status 0: created, log on again. Any other: the name was refused.
 bool handleWarcraft3Creation(Session& s, const QByteArray& frame) {
-  if (frame.size() < 8) return true;  // no status
+  if (frame.size() < 8) return failOnUnexpectedReply(s, shortReply(0x52, frame.size(), "its status"));
   if (wordAt(frame, 4) != 0)
     return failLogon(s, s.progress.attempt, logon_failure::AccountCreationFailed,
                      warcraft3CreationRefusal(s.settings.Username, static_cast<quint32>(dwordAt(frame, 4))));
@@ -64,11 +67,14 @@ bool handleWarcraft3Creation(Session& s, const QByteArray& frame) {
 // Status 0x0E is a logon as well: the account only lacks an e-mail address.
 // With local hashing the server must prove it holds the account (M2) first.
 bool handleWarcraft3Proof(Session& s, const QByteArray& frame) {
-  if (frame.size() < 8) return true;  // no status
+  if (frame.size() < 8) return failOnUnexpectedReply(s, shortReply(0x54, frame.size(), "its status"));
   switch (wordAt(frame, 4)) {
     case 0x00:
     case 0x0E:
-      if (s.settings.LocalHashing && !serverProvedAccount(s, frame)) return refuseUnprovenServer(s);
+      if (s.settings.LocalHashing && !serverProvedAccount(s, frame))
+        return refuseUnprovenServer(s, "The chat server accepted the logon of the account \"" + s.settings.Username +
+                                           "\" without proving that it holds the account (packet 0x54 carries a " +
+                                           "wrong proof); the connections were closed.");
       logonNeedsNoMoreBNLS(s);
       if (!s.events.LogonEvent(2)) return false;
       enterChat(s);
@@ -79,7 +85,14 @@ bool handleWarcraft3Proof(Session& s, const QByteArray& frame) {
       return failLogon(s, attempt, logon_failure::WrongPassword,
                        "The chat server refused the password of the account \"" + s.settings.Username + "\".");
     }
-    default: return true;
+    default: {
+      // Some servers explain a refusal in the text after the proof.
+      const QByteArray text = stringAt(frame, 28);
+      QByteArray why =
+          unknownReplyValue("the logon proof (packet 0x54)", "status", static_cast<quint32>(dwordAt(frame, 4)), 2);
+      if (!text.isEmpty()) why += " The server adds \"" + text + "\".";
+      return failOnUnexpectedReply(s, why);
+    }
   }
 }
 

@@ -2,6 +2,11 @@
 
 #include <QSignalBlocker>
 
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
+
 namespace quorvane {
 
 QtSocket::QtSocket(QObject* parent) : Socket(parent) {
@@ -36,6 +41,18 @@ void QtSocket::close() {
 void QtSocket::send(const QByteArray& bytes) { m_socket.write(bytes); }
 
 QByteArray QtSocket::readAll() { return m_socket.readAll(); }
+
+qint64 QtSocket::unsentBytes() const {
+  if (m_socket.state() != QAbstractSocket::ConnectedState) return 0;
+  qint64 unsent = m_socket.bytesToWrite();
+#ifdef Q_OS_LINUX
+  // What the system holds and the peer has not acknowledged: a peer that stops
+  // reading leaves it there once its own buffer is full.
+  int queued = 0;
+  if (::ioctl(static_cast<int>(m_socket.socketDescriptor()), SIOCOUTQ, &queued) == 0 && queued > 0) unsent += queued;
+#endif
+  return unsent;
+}
 
 SocketState QtSocket::state() const {
   switch (m_socket.state()) {

@@ -21,6 +21,7 @@ public:
   void send(const QByteArray& bytes) override;
   QByteArray readAll() override;
   SocketState state() const override;
+  qint64 unsentBytes() const override;
 
 private:
   void onError(QAbstractSocket::SocketError code);

@@ -5,6 +5,7 @@
 #include <quorvane/socket.h>
 
 #include "chat/bnetchat.h"
+#include "chat/profile_requests.h"
 #include "flow/send_queue.h"
 #include "session/events.h"
 #include "session/local_hashing_state.h"
@@ -87,8 +88,8 @@ struct Session {
   LogonState logon;
   LocalHashingState local;
   LogonProgress progress;
-  QList<QByteArray> pendingKeys;  // profile key names awaiting the 0x26 reply
-  SendQueue sendQueue;            // chat lines waiting to leave (the SendQueue property)
+  ProfileRequests profileRequests;  // profile key requests awaiting their 0x26 answers
+  SendQueue sendQueue;              // chat lines waiting to leave (the SendQueue property)
 };
 
 }  // namespace quorvane

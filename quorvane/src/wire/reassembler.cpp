@@ -16,6 +16,7 @@ Reassembler::Result Reassembler::next(QByteArray& frame) {
   if (buffered() < m_format.minBuffered) return Result::NeedMore;
   const qint32 length = wordAt(m_buffer, m_start + m_format.lengthOffset);
   if (length < m_format.headerSize || length >= 0x8000) {
+    frame = m_buffer.mid(m_start, m_format.headerSize);
     clear();
     return Result::Invalid;
   }
@@ -25,6 +26,13 @@ Reassembler::Result Reassembler::next(QByteArray& frame) {
   if (m_start == m_buffer.size()) clear();
   return Result::Frame;
 }
+
+quint8 Reassembler::idOf(const QByteArray& header) const {
+  // Battle.net: 0xFF, ID, length; BNLS and realm: length, ID.
+  return static_cast<quint8>(byteAt(header, m_format.lengthOffset == 0 ? 2 : 1));
+}
+
+qint32 Reassembler::lengthOf(const QByteArray& header) const { return wordAt(header, m_format.lengthOffset); }
 
 void Reassembler::clear() {
   m_buffer.clear();

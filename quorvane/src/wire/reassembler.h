@@ -27,8 +27,12 @@ public:
   void append(const QByteArray& bytes);
   // Takes the next whole frame into `frame`. Invalid means the stream holds a
   // length no frame can have (shorter than the header, or 0x8000 and more):
-  // the buffer is dropped, since nothing after it can be trusted.
+  // `frame` then holds the header that carried it, and the buffer is dropped,
+  // since nothing after it can be trusted.
   Result next(QByteArray& frame);
+  // The ID and the length field of a header `next` found invalid.
+  quint8 idOf(const QByteArray& header) const;
+  qint32 lengthOf(const QByteArray& header) const;
   void clear();
   qsizetype buffered() const { return m_buffer.size() - m_start; }
 
