@@ -31,7 +31,8 @@ enum class Setting {
   UseRealm,
   BNLSBotID,
   BNLSBotPassword,
-  LocalHashing
+  LocalHashing,
+  Proxy
 };
 
 struct SimulateRequest {

@@ -24,12 +24,13 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
   EXPECT_EQ(loaded, BotSettings{});
   EXPECT_EQ(ini.SectionName, QStringLiteral("2"));
   dravel::SaveBotSettings(ini, 2, loaded);
-  EXPECT_EQ(t.read(), QByteArray("[1]\nServer=keep\n\n[2]\n"
-                                 "CD-Key=\nServer=\nProduct=\nPassword=\nUsername=\nHome Channel=\n"
-                                 "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
-                                 "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
-                                 "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
-                                 "BNLS Server=\nLocal Hashing=True\nChat Logs=True\n"));
+  EXPECT_EQ(t.read(),
+            QByteArray("[1]\nServer=keep\n\n[2]\n"
+                       "CD-Key=\nServer=\nProduct=\nPassword=\nUsername=\nHome Channel=\n"
+                       "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
+                       "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
+                       "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
+                       "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nProxy=\nPassword in Keyring=False\n"));
 }
 
 TEST(BotSettings, AnExistingSectionGetsOnlyTheChangedKeys) {
@@ -83,6 +84,8 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   s.DownloadAds = true;
   s.BNLSServer = QStringLiteral("bnls.example");
   s.ChatLogs = false;
+  s.Proxy = QStringLiteral("socks5://me:p%40ss@127.0.0.1:1080");
+  s.PasswordInKeyring = true;
   dravel::SaveBotSettings(ini, 3, s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 3), s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 4), BotSettings{});
@@ -90,7 +93,8 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   // Switches are independent: each one alone comes back alone.
   bool BotSettings::*const switches[] = {&BotSettings::ConnectToRealm,    &BotSettings::DisplayTimestamp,
                                          &BotSettings::EnterLeaveNotices, &BotSettings::ReconnectOnDisc,
-                                         &BotSettings::WhisperWindow,     &BotSettings::DownloadAds};
+                                         &BotSettings::WhisperWindow,     &BotSettings::DownloadAds,
+                                         &BotSettings::PasswordInKeyring};
   for (bool BotSettings::*const sw : switches) {
     BotSettings one;
     one.*sw = true;

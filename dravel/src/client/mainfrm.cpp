@@ -244,17 +244,22 @@ void Mainfrm::lblc_Click() {
 
 void Mainfrm::connectBot(qint16 n) {
   if (n < 1 || n > BotCount) return;
+  Settings[n] = LoadBotSettings(Ini, n);
+  if (readPasswordThenConnect(n)) return;  // Connect goes on once the keyring answers
+  connectComponent(n, Settings[n].Password);
+}
+
+void Mainfrm::connectComponent(qint16 n, const QString& password) {
   Quorvane& c = *conn[n - 1];
   c.setBNLSBotID(kBNLSBotID);
   c.setBNLSBotPassword(kBNLSBotPassword);
-  Settings[n] = LoadBotSettings(Ini, n);
   QCoreApplication::processEvents();
   const BotSettings& s = Settings[n];
   c.setCDKey(s.CDKey.toUtf8());
   c.setLODKey(s.LoDCDKey.toUtf8());
   c.setProduct(s.Product.toUtf8());
   c.setHomeChannel(s.HomeChannel.toUtf8());
-  c.setPassword(s.Password.toUtf8());
+  c.setPassword(password.toUtf8());
   c.setUsername(s.Username.toUtf8());
   c.setCharacter(s.RealmChar.toUtf8());
   c.setRealm(s.Realm.toUtf8());
@@ -267,6 +272,7 @@ void Mainfrm::connectBot(qint16 n) {
   c.setKeepAlive(kKeepAliveSeconds);
   useReconnector(n, s.ReconnectOnDisc);
   c.setLogonTimeout(kLogonTimeout);
+  c.setProxy(s.Proxy.toUtf8());
   c.Disconnect();
   c.Connect();
 }

@@ -50,6 +50,7 @@ private:
   QLineEdit* txtrc;
   QLineEdit* txtlod;
   QLineEdit* txtbnls;
+  QLineEdit* txtproxy;
   QButtonGroup* prod;
   QCheckBox* chkcr;
   QCheckBox* chkdt;
@@ -59,6 +60,7 @@ private:
   QCheckBox* chkdab;
   QCheckBox* chklh;
   QCheckBox* chklog;
+  QCheckBox* chkkr;
 };
 
 }  // namespace dravel

@@ -46,5 +46,9 @@ inline constexpr char ServerClosed[] = "ServerClosed";
 inline constexpr char SocketError[] = "SocketError";
 // The logon did not finish in time.
 inline constexpr char Timeout[] = "Timeout";
+// The proxy could not be reached, refused or closed a connection, or refused the user name and password.
+inline constexpr char ProxyFailed[] = "ProxyFailed";
+// The Proxy setting is not a socks5:// URL; refused before anything is sent.
+inline constexpr char ProxyInvalid[] = "ProxyInvalid";
 
 }  // namespace quorvane::logon_failure

@@ -15,6 +15,14 @@ enum class SocketState { Closed, Connecting, Connected, Closing };
 // Which of the component's three connections a socket serves.
 enum class SocketRole { BNLS, Bnet, Realm };
 
+// A SOCKS5 proxy that connections go through; an empty host: none, connect directly.
+struct SocksProxy {
+  QByteArray host;
+  quint16 port = 0;
+  QByteArray user;  // empty: no user name and password
+  QByteArray password;
+};
+
 // An asynchronous TCP client socket as the component sees it. Closing it
 // locally raises no notification; only the peer's close raises closedByPeer.
 class QUORVANE_EXPORT Socket : public QObject {
@@ -29,6 +37,12 @@ public:
   virtual void send(const QByteArray& bytes) = 0;
   virtual QByteArray readAll() = 0;
   virtual SocketState state() const = 0;
+  // Connections started from now on go through this proxy. A socket that
+  // cannot use one ignores it.
+  virtual void setProxy(const SocksProxy& proxy) { (void)proxy; }
+  // Whether the last error was the proxy's own: it could not be reached,
+  // refused or closed the connection, or refused the user name and password.
+  virtual bool failedAtProxy() const { return false; }
 
 signals:
   void connected();

@@ -18,7 +18,7 @@ const char* const PermanentReasons[] = {
     logon_failure::CDKeyBanned,       logon_failure::CDKeyMalformed,
     logon_failure::AccountMissing,    logon_failure::AccountCreationFailed,
     logon_failure::WrongPassword,     logon_failure::PasswordChangeRefused,
-    logon_failure::CharacterRefused,
+    logon_failure::CharacterRefused,  logon_failure::ProxyInvalid,
 };
 
 }  // namespace

@@ -51,6 +51,8 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.BNLSServer = ini.GetString(QStringLiteral("BNLS Server"), none);
   s.LocalHashing = ParseIniBoolean(ini.GetString(QStringLiteral("Local Hashing"), QStringLiteral("True")));
   s.ChatLogs = ParseIniBoolean(ini.GetString(QStringLiteral("Chat Logs"), QStringLiteral("True")));
+  s.Proxy = ini.GetString(QStringLiteral("Proxy"), none);
+  s.PasswordInKeyring = ParseIniBoolean(ini.GetString(QStringLiteral("Password in Keyring"), no));
   return s;
 }
 
@@ -87,6 +89,8 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"BNLS Server", s.BNLSServer, !same(s.BNLSServer, held.BNLSServer)},
       {"Local Hashing", boolText(s.LocalHashing), s.LocalHashing != held.LocalHashing},
       {"Chat Logs", boolText(s.ChatLogs), s.ChatLogs != held.ChatLogs},
+      {"Proxy", s.Proxy, !same(s.Proxy, held.Proxy)},
+      {"Password in Keyring", boolText(s.PasswordInKeyring), s.PasswordInKeyring != held.PasswordInKeyring},
   };
   for (const Key& key : keys) {
     if ((whole || key.changed) && !ini.WriteString(QLatin1String(key.name), key.value, error)) {

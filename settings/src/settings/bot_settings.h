@@ -33,6 +33,12 @@ struct BotSettings {
   bool LocalHashing = true;
   // Each day's chat of the bot goes to a text file.
   bool ChatLogs = true;
+  // socks5://[user:password@]host:port for the bot's three connections; empty: none.
+  QString Proxy;
+  // The password lives in the desktop keyring (Password is then empty, or
+  // holds one still waiting to move there). Off by default, so that the file
+  // stays whole for the programs that share it.
+  bool PasswordInKeyring = false;
 
   friend bool operator==(const BotSettings&, const BotSettings&) = default;
 };
