@@ -5,7 +5,8 @@
 #   dravel            the chat client, its menu entry and icons
 # Each is made from the build tree's own binaries; prepare_staging.cmake drops
 # the RPATH of the staged copies (a package's programs find the library in the
-# system's folder) and adds each package's copyright and changelog.
+# system's folder) and adds each package's copyright and changelog. The
+# programs and the library are stripped.
 # scripts/build_packages.sh builds them.
 
 set(CPACK_GENERATOR DEB)
@@ -31,8 +32,12 @@ set(CPACK_QUORVANE_DOC_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 set(CPACK_DEBIAN_LIBQUORVANE_PACKAGE_NAME libquorvane${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_LIBQUORVANE_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_LIBQUORVANE_PACKAGE_GENERATE_SHLIBS ON)
+# The library's shlibs file (only a package with a shared library gets one) and
+# the ldconfig trigger that a package with a shared library activates.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CPACK_DEBIAN_LIBQUORVANE_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/triggers)
+set(CPACK_DEBIAN_LIBQUORVANE_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_COMPONENT_LIBQUORVANE_DESCRIPTION
     "connection component for the classic Battle.net chat service\n\
 Quorvane logs a bot on to a Battle.net chat server (through a BNLS server,\n\
