@@ -72,6 +72,8 @@ BotSettings sample(int variant) {
   s.BNLSServer = QStringLiteral("bnls") + v + QStringLiteral(".example");
   s.LocalHashing = variant % 2;
   s.ChatLogs = variant % 2;
+  s.Proxy = QStringLiteral("socks5://u") + v + QStringLiteral(":p@127.0.0.1:1080");
+  s.PasswordInKeyring = variant % 2;
   return s;
 }
 
@@ -87,12 +89,13 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
       {"txtuser", &BotSettings::Username},    {"txtpass", &BotSettings::Password}, {"txtserver", &BotSettings::Server},
       {"txtchan", &BotSettings::HomeChannel}, {"txtcdkey", &BotSettings::CDKey},   {"txtrealm", &BotSettings::Realm},
       {"txtidle", &BotSettings::AntiIdle},    {"txtrc", &BotSettings::RealmChar},  {"txtlod", &BotSettings::LoDCDKey},
-      {"txtbnls", &BotSettings::BNLSServer}};
+      {"txtbnls", &BotSettings::BNLSServer},  {"txtproxy", &BotSettings::Proxy}};
   const std::pair<const char*, bool BotSettings::*> checks[] = {
       {"chkcr", &BotSettings::ConnectToRealm},     {"chkdt", &BotSettings::DisplayTimestamp},
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
       {"chkuww", &BotSettings::WhisperWindow},     {"chkdab", &BotSettings::DownloadAds},
-      {"chklh", &BotSettings::LocalHashing},       {"chklog", &BotSettings::ChatLogs}};
+      {"chklh", &BotSettings::LocalHashing},       {"chklog", &BotSettings::ChatLogs},
+      {"chkkr", &BotSettings::PasswordInKeyring}};
   for (const auto& [name, field] : texts) {
     EXPECT_EQ(edit(dlg, name)->text(), before.*field) << name;
   }

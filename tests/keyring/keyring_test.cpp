@@ -82,7 +82,8 @@ TEST(NoKeyring, OneLineSaysSoAndThePasswordStaysInConfigIni) {
   Client c(kBot1 + "[2]\nUsername=Keeper\nPassword in Keyring=True\nServer=127.0.0.1:1\nProduct=RATS\n");
 
   c.keepInKeyring(1, true);
-  ASSERT_TRUE(waitUntil([&] { return c.chat(1).contains(QStringLiteral("did not take")); }, kBoundMs)) << c.chat(1).toStdString();
+  ASSERT_TRUE(waitUntil([&] { return c.chat(1).contains(QStringLiteral("did not take")); }, kBoundMs))
+      << c.chat(1).toStdString();
   EXPECT_EQ(c.chat(1).count(QStringLiteral("desktop keyring")), 1) << "one line: " << c.chat(1).toStdString();
   EXPECT_TRUE(c.chat(1).contains(QStringLiteral("it stays in ") + c.ini)) << c.chat(1).toStdString();
   EXPECT_EQ(c.saved(1).Password, kPassword);

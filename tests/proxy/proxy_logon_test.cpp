@@ -82,7 +82,8 @@ TEST_P(ThroughProxy, TheConsoleHostLogsOnWithProxy) {
              QStringLiteral("127.0.0.1:%1").arg(server.bnetPort()), "--user", "Wanderer", "--password", "secret",
              "--product", "RATS", "--cdkey", "1234567890123", "--channel", "Proxied"});
   ASSERT_TRUE(cli.waitForStarted(10000));
-  EXPECT_TRUE(waitUntil([&] { return out.contains("JoinedChannel") || cli.state() == QProcess::NotRunning; }, kBoundMs));
+  EXPECT_TRUE(
+      waitUntil([&] { return out.contains("JoinedChannel") || cli.state() == QProcess::NotRunning; }, kBoundMs));
   cli.closeWriteChannel();
   EXPECT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }, kBoundMs));
   if (cli.state() != QProcess::NotRunning) cli.kill();
@@ -101,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Credentials, ThroughProxy,
 // the logon once, naming the proxy but never its password.
 struct Refusal {
   const char* name;
-  bool running;       // a proxy listens (with a user and password), or nothing does
-  QByteArray user;    // what the bot gives
+  bool running;     // a proxy listens (with a user and password), or nothing does
+  QByteArray user;  // what the bot gives
   QByteArray password;
   const char* shown;  // the proxy as the sentence names it, after "socks5://"
 };
@@ -160,9 +161,8 @@ TEST(ProxySetting, ThatIsNoProxyUrlIsRefusedAtConnectWithoutShowingIt) {
 TEST(ProxySetting, TheConsoleHostReportsARefusingProxyAndExitsWithOne) {
   const QByteArray closed = "127.0.0.1:" + QByteArray::number(freeLoopbackPort());
   QProcess cli;
-  cli.start(QStringLiteral(QUORVANE_CLI_PATH),
-            {"--proxy", QString::fromUtf8("socks5://bob:hunter2@" + closed), "--server", "127.0.0.1:1", "--user",
-             "Wanderer", "--product", "RATS"});
+  cli.start(QStringLiteral(QUORVANE_CLI_PATH), {"--proxy", QString::fromUtf8("socks5://bob:hunter2@" + closed),
+                                                "--server", "127.0.0.1:1", "--user", "Wanderer", "--product", "RATS"});
   ASSERT_TRUE(cli.waitForStarted(10000));
   ASSERT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }, kBoundMs));
   const QByteArray out = cli.readAllStandardOutput();

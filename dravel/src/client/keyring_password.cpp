@@ -66,7 +66,8 @@ void Mainfrm::moveIntoKeyring(qint16 bot, const QString& password) {
       return;
     }
     Settings[bot] = s;
-    recordLine(bot, wholeLine(colours::Ochre, QStringLiteral("Bot %1's password is kept in the desktop keyring.").arg(bot)));
+    recordLine(bot,
+               wholeLine(colours::Ochre, QStringLiteral("Bot %1's password is kept in the desktop keyring.").arg(bot)));
   });
 }
 
@@ -90,12 +91,14 @@ void Mainfrm::moveOutOfKeyring(qint16 bot) {
     Settings[bot] = s;
     if (answer.ok) {
       deleteKeyringPassword(entry, this, [](const KeyringAnswer&) {});
-      recordLine(bot, wholeLine(colours::Ochre, QStringLiteral("Bot %1's password is back in %2.").arg(bot).arg(Ini.FileName)));
+      recordLine(bot, wholeLine(colours::Ochre,
+                                QStringLiteral("Bot %1's password is back in %2.").arg(bot).arg(Ini.FileName)));
     } else if (!answer.missing) {
-      recordLine(bot, wholeLine(colours::Red, QStringLiteral("Could not read bot %1's password from the desktop keyring "
-                                                             "(%2); it stays there.")
-                                                  .arg(bot)
-                                                  .arg(answer.error)));
+      recordLine(bot,
+                 wholeLine(colours::Red, QStringLiteral("Could not read bot %1's password from the desktop keyring "
+                                                        "(%2); it stays there.")
+                                             .arg(bot)
+                                             .arg(answer.error)));
     }
   });
 }
