@@ -35,7 +35,8 @@ TEST(SettingsFileOption, AFileThatCannotBeOneIsAClearError) {
     dravel.start(QStringLiteral(DRAVEL_PATH), {QStringLiteral("--config"), bad});
     ASSERT_TRUE(dravel.waitForFinished(20000)) << bad.toStdString();
     EXPECT_EQ(dravel.exitCode(), 2) << bad.toStdString();
-    EXPECT_TRUE(dravel.readAllStandardError().contains("dravel: cannot use \"" + bad.toUtf8() + "\" as the settings file"))
+    EXPECT_TRUE(
+        dravel.readAllStandardError().contains("dravel: cannot use \"" + bad.toUtf8() + "\" as the settings file"))
         << bad.toStdString();
   }
 }
