@@ -152,8 +152,9 @@ TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndKeepsTheView) {
   for (const char* section : {"2", "3"}) EXPECT_EQ(sectionLines(readIni(), section).mid(0, 16), kKeysInOrder);
   // Local hashing on for every new bot, its key right after the BNLS server's.
   for (const char* section : {"1", "2", "3"})
-    EXPECT_EQ(sectionLines(readIni(), section).mid(16),
-              (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True"}));
+    EXPECT_EQ(
+        sectionLines(readIni(), section).mid(16),
+        (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True", "Proxy=", "Password in Keyring=False"}));
 }
 
 TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {
