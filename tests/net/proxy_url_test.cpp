@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct UrlCase {
@@ -13,6 +15,8 @@ struct UrlCase {
   const char* password = "";
   const char* described = "";
 };
+
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << '"' << c.url << '"'; }
 
 class ProxyUrl : public ::testing::TestWithParam<UrlCase> {};
 

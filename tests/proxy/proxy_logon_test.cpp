@@ -14,6 +14,8 @@
 
 #include <QProcess>
 
+#include <ostream>
+
 namespace {
 
 constexpr int kBoundMs = 20000;
@@ -40,6 +42,8 @@ struct Credentials {
   QByteArray user;
   QByteArray password;
 };
+
+void PrintTo(const Credentials& c, std::ostream* os) { *os << c.name; }
 
 class ThroughProxy : public ::testing::TestWithParam<Credentials> {};
 
@@ -107,6 +111,8 @@ struct Refusal {
   QByteArray password;
   const char* shown;  // the proxy as the sentence names it, after "socks5://"
 };
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class RefusingProxy : public ::testing::TestWithParam<Refusal> {};
 
