@@ -2,6 +2,7 @@
 
 #include "settings/bot_settings.h"
 #include "settings/ini_file.h"
+#include "settings/password_keyring.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,22 @@ BotConfig readBotConfig(const QString& fileName, int bot) {
   s.Realm = b.Realm.toUtf8();
   s.Character = b.RealmChar.toUtf8();
   s.UseRealm = b.ConnectToRealm;
+  s.Proxy = b.Proxy.toUtf8();
+  config.passwordInKeyring = b.PasswordInKeyring && b.Password.isEmpty();
+  return config;
+}
+
+BotConfig withKeyringPassword(BotConfig config, const QString& fileName, int bot) {
+  if (!config.passwordInKeyring) return config;
+  const dravel::KeyringAnswer answer = dravel::readKeyringPasswordAndWait(dravel::keyringEntry(fileName, bot));
+  if (answer.ok) {
+    config.settings.Password = answer.password.toUtf8();
+    return config;
+  }
+  const QByteArray why = answer.missing ? QByteArray("it holds no password for this bot") : answer.error.toUtf8();
+  config.error = "bot " + QByteArray::number(bot) +
+                 " keeps its password in the desktop keyring, which could not give it (" + why +
+                 "); give it with --password";
   return config;
 }
 

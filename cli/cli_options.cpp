@@ -31,6 +31,7 @@ const SettingOption kSettingOptions[] = {
     {"character", Setting::Character},
     {"bnls-bot-id", Setting::BNLSBotID},
     {"bnls-bot-password", Setting::BNLSBotPassword},
+    {"proxy", Setting::Proxy},
 };
 
 // Every other option: a flag, or one that takes a value of its own kind.

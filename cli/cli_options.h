@@ -34,7 +34,8 @@ enum class Setting {
   UseRealm,
   BNLSBotID,
   BNLSBotPassword,
-  LocalHashing
+  LocalHashing,
+  Proxy
 };
 
 struct SimulateRequest {

@@ -23,6 +23,7 @@ ConnectionSettings withOverrides(ConnectionSettings s, const QMap<Setting, QByte
       case Setting::LocalHashing: s.LocalHashing = true; break;
       case Setting::BNLSBotID: s.BNLSBotID = v; break;
       case Setting::BNLSBotPassword: s.BNLSBotPassword = v; break;
+      case Setting::Proxy: s.Proxy = v; break;
     }
   }
   return s;
@@ -54,6 +55,7 @@ void applyTo(Quorvane& c, const ConnectionSettings& s) {
   c.setLocalHashing(s.LocalHashing);
   c.setServer(s.Server);
   c.setLogonTimeout(s.LogonTimeout);
+  c.setProxy(s.Proxy);
 }
 
 }  // namespace cli

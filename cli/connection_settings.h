@@ -27,6 +27,7 @@ struct ConnectionSettings {
   QByteArray BNLSBotID = kDefaultBNLSBotID;
   QByteArray BNLSBotPassword = kDefaultBNLSBotPassword;
   int LogonTimeout = kDefaultLogonTimeout;  // seconds; 0: no limit
+  QByteArray Proxy;                         // socks5://[user:password@]host:port; empty: none
 
   friend bool operator==(const ConnectionSettings&, const ConnectionSettings&) = default;
 };

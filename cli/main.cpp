@@ -39,8 +39,12 @@ int main(int argc, char** argv) {
 
   cli::ConnectionSettings base;
   if (!options.configFile.isEmpty()) {
-    const cli::BotConfig config =
-        cli::readBotConfig(QString::fromLocal8Bit(options.configFile), options.bot.value_or(1));
+    const QString file = QString::fromLocal8Bit(options.configFile);
+    const int bot = options.bot.value_or(1);
+    cli::BotConfig config = cli::readBotConfig(file, bot);
+    // A password given on the command line wins: the keyring is not asked.
+    if (config.error.isEmpty() && !options.settings.contains(cli::Setting::Password))
+      config = cli::withKeyringPassword(config, file, bot);
     if (!config.error.isEmpty()) return usageError(config.error);
     base = config.settings;
   }

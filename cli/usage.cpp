@@ -51,6 +51,11 @@ Connection settings:
   --bnls HOST[:PORT]        BNLS server (port 9367 by default)
   --bnls-bot-id ID          BNLS bot ID (default: the chat client's own)
   --bnls-bot-password PW    BNLS bot password (default: the chat client's own)
+  --proxy URL               connect through a SOCKS5 proxy:
+                            socks5://HOST:PORT or
+                            socks5://USER:PASSWORD@HOST:PORT (all three
+                            connections; a proxy that cannot be reached or
+                            refuses ends the logon with LogonFailed ProxyFailed)
   --local-hashing           hash the password and CD-keys here: neither is sent
                             to BNLS, which is asked only for its authorization,
                             the version check and (Warcraft III) the NLS
@@ -59,7 +64,8 @@ Connection settings:
 
   --config FILE             take the settings from section N of the chat
                             client's Config.ini; options given as well take
-                            precedence over the file
+                            precedence over the file. A bot whose password is
+                            kept in the desktop keyring has it read from there
   --bot N                   the bot whose section is read (default 1)
 
 Other options:

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -24,8 +28,14 @@ int main(int argc, char** argv) {
                                       QStringLiteral("With --demo: save a picture of the window to <file> once the "
                                                      "channel is busy, then quit."),
                                       QStringLiteral("file"));
+  const QCommandLineOption config(QStringLiteral("config"),
+                                  QStringLiteral("Use the settings file <file> instead of the usual Config.ini (it is "
+                                                 "created when missing), so that several setups can live side by "
+                                                 "side."),
+                                  QStringLiteral("file"));
   options.addOption(demo);
   options.addOption(screenshot);
+  options.addOption(config);
   options.process(app);
 
   if (options.isSet(demo)) {
@@ -36,7 +46,17 @@ int main(int argc, char** argv) {
   }
   if (options.isSet(screenshot)) options.showHelp(2);
 
-  auto* window = new dravel::Mainfrm(dravel::ConfigFilePath());
+  QString settingsFile = dravel::ConfigFilePath();
+  if (options.isSet(config)) {
+    const QFileInfo file(options.value(config));
+    if (file.fileName().isEmpty() || file.isDir() || !file.absoluteDir().exists()) {
+      std::fprintf(stderr, "dravel: cannot use \"%s\" as the settings file: %s\n", qPrintable(options.value(config)),
+                   file.fileName().isEmpty() || file.isDir() ? "it is a folder" : "its folder does not exist");
+      return 2;
+    }
+    settingsFile = file.absoluteFilePath();
+  }
+  auto* window = new dravel::Mainfrm(settingsFile);
   window->setAttribute(Qt::WA_DeleteOnClose);  // the bots' components go with the window
   window->keepWindowPlace(dravel::defaultWindowPlaceFile());
   window->show();

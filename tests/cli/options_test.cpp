@@ -44,7 +44,9 @@ TEST(CliOptions, SettingsFromOptions) {
                                         "--bnls-bot-password=",
                                         "--debug",
                                         "--stay",
-                                        "--local-hashing"});
+                                        "--local-hashing",
+                                        "--proxy",
+                                        "socks5://u:p@127.0.0.1:1080"});
   ASSERT_EQ(p.error, "");
   const ConnectionSettings s = withOverrides({}, p.options.settings);
   EXPECT_EQ(s.Server, "chat.example:6200");
@@ -62,6 +64,7 @@ TEST(CliOptions, SettingsFromOptions) {
   EXPECT_EQ(s.BNLSBotID, "id");
   EXPECT_EQ(s.BNLSBotPassword, "");
   EXPECT_TRUE(s.LocalHashing);
+  EXPECT_EQ(s.Proxy, "socks5://u:p@127.0.0.1:1080");
   EXPECT_TRUE(p.options.debug);
   EXPECT_TRUE(p.options.stay);
   EXPECT_FALSE(p.options.help);
@@ -164,7 +167,7 @@ TEST_F(ConfigFile, ReadsOneBotsSectionAndOptionsTakePrecedence) {
       "[1]\r\nServer=one.example\r\nUsername=first\r\n"
       "[2]\r\nCD-Key=KEY1\r\nServer=two.example\r\nProduct=PX2D\r\nPassword=secret\r\nusername=second\r\n"
       "Home Channel=Op Two\r\nRealm=Azure\r\nRealm Char=Zed\r\nLoD CD-Key=KEY2\r\nAnti-Idle=hi\r\n"
-      "Connect to Realm=True\r\nBNLS Server=bnls.example\r\n");
+      "Connect to Realm=True\r\nBNLS Server=bnls.example\r\nProxy=socks5://127.0.0.1:1080\r\n");
   const BotConfig config = readBotConfig(path, 2);
   ASSERT_EQ(config.error, "");
   ConnectionSettings expected;
@@ -179,7 +182,9 @@ TEST_F(ConfigFile, ReadsOneBotsSectionAndOptionsTakePrecedence) {
   expected.Realm = "Azure";
   expected.Character = "Zed";
   expected.UseRealm = true;
+  expected.Proxy = "socks5://127.0.0.1:1080";
   EXPECT_EQ(config.settings, expected);
+  EXPECT_FALSE(config.passwordInKeyring);
 
   const ParsedOptions p = parseOptions({"--config", path.toLocal8Bit(), "--bot", "2", "--user", "third"});
   const ConnectionSettings merged = withOverrides(config.settings, p.options.settings);

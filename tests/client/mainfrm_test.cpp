@@ -162,7 +162,7 @@ TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndKeepsTheView) {
   for (const char* section : {"1", "2", "3"})
     EXPECT_EQ(sectionLines(readIni(), section).mid(16),
               (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True", "Keeper=False", "Trigger=.",
-                           "Greet=", "Connect on Start=False"}));
+                           "Greet=", "Connect on Start=False", "Proxy=", "Password in Keyring=False"}));
 }
 
 TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {

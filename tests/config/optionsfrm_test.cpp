@@ -76,6 +76,8 @@ BotSettings sample(int variant) {
   s.Trigger = variant % 2 ? QStringLiteral("!") : QStringLiteral("#");
   s.Greet = QStringLiteral("Hello %user ") + v;
   s.ConnectOnStart = !(variant % 2);
+  s.Proxy = QStringLiteral("socks5://u") + v + QStringLiteral(":p@127.0.0.1:1080");
+  s.PasswordInKeyring = variant % 2;
   return s;
 }
 
@@ -93,13 +95,15 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
       {"txtcdkey", &BotSettings::CDKey},     {"txtrealm", &BotSettings::Realm},
       {"txtidle", &BotSettings::AntiIdle},   {"txtrc", &BotSettings::RealmChar},
       {"txtlod", &BotSettings::LoDCDKey},    {"txtbnls", &BotSettings::BNLSServer},
-      {"txttrigger", &BotSettings::Trigger}, {"txtgreet", &BotSettings::Greet}};
+      {"txttrigger", &BotSettings::Trigger}, {"txtgreet", &BotSettings::Greet},
+      {"txtproxy", &BotSettings::Proxy}};
   const std::pair<const char*, bool BotSettings::*> checks[] = {
       {"chkcr", &BotSettings::ConnectToRealm},     {"chkdt", &BotSettings::DisplayTimestamp},
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
       {"chkuww", &BotSettings::WhisperWindow},     {"chkdab", &BotSettings::DownloadAds},
       {"chklh", &BotSettings::LocalHashing},       {"chklog", &BotSettings::ChatLogs},
-      {"chkkeeper", &BotSettings::Keeper},         {"chkcos", &BotSettings::ConnectOnStart}};
+      {"chkkeeper", &BotSettings::Keeper},         {"chkcos", &BotSettings::ConnectOnStart},
+      {"chkkr", &BotSettings::PasswordInKeyring}};
   for (const auto& [name, field] : texts) {
     EXPECT_EQ(edit(dlg, name)->text(), before.*field) << name;
   }

@@ -30,7 +30,7 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
                                  "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
                                  "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
                                  "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nKeeper=False\nTrigger=.\nGreet=\n"
-                                 "Connect on Start=False\n"));
+                                 "Connect on Start=False\nProxy=\nPassword in Keyring=False\n"));
 }
 
 TEST(BotSettings, AnExistingSectionGetsOnlyTheChangedKeys) {
@@ -88,6 +88,8 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   s.Trigger = QStringLiteral("!");
   s.Greet = QStringLiteral("Welcome, %user, to %channel.");
   s.ConnectOnStart = true;
+  s.Proxy = QStringLiteral("socks5://me:p%40ss@127.0.0.1:1080");
+  s.PasswordInKeyring = true;
   dravel::SaveBotSettings(ini, 3, s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 3), s);
   EXPECT_EQ(dravel::LoadBotSettings(ini, 4), BotSettings{});
@@ -96,7 +98,7 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   bool BotSettings::*const switches[] = {&BotSettings::ConnectToRealm,    &BotSettings::DisplayTimestamp,
                                          &BotSettings::EnterLeaveNotices, &BotSettings::ReconnectOnDisc,
                                          &BotSettings::WhisperWindow,     &BotSettings::DownloadAds,
-                                         &BotSettings::ConnectOnStart};
+                                         &BotSettings::ConnectOnStart,    &BotSettings::PasswordInKeyring};
   for (bool BotSettings::*const sw : switches) {
     BotSettings one;
     one.*sw = true;

@@ -256,14 +256,19 @@ void Mainfrm::lblc_Click() {
 
 void Mainfrm::connectBot(qint16 n) {
   if (n < 1 || n > BotCount) return;
-  Quorvane& c = *conn[n - 1];
-  c.setBNLSBotID(kBNLSBotID);
-  c.setBNLSBotPassword(kBNLSBotPassword);
   Settings[n] = LoadBotSettings(Ini, n);
   if (!hasServerAndAccount(Settings[n])) {
     recordLine(n, wholeLine(colours::Ochre, setUpHint()));
     return;
   }
+  if (readPasswordThenConnect(n)) return;  // Connect goes on once the keyring answers
+  connectComponent(n, Settings[n].Password);
+}
+
+void Mainfrm::connectComponent(qint16 n, const QString& password) {
+  Quorvane& c = *conn[n - 1];
+  c.setBNLSBotID(kBNLSBotID);
+  c.setBNLSBotPassword(kBNLSBotPassword);
   QCoreApplication::processEvents();
   if (Bots[n].connected && c.Connected()) endSessionForReconnect(n);
   const BotSettings& s = Settings[n];
@@ -271,7 +276,7 @@ void Mainfrm::connectBot(qint16 n) {
   c.setLODKey(s.LoDCDKey.toUtf8());
   c.setProduct(s.Product.toUtf8());
   c.setHomeChannel(s.HomeChannel.toUtf8());
-  c.setPassword(s.Password.toUtf8());
+  c.setPassword(password.toUtf8());
   c.setUsername(s.Username.toUtf8());
   c.setCharacter(s.RealmChar.toUtf8());
   c.setRealm(s.Realm.toUtf8());
@@ -285,6 +290,7 @@ void Mainfrm::connectBot(qint16 n) {
   useReconnector(n, s.ReconnectOnDisc);
   c.setLogonTimeout(kLogonTimeout);
   keepers_->configure(n);
+  c.setProxy(s.Proxy.toUtf8());
   c.Disconnect();
   c.Connect();
 }

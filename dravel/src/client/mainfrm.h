@@ -158,6 +158,12 @@ public:
   // The user's actions.
   void lblc_Click();
   void connectBot(qint16 n);  // Connect for bot n, viewed or not
+
+  // Passwords in the desktop keyring (keyring_password.cpp). Options saved a
+  // bot's settings: a password to keep in the keyring moves there (Password
+  // is emptied once the keyring holds it), one that leaves it comes back.
+  void keyringSettingsSaved(qint16 bot, const BotSettings& before, const BotSettings& saved);
+  QString keyringEntryOf(qint16 bot) const;
   void lbld_Click();
   void lblo_Click();
   void lblnb_Click();
@@ -199,6 +205,10 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  void connectComponent(qint16 n, const QString& password);
+  bool readPasswordThenConnect(qint16 n);
+  void moveIntoKeyring(qint16 bot, const QString& password);
+  void moveOutOfKeyring(qint16 bot);
   void createControls();
   void createMenu();
   void addMenuItem(qint16 bot);

@@ -24,7 +24,9 @@ void Mainfrm::openOptionsDialog(qint16 BotID) {
   Settings[BotID] = optionsForm->settings();
   connect(optionsForm, &optionsfrm::settingsSaved, this, [this](qint16 bot, const BotSettings& saved) {
     if (bot < 1 || bot >= Settings.size()) return;
+    const BotSettings before = Settings[bot];
     Settings[bot] = saved;
+    keyringSettingsSaved(bot, before, saved);
     chatLogSettingsSaved(bot);
     keepers_->settingsSaved(bot);
     showSetUpHint();

@@ -62,6 +62,7 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       txtrc(lineEdit("txtrc", this)),
       txtlod(lineEdit("txtlod", this)),
       txtbnls(lineEdit("txtbnls", this)),
+      txtproxy(lineEdit("txtproxy", this)),
       prod(new QButtonGroup(this)),
       chkcr(checkBox("chkcr", "Connect to realms when using Diablo II", this)),
       chkdt(checkBox("chkdt", "Display timestamps", this)),
@@ -71,7 +72,8 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)),
       chklh(checkBox("chklh", "Hash the password and CD-keys here (never send them to BNLS)", this)),
       chklog(checkBox("chklog", "Keep chat logs (one file per day)", this)),
-      chkcos(checkBox("chkcos", "Connect when Dravel starts", this)) {
+      chkcos(checkBox("chkcos", "Connect when Dravel starts", this)),
+      chkkr(checkBox("chkkr", "Keep the password in the desktop keyring", this)) {
   setObjectName(QStringLiteral("optionsfrm"));
   setWindowTitle(QStringLiteral("Options for bot %1").arg(BotID));
   txtpass->setEchoMode(QLineEdit::Password);
@@ -110,6 +112,9 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   row(8, "BNLS Server:", txtbnls);
   txtbnls->setPlaceholderText(QStringLiteral("default"));
   fields->addWidget(chklh, 9, 1, 1, 3);
+  row(10, "Proxy:", txtproxy);
+  txtproxy->setPlaceholderText(QStringLiteral("none (socks5://user:password@host:port)"));
+  fields->addWidget(chkkr, 11, 1, 1, 3);
 
   auto* products = new QGroupBox(QStringLiteral("Product:"), this);
   auto* productColumn = new QVBoxLayout(products);
@@ -191,6 +196,10 @@ void optionsfrm::display(const BotSettings& s) {
   txtrc->setText(s.RealmChar);
   txtlod->setText(s.LoDCDKey);
   txtbnls->setText(s.BNLSServer);
+  txtproxy->setText(s.Proxy);
+  // A password the keyring holds is not read into the dialog: typing one replaces it.
+  txtpass->setPlaceholderText(s.PasswordInKeyring && s.Password.isEmpty() ? QStringLiteral("in the desktop keyring")
+                                                                          : QString());
   if (QAbstractButton* button = prod->button(int(productCodes().indexOf(s.Product)))) {
     button->setChecked(true);
   }
@@ -206,6 +215,7 @@ void optionsfrm::display(const BotSettings& s) {
   txttrigger->setText(s.Trigger);
   txtgreet->setText(s.Greet);
   chkcos->setChecked(s.ConnectOnStart);
+  chkkr->setChecked(s.PasswordInKeyring);
 }
 
 BotSettings optionsfrm::edited() const {
@@ -221,6 +231,7 @@ BotSettings optionsfrm::edited() const {
   s.RealmChar = oneLine(txtrc->text());
   s.LoDCDKey = oneLine(txtlod->text());
   s.BNLSServer = oneLine(txtbnls->text());
+  s.Proxy = oneLine(txtproxy->text());
   if (prod->checkedId() >= 0) {
     s.Product = productCodes().at(prod->checkedId());
   }
@@ -237,6 +248,7 @@ BotSettings optionsfrm::edited() const {
   if (s.Trigger.isEmpty()) s.Trigger = BotSettings{}.Trigger;
   s.Greet = oneLine(txtgreet->text());
   s.ConnectOnStart = ticked(chkcos);
+  s.PasswordInKeyring = ticked(chkkr);
   return s;
 }
 

@@ -51,6 +51,7 @@ private:
   QLineEdit* txtrc;
   QLineEdit* txtlod;
   QLineEdit* txtbnls;
+  QLineEdit* txtproxy;
   QButtonGroup* prod;
   QCheckBox* chkcr;
   QCheckBox* chkdt;
@@ -64,6 +65,7 @@ private:
   QLineEdit* txttrigger = nullptr;
   QLineEdit* txtgreet = nullptr;
   QCheckBox* chkcos;
+  QCheckBox* chkkr;
 };
 
 }  // namespace dravel

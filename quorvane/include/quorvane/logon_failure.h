@@ -52,5 +52,9 @@ inline constexpr char UnexpectedReply[] = "UnexpectedReply";
 // With local hashing, the Warcraft III chat server could not prove that it
 // holds the account (a wrong proof, or a server key no such server sends).
 inline constexpr char ServerUnproven[] = "ServerUnproven";
+// The proxy could not be reached, refused or closed a connection, or refused the user name and password.
+inline constexpr char ProxyFailed[] = "ProxyFailed";
+// The Proxy setting is not a socks5:// URL; refused before anything is sent.
+inline constexpr char ProxyInvalid[] = "ProxyInvalid";
 
 }  // namespace quorvane::logon_failure

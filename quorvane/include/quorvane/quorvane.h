@@ -39,6 +39,7 @@ class QUORVANE_EXPORT Quorvane : public QObject {
   Q_PROPERTY(bool SendQueue READ SendQueue WRITE setSendQueue)
   Q_PROPERTY(qint32 KeepAlive READ KeepAlive WRITE setKeepAlive)
   Q_PROPERTY(qint32 LogonTimeout READ LogonTimeout WRITE setLogonTimeout)
+  Q_PROPERTY(QByteArray Proxy READ Proxy WRITE setProxy)
 
 public:
   // The BNLS server used unless the host sets BNLSServer.
@@ -102,6 +103,13 @@ public:
   // close and LogonFailed says so. 0 (the default): no limit. Read at Connect.
   qint32 LogonTimeout() const;
   void setLogonTimeout(qint32 value);
+  // A SOCKS5 proxy for all three connections, "socks5://host:port" or
+  // "socks5://user:password@host:port"; empty (the default): none. Read at
+  // Connect: a text that is no such URL ends the logon there (ProxyInvalid), a
+  // proxy that cannot be reached or refuses ends it when it does (ProxyFailed).
+  // Descriptions name the proxy without its password.
+  QByteArray Proxy() const;
+  void setProxy(const QByteArray& value);
 
   // Byte utilities.
   QByteArray makeserver(const QByteArray& data) const;

@@ -9,6 +9,7 @@
 #include "logon/bnls_reply_handlers.h"
 #include "logon/local_hashing.h"
 #include "logon/logon_outcome.h"
+#include "logon/proxy_setting.h"
 #include "net/server_address.h"
 #include "wire/byte_functions.h"
 #include "wire/product_codes.h"
@@ -75,6 +76,7 @@ QUORVANE_PROPERTY(bool, ChangePassword)
 QUORVANE_PROPERTY(bool, LocalHashing)
 QUORVANE_PROPERTY(bool, SendQueue)
 QUORVANE_PROPERTY(qint32, LogonTimeout)
+QUORVANE_TEXT_PROPERTY(Proxy)
 
 #undef QUORVANE_PROPERTY
 #undef QUORVANE_TEXT_PROPERTY
@@ -109,6 +111,7 @@ void Quorvane::Connect() {
   s.bnlsIn.clear();
   s.profileRequests.clear();        // no answer to them can come on a new connection
   if (!keysFitForLogon(s)) return;  // refused before anything is sent, or the host is gone
+  if (!proxyFitForLogon(s)) return;
   const ServerAddress bnls = splitServerAddress(s.settings.BNLSServer, kBNLSPort);
   if (!s.wsBNLS->connectTo(bnls.host, bnls.port)) return;
   connectionStarted(*d);

@@ -72,7 +72,7 @@ void wireStream(QuorvanePrivate& d, SocketRole role, Socket& socket, Reassembler
     lose(*p, role, [p, disconnected] { return p->relay.raise(disconnected); });
   });
   QObject::connect(&socket, &Socket::error, &d.q, [p, role, &socket, failed](qint16 number, const QByteArray& text) {
-    const SocketFailure failure{number, text};
+    const SocketFailure failure{number, text, socket.failedAtProxy()};
     lose(
         *p, role,
         [p, &socket, failed, &failure] {

@@ -19,6 +19,7 @@ const char* const PermanentReasons[] = {
     logon_failure::AccountMissing,    logon_failure::AccountCreationFailed,
     logon_failure::WrongPassword,     logon_failure::PasswordChangeRefused,
     logon_failure::CharacterRefused,  logon_failure::ServerUnproven,
+    logon_failure::ProxyInvalid,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "logon/logon_outcome.h"
 
 #include "logon/end_logon.h"
+#include "net/proxy_url.h"
 #include "session/session.h"
 
 #include <quorvane/logon_failure.h>
@@ -20,6 +21,24 @@ QByteArray seconds(qint32 n) { return QByteArray::number(n) + (n == 1 ? " second
 QByteArray how(const std::optional<SocketFailure>& failure) {
   if (!failure) return {};
   return ": " + failure->text + " (error " + QByteArray::number(failure->number) + ")";
+}
+
+const char* serverName(SocketRole role) {
+  switch (role) {
+    case SocketRole::BNLS: return "the BNLS server";
+    case SocketRole::Bnet: return "the chat server";
+    case SocketRole::Realm: return "the realm server";
+  }
+  return "";
+}
+
+// A connection the logon needed failed at the proxy: the sentence names the
+// proxy (never its password) and the server it was to reach.
+bool loseAtProxy(Session& s, quint32 attempt, SocketRole role, const SocketFailure& failure) {
+  const std::optional<SocksProxy> proxy = parseProxyUrl(s.settings.Proxy);
+  const QByteArray named = proxy ? " " + describeProxy(*proxy) : QByteArray();
+  return failLogon(s, attempt, logon_failure::ProxyFailed,
+                   "The proxy" + named + " did not take the connection to " + serverName(role) + how(failure) + ".");
 }
 
 bool loseBNLS(Session& s, quint32 attempt, const std::optional<SocketFailure>& failure) {
@@ -71,6 +90,8 @@ bool failLogon(Session& s, quint32 attempt, const char* reason, const QByteArray
 
 bool logonConnectionLost(Session& s, quint32 attempt, SocketRole connection,
                          const std::optional<SocketFailure>& failure) {
+  const bool needed = connection != SocketRole::BNLS || s.progress.needsBNLS;
+  if (failure && failure->atProxy && needed) return loseAtProxy(s, attempt, connection, *failure);
   switch (connection) {
     case SocketRole::BNLS: return loseBNLS(s, attempt, failure);
     case SocketRole::Bnet:

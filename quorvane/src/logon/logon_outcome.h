@@ -36,6 +36,7 @@ void logonNeedsNoMoreBNLS(Session& s);
 struct SocketFailure {
   qint16 number = 0;
   QByteArray text;
+  bool atProxy = false;  // the proxy's failure, not the server's
 };
 [[nodiscard]] bool logonConnectionLost(Session& s, quint32 attempt, SocketRole connection,
                                        const std::optional<SocketFailure>& failure);

@@ -1,5 +1,6 @@
 #include "net/qt_socket.h"
 
+#include <QNetworkProxy>
 #include <QSignalBlocker>
 
 #ifdef Q_OS_LINUX
@@ -27,6 +28,7 @@ QtSocket::~QtSocket() { close(); }
 bool QtSocket::connectTo(const QByteArray& host, quint16 port) {
   if (m_socket.state() != QAbstractSocket::UnconnectedState) return false;
   m_failed = false;
+  m_failedAtProxy = false;
   m_socket.connectToHost(QString::fromLatin1(host), port);
   return true;
 }
@@ -64,10 +66,29 @@ SocketState QtSocket::state() const {
   }
 }
 
+void QtSocket::setProxy(const SocksProxy& proxy) {
+  if (proxy.host.isEmpty()) {
+    m_socket.setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));  // the application's, none unless it sets one
+    return;
+  }
+  // Host names go to the proxy unresolved: it looks them up.
+  m_socket.setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, QString::fromUtf8(proxy.host), proxy.port,
+                                  QString::fromUtf8(proxy.user), QString::fromUtf8(proxy.password)));
+}
+
 void QtSocket::onError(QAbstractSocket::SocketError code) {
   // A peer's orderly close arrives as disconnected() as well; report it once, there.
   if (code == QAbstractSocket::RemoteHostClosedError) return;
   m_failed = true;
+  switch (code) {
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError: m_failedAtProxy = true; break;
+    default: m_failedAtProxy = false; break;
+  }
   emit error(socketErrorNumber(code), m_socket.errorString().toUtf8());
 }
 

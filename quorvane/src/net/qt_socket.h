@@ -22,12 +22,15 @@ public:
   QByteArray readAll() override;
   SocketState state() const override;
   qint64 unsentBytes() const override;
+  void setProxy(const SocksProxy& proxy) override;
+  bool failedAtProxy() const override { return m_failedAtProxy; }
 
 private:
   void onError(QAbstractSocket::SocketError code);
 
   QTcpSocket m_socket;
   bool m_failed = false;
+  bool m_failedAtProxy = false;
 };
 
 // The error number a socket error is reported with: the classic socket

@@ -42,6 +42,7 @@ struct Settings {
   bool SendQueue = false;
   qint32 KeepAlive = 0;     // seconds
   qint32 LogonTimeout = 0;  // seconds a logon may take; 0: no limit
+  QByteArray Proxy;         // socks5://[user:password@]host:port for all three connections; empty: none
 };
 
 // Logon bookkeeping. None of it is reset by Connect or Disconnect.

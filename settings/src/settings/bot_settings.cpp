@@ -57,6 +57,8 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   if (s.Trigger.isEmpty()) s.Trigger = BotSettings{}.Trigger;
   s.Greet = ini.GetString(QStringLiteral("Greet"), none);
   s.ConnectOnStart = ParseIniBoolean(ini.GetString(QStringLiteral("Connect on Start"), no));
+  s.Proxy = ini.GetString(QStringLiteral("Proxy"), none);
+  s.PasswordInKeyring = ParseIniBoolean(ini.GetString(QStringLiteral("Password in Keyring"), no));
   return s;
 }
 
@@ -97,6 +99,8 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"Trigger", s.Trigger, !same(s.Trigger, held.Trigger)},
       {"Greet", s.Greet, !same(s.Greet, held.Greet)},
       {"Connect on Start", boolText(s.ConnectOnStart), s.ConnectOnStart != held.ConnectOnStart},
+      {"Proxy", s.Proxy, !same(s.Proxy, held.Proxy)},
+      {"Password in Keyring", boolText(s.PasswordInKeyring), s.PasswordInKeyring != held.PasswordInKeyring},
   };
   for (const Key& key : keys) {
     if ((whole || key.changed) && !ini.WriteString(QLatin1String(key.name), key.value, error)) {

@@ -41,6 +41,12 @@ struct BotSettings {
   QString Greet;
   // The bot connects when the program starts.
   bool ConnectOnStart = false;
+  // socks5://[user:password@]host:port for the bot's three connections; empty: none.
+  QString Proxy;
+  // The password lives in the desktop keyring (Password is then empty, or
+  // holds one still waiting to move there). Off by default, so that the file
+  // stays whole for the programs that share it.
+  bool PasswordInKeyring = false;
 
   friend bool operator==(const BotSettings&, const BotSettings&) = default;
 };
