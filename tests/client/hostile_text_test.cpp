@@ -67,7 +67,7 @@ QString drawn(const QString& text, const QFont& font, Qt::LayoutDirection direct
 
 struct HostileText : ClientTest {
   void SetUp() override {
-    writeIni("[1]\nProduct=RATS\nLocal Hashing=False\n");
+    writeIni("[1]\nServer=chat.example\nUsername=alice\nProduct=RATS\nLocal Hashing=False\n");
     open();
     QTest::mouseClick(w->lblc, Qt::LeftButton);
     w->Settings[1].DisplayTimestamp = true;

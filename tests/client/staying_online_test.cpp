@@ -80,7 +80,7 @@ TEST_F(StayingOnline, TypedLinesAreEchoedWhenTheyLeaveAndTheInputLineCountsThose
 // A line the full send queue refuses is one red line in the view, with its
 // text, so nothing typed is lost from sight; the lines waiting stay as they were.
 TEST_F(StayingOnline, ALineTheFullQueueRefusesIsOneLineInTheView) {
-  writeIni("[1]\nProduct=RATS\nLocal Hashing=False\n");
+  writeIni("[1]\nServer=chat.example\nUsername=alice\nProduct=RATS\nLocal Hashing=False\n");
   open();
   click(w->lblc);
   logOn(1, "alice");
