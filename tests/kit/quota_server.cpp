@@ -1,24 +1,15 @@
 #include "kit/quota_server.h"
 
 #include "kit/conversation.h"
+#include "simulation/flood_quota.h"
 
 #include <quorvane/quorvane.h>
-
-#include <QPair>
-
-#include <algorithm>
 
 #include <chrono>
 
 namespace kit {
 
 namespace {
-
-constexpr int kBytesPerUnit = 40;
-constexpr qint64 kKeptSeconds = 5;
-constexpr int kWarnAt = 5;
-constexpr int kDisconnectAt = 7;
-constexpr qsizetype kLongestLine = 200;
 
 qint64 steadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -54,8 +45,7 @@ struct QuotaServer::Client {
   bool protocolByteSeen = false;
   bool closing = false;
   QByteArray name;
-  QList<QPair<qint64, int>> kept;  // (second, units), oldest first
-  int units = 0;
+  simulation::FloodQuota quota;
 };
 
 QuotaServer::QuotaServer(int lifetimeMs, QObject* parent) : QObject(parent), m_clock(&steadyMs) {
@@ -177,22 +167,13 @@ void QuotaServer::answerBnet(Client& c, const QByteArray& f) {
 void QuotaServer::receiveChat(Client& c, const QByteArray& text) {
   const qint64 now = m_clock();
   Line line{now, c.connection, text, false};
-  if (text.size() > kLongestLine) {
+  const simulation::FloodQuota::Verdict verdict = c.quota.receive(now, text);
+  if (verdict != simulation::FloodQuota::Verdict::Said) {
     m_lines.append(line);
     ++m_warnings;
-    c.socket->write(errorEvent("Your line length quota has been exceeded!"));
-    return;
-  }
-  const qint64 second = now / 1000;
-  while (!c.kept.isEmpty() && second >= c.kept.first().first + kKeptSeconds) c.units -= c.kept.takeFirst().second;
-  const int units = std::max<int>(1, static_cast<int>((text.size() + kBytesPerUnit - 1) / kBytesPerUnit));
-  c.kept.append({second, units});
-  c.units += units;
-  if (c.units >= kWarnAt) {
-    m_lines.append(line);
-    ++m_warnings;
-    c.socket->write(errorEvent("Your message quota has been exceeded!"));
-    if (c.units >= kDisconnectAt) {
+    const bool tooLong = verdict == simulation::FloodQuota::Verdict::TooLong;
+    c.socket->write(errorEvent(tooLong ? simulation::FloodQuota::LengthWarning : simulation::FloodQuota::QuotaWarning));
+    if (verdict == simulation::FloodQuota::Verdict::Disconnected) {
       ++m_quotaDisconnects;
       c.closing = true;
       closeSoon(c.socket);
