@@ -2,6 +2,7 @@
 
 #include "keeper/access_list.h"
 #include "keeper/entry.h"
+#include "keeper/extra_commands.h"
 #include "keeper/keeper_output.h"
 
 #include <QByteArray>
@@ -84,6 +85,12 @@ public:
   // The access list as loaded, for hosts that show it.
   const AccessList& Users() const { return list_; }
 
+  // Where to look for commands the keeper does not know itself (null: none).
+  // They answer like the keeper's own; help lists them.
+  void SetExtraCommands(std::shared_ptr<ExtraCommands> commands) { extra_ = std::move(commands); }
+  // Whether NAME (any letter case) is one of the keeper's own commands.
+  static bool IsOwnCommand(const QByteArray& name);
+
 private:
   struct State;
   // Who a command or an action is for, and how answers reach them.
@@ -105,6 +112,7 @@ private:
   void Greet(const QByteArray& username, Output& out);
   // A line that may be a command; false when it is not one.
   bool Command(const Asker& asker, const QByteArray& line, Output& out);
+  bool RunExtra(const Asker& asker, const ExtraCommand& command, const QByteArray& args, Output& out);
   void Answer(const Asker& asker, const QByteArray& text, Output& out) const;
   void Note(const Asker& asker, Notice::Kind kind, const QByteArray& what, const QByteArray& whom, Output& out) const;
   bool Saved(bool ok, const QString& error, const Asker& asker, Output& out) const;
@@ -134,6 +142,7 @@ private:
   bool operator_ = false;
   bool lockdown_ = false;
   std::unique_ptr<State> state_;
+  std::shared_ptr<ExtraCommands> extra_;
 };
 
 }  // namespace keeper

@@ -5,6 +5,7 @@
 #include "keeper/users_store.h"
 
 #include <array>
+#include <optional>
 
 namespace keeper {
 
@@ -110,13 +111,16 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
       {"help", 1, false, "help [COMMAND]", "the commands you may use, or one command's usage",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) {
          const QByteArray wanted = FoldName(SplitWord(s).first);
+         const std::vector<ExtraCommand> extra = k.extra_ ? k.extra_->Commands() : std::vector<ExtraCommand>{};
          if (wanted.isEmpty()) {
            QByteArray names;
-           for (const Info& info : kCommands) {
-             if (info.rank > a.Rank) continue;
+           const auto list = [&](const QByteArray& name, int rank) {
+             if (rank > a.Rank) return;
              if (!names.isEmpty()) names += ", ";
-             names += info.name;
-           }
+             names += name;
+           };
+           for (const Info& info : kCommands) list(info.name, info.rank);
+           for (const ExtraCommand& command : extra) list(command.Name, command.Rank);
            k.Answer(a, "Commands: " + names + ". Try help COMMAND.", o);
            return;
          }
@@ -126,6 +130,13 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
                     QByteArray("Usage: ") + k.config_.Trigger + info.usage + " (rank " + Number(info.rank) +
                         "): " + info.what + ".",
                     o);
+           return;
+         }
+         for (const ExtraCommand& command : extra) {
+           if (wanted != command.Name) continue;
+           QByteArray text = "Usage: " + k.config_.Trigger + command.Name + " (rank " + Number(command.Rank) + ")";
+           if (!command.Help.isEmpty()) text += ": " + CleanText(command.Help);
+           k.Answer(a, text + ".", o);
            return;
          }
          k.Answer(a, "No command " + wanted + ". Try help.", o);
@@ -142,14 +153,16 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
   for (const Info& info : kCommands) {
     if (name == info.name) command = &info;
   }
-  if (!command) return false;
-
   Asker asker = from;
-  if (asker.via != Asker::Via::Owner) {
-    // Strangers are not answered at all, whatever they type.
-    asker.Rank = list_.StandingOf(AccountOf(asker.Name)).Rank;
-    if (asker.Rank <= 0) return false;
+  if (asker.via != Asker::Via::Owner) asker.Rank = list_.StandingOf(AccountOf(asker.Name)).Rank;
+  if (!command) {
+    if (!extra_) return false;
+    const std::optional<ExtraCommand> found = extra_->FindCommand(name);
+    if (!found) return false;
+    return RunExtra(asker, *found, CleanText(args), out);
   }
+  // Strangers are not answered at all, whatever they type.
+  if (asker.via != Asker::Via::Owner && asker.Rank <= 0) return false;
   if (asker.Rank < command->rank) {
     Answer(asker, "You need rank " + Number(command->rank) + " for " + command->name + ".", out);
     Note(asker, Notice::Kind::Refused, QByteArray(command->name) + ": rank " + Number(asker.Rank) + " is too low", {},
@@ -170,6 +183,39 @@ namespace {
 QByteArray Label(bool owner, const QByteArray& name) { return owner ? QByteArray("owner") : name; }
 
 }  // namespace
+
+bool Keeper::IsOwnCommand(const QByteArray& name) {
+  // The names of the table in Command(); a test holds the two together.
+  static const char* const kNames[] = {"say",     "kick",    "ban",     "unban",    "add",   "rem",
+                                       "find",    "whoami",  "shitadd", "shitdel",  "safeadd", "safedel",
+                                       "lockdown", "greet",  "mail",    "trigger",  "help"};
+  const QByteArray folded = FoldName(name);
+  for (const char* own : kNames) {
+    if (folded == own) return true;
+  }
+  return false;
+}
+
+// A command offered by someone else, under the same rank rules as the
+// keeper's own; one of rank 0 is open to strangers too. Its answer goes where
+// the keeper's own answers go, a line at a time.
+bool Keeper::RunExtra(const Asker& asker, const ExtraCommand& command, const QByteArray& args, Output& out) {
+  const bool owner = asker.via == Asker::Via::Owner;
+  if (!owner && asker.Rank <= 0 && command.Rank > 0) return false;
+  if (asker.Rank < command.Rank) {
+    Answer(asker, "You need rank " + Number(command.Rank) + " for " + command.Name + ".", out);
+    Note(asker, Notice::Kind::Refused, command.Name + ": rank " + Number(asker.Rank) + " is too low", {}, out);
+    return true;
+  }
+  // The command may be gone when it runs (its script stopped): then nothing is answered.
+  const std::shared_ptr<ExtraCommands> extra = extra_;
+  const QByteArray answer = extra->RunCommand(command.Name, asker.Name, asker.Rank, owner, args);
+  for (const QByteArray& line : answer.split('\n')) {
+    const QByteArray clean = CleanText(line);
+    if (!clean.trimmed().isEmpty()) Answer(asker, clean, out);
+  }
+  return true;
+}
 
 bool Keeper::MayActOn(const Asker& asker, const QByteArray& target, Output& out) {
   if (asker.via == Asker::Via::Owner) return true;

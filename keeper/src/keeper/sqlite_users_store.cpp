@@ -20,7 +20,7 @@ namespace {
 
 // The layout, one step per version: a file at version N runs the steps after N.
 // Version 1 held the access list alone; version 2 added the keeper's bans and
-// waiting mail.
+// waiting mail; version 3 the values of user scripts.
 const char* const kUpgradeSteps[] = {
     R"(CREATE TABLE IF NOT EXISTS entries (
          name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
@@ -44,12 +44,17 @@ const char* const kUpgradeSteps[] = {
          text TEXT NOT NULL DEFAULT '',
          sent_at INTEGER NOT NULL DEFAULT 0);
        CREATE INDEX IF NOT EXISTS mail_by_recipient ON mail (recipient);)",
+    R"(CREATE TABLE IF NOT EXISTS script_values (
+         script TEXT NOT NULL,
+         key TEXT NOT NULL,
+         value TEXT NOT NULL,
+         PRIMARY KEY (script, key));)",
 };
 static_assert(std::size(kUpgradeSteps) == SqliteUsersStore::kSchemaVersion);
 
 // The tables a file of each version must hold before we write to it.
-const char* const kTablesByVersion[] = {"entries", "bans", "mail"};
-int TablesNeeded(int version) { return version <= 0 ? 0 : version == 1 ? 1 : 3; }
+const char* const kTablesByVersion[] = {"entries", "bans", "mail", "script_values"};
+int TablesNeeded(int version) { return version <= 0 ? 0 : version == 1 ? 1 : version == 2 ? 3 : 4; }
 
 QString Describe(const QString& fileName, const QString& reason) {
   return QStringLiteral("Users database %1: %2").arg(fileName, reason);
@@ -389,6 +394,46 @@ bool SqliteUsersStore::TakeMail(qint64 id, bool* taken, QString* error) {
       db_, fileName_, "DELETE FROM mail WHERE id = ?", [&](Statement& s) { s.Bind(1, id); }, &changes, error);
   if (taken) *taken = ok && changes > 0;
   return ok;
+}
+
+bool SqliteUsersStore::GetValue(const QString& script, const QString& key, QString* value, bool* found,
+                                QString* error) {
+  Statement statement(db_, "SELECT value FROM script_values WHERE script = ? AND key = ?");
+  if (statement.Prepared()) {
+    statement.Bind(1, script.toUtf8());
+    statement.Bind(2, key.toUtf8());
+  }
+  const int rc = statement.Prepared() ? statement.Step() : statement.Code();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    if (error) *error = Describe(fileName_, SqliteReason(db_, rc));
+    return false;
+  }
+  *found = rc == SQLITE_ROW;
+  *value = *found ? QString::fromUtf8(statement.Text(0)) : QString();
+  return true;
+}
+
+bool SqliteUsersStore::PutValue(const QString& script, const QString& key, const QString& value, QString* error) {
+  return Write(
+      db_, fileName_,
+      "INSERT INTO script_values (script, key, value) VALUES (?, ?, ?) "
+      "ON CONFLICT (script, key) DO UPDATE SET value = excluded.value",
+      [&](Statement& s) {
+        s.Bind(1, script.toUtf8());
+        s.Bind(2, key.toUtf8());
+        s.Bind(3, value.toUtf8());
+      },
+      nullptr, error);
+}
+
+bool SqliteUsersStore::RemoveValue(const QString& script, const QString& key, QString* error) {
+  return Write(
+      db_, fileName_, "DELETE FROM script_values WHERE script = ? AND key = ?",
+      [&](Statement& s) {
+        s.Bind(1, script.toUtf8());
+        s.Bind(2, key.toUtf8());
+      },
+      nullptr, error);
 }
 
 bool SqliteUsersStore::ChangedElsewhere() {

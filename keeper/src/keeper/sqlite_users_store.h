@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keeper/script_values.h"
 #include "keeper/users_store.h"
 
 #include <QString>
@@ -20,14 +21,15 @@ namespace keeper {
 // program's database, a newer version than this program knows, unreadable) is
 // refused with one line naming the file and the reason, and is left exactly as
 // it was: nothing is written to a file before it has been read as ours.
-class SqliteUsersStore final : public UsersStore {
+// It keeps the values of user scripts too (ScriptValues).
+class SqliteUsersStore final : public UsersStore, public ScriptValues {
 public:
   enum class OpenMode {
     ExistingOnly,     // a missing file is an error
     CreateIfMissing,  // a missing file is made, with the current layout
   };
 
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
   static constexpr int kBusyTimeoutMs = 3000;
   // Stored in the file's header (PRAGMA application_id) to recognise our files.
   static constexpr qint32 kApplicationId = 0x51564B50;
@@ -49,6 +51,10 @@ public:
   bool AddMail(Mail* mail, QString* error) override;
   bool TakeMail(qint64 id, bool* taken, QString* error) override;
   bool ChangedElsewhere() override;
+
+  bool GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) override;
+  bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) override;
+  bool RemoveValue(const QString& script, const QString& key, QString* error) override;
 
 private:
   SqliteUsersStore(sqlite3* db, QString fileName);

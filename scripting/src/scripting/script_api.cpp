@@ -1,0 +1,164 @@
+#include "scripting/script_api.h"
+
+#include "scripting/chat_lines.h"
+#include "scripting/script_engine.h"
+
+#include "keeper/keeper.h"
+#include "keeper/name_rules.h"
+#include "keeper/script_values.h"
+
+#include <QJSEngine>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace scripting {
+
+namespace {
+
+// The longest kick or ban reason sent; the keeper keeps to the same.
+constexpr qsizetype kMaxReason = 100;
+
+}  // namespace
+
+void ScriptApi::print(const QString& text) {
+  m_engine.message(ScriptMessage::Kind::Print, text.size() > ScriptEngine::kMaxPrint
+                                                   ? text.left(ScriptEngine::kMaxPrint) + QStringLiteral("...")
+                                                   : text);
+}
+
+void ScriptApi::problem(const QJSValue& error) { m_engine.problem(error); }
+
+void ScriptApi::listen(const QString& event) { m_engine.m_events.insert(event); }
+
+QString ScriptApi::botName(int bot) const {
+  const BotState* state = m_engine.m_host.bot(bot);
+  return state ? state->name : QString();
+}
+
+QString ScriptApi::botChannel(int bot) const {
+  const BotState* state = m_engine.m_host.bot(bot);
+  return state ? state->channel : QString();
+}
+
+bool ScriptApi::botIsOperator(int bot) const {
+  const BotState* state = m_engine.m_host.bot(bot);
+  return state && state->isOperator();
+}
+
+QJSValue ScriptApi::botUsers(int bot) const {
+  QJSEngine& js = *m_engine.m_engine;
+  const BotState* state = m_engine.m_host.bot(bot);
+  const quint32 count = state ? quint32(state->users.size()) : 0;
+  QJSValue list = js.newArray(count);
+  for (quint32 i = 0; i < count; ++i) {
+    const ChannelUser& user = state->users[i];
+    QJSValue entry = js.newArray(5);
+    entry.setProperty(0, user.name);
+    entry.setProperty(1, user.product);
+    entry.setProperty(2, user.flags);
+    entry.setProperty(3, user.ping);
+    entry.setProperty(4, user.description);
+    list.setProperty(i, entry);
+  }
+  return list;
+}
+
+void ScriptApi::say(int bot, const QString& text) {
+  const QStringList lines = chatLines(text);
+  for (const QString& line : lines) {
+    if (!maySay(line)) {
+      return m_engine.throwError(QStringLiteral("bot.say cannot send server commands (\"%1\"); use bot.command")
+                                     .arg(line.section(u' ', 0, 0)));
+    }
+  }
+  for (const QString& line : lines) m_engine.m_host.send(bot, line.toUtf8());
+}
+
+void ScriptApi::whisper(int bot, const QString& name, const QString& text) {
+  if (!validUserName(name)) return m_engine.throwError(QStringLiteral("bot.whisper: \"%1\" is no user name").arg(name));
+  const QByteArray target = keeper::CommandTarget(name.toUtf8());
+  for (const QString& line : chatLines(text)) m_engine.m_host.send(bot, "/w " + target + ' ' + line.toUtf8());
+}
+
+void ScriptApi::remove(int bot, bool ban, const QString& name, const QString& reason) {
+  const char* verb = ban ? "ban" : "kick";
+  if (!validUserName(name)) {
+    return m_engine.throwError(QStringLiteral("bot.%1: \"%2\" is no user name").arg(QLatin1String(verb), name));
+  }
+  QByteArray line = QByteArray("/") + verb + ' ' + keeper::CommandTarget(name.toUtf8());
+  const QString why = oneLine(reason).trimmed().left(kMaxReason);
+  if (!why.isEmpty()) line += ' ' + why.toUtf8();
+  m_engine.m_host.sendRemoval(bot, name.toUtf8(), line);
+}
+
+void ScriptApi::command(int bot, const QString& line) {
+  if (chatLines(line) != QStringList{line}) {
+    return m_engine.throwError(
+        QStringLiteral("bot.command takes one line: no line breaks, no control characters, not empty"));
+  }
+  m_engine.m_host.send(bot, line.toUtf8());
+}
+
+void ScriptApi::startTimer(int id, double ms, bool repeat) { m_engine.startTimer(id, ms, repeat); }
+
+void ScriptApi::stopTimer(int id) { m_engine.stopTimer(id); }
+
+QJSValue ScriptApi::storageGet(const QString& key) {
+  QString value;
+  QString error;
+  bool found = false;
+  if (!m_engine.m_host.storage().GetValue(m_engine.m_name, key, &value, &found, &error)) {
+    m_engine.throwError(QStringLiteral("storage.get: ") + error);
+    return {};
+  }
+  return found ? QJSValue(value) : QJSValue();
+}
+
+void ScriptApi::storageSet(const QString& key, const QString& json) {
+  if (key.size() > ScriptEngine::kMaxKey) {
+    return m_engine.throwError(QStringLiteral("storage.set: a key has at most %1 characters").arg(ScriptEngine::kMaxKey));
+  }
+  if (json.size() > ScriptEngine::kMaxValue) {
+    return m_engine.throwError(
+        QStringLiteral("storage.set: a value has at most %1 characters as JSON").arg(ScriptEngine::kMaxValue));
+  }
+  QString error;
+  if (!m_engine.m_host.storage().PutValue(m_engine.m_name, key, json, &error)) {
+    m_engine.throwError(QStringLiteral("storage.set: ") + error);
+  }
+}
+
+void ScriptApi::storageRemove(const QString& key) {
+  QString error;
+  if (!m_engine.m_host.storage().RemoveValue(m_engine.m_name, key, &error)) {
+    m_engine.throwError(QStringLiteral("storage.remove: ") + error);
+  }
+}
+
+QString ScriptApi::addCommand(const QString& name, double leastRank, const QString& help) {
+  static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
+  const QString key = name.toLower();
+  if (!kName.match(name).hasMatch()) {
+    m_engine.throwError(QStringLiteral("commands.add: \"%1\" is no command name (1 to 32 letters, digits, - or _)")
+                            .arg(name));
+    return {};
+  }
+  if (!std::isfinite(leastRank) || leastRank < 0 || leastRank > 100 || leastRank != std::floor(leastRank)) {
+    m_engine.throwError(QStringLiteral("commands.add: the least rank is a whole number from 0 to 100"));
+    return {};
+  }
+  if (keeper::Keeper::IsOwnCommand(key.toUtf8())) {
+    m_engine.throwError(QStringLiteral("commands.add: \"%1\" is one of the keeper's own commands").arg(key));
+    return {};
+  }
+  const QString owner = m_engine.m_host.commandOwner(key);
+  if (!owner.isEmpty() && owner != m_engine.m_name) {
+    m_engine.throwError(QStringLiteral("commands.add: \"%1\" is taken by %2").arg(key, owner));
+    return {};
+  }
+  m_engine.m_commands[key] = {key, int(leastRank), oneLine(help).left(200)};
+  return key;
+}
+
+}  // namespace scripting

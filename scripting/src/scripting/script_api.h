@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+
+namespace scripting {
+
+class ScriptEngine;
+
+// The natives behind a script's API (prelude.js wraps them). Each checks what
+// the script gave it and throws a JavaScript error when it cannot do it.
+class ScriptApi : public QObject {
+  Q_OBJECT
+public:
+  explicit ScriptApi(ScriptEngine& engine) : m_engine(engine) {}
+
+  Q_INVOKABLE void print(const QString& text);
+  Q_INVOKABLE void problem(const QJSValue& error);
+  Q_INVOKABLE void listen(const QString& event);
+
+  Q_INVOKABLE QString botName(int bot) const;
+  Q_INVOKABLE QString botChannel(int bot) const;
+  Q_INVOKABLE bool botIsOperator(int bot) const;
+  Q_INVOKABLE QJSValue botUsers(int bot) const;
+  Q_INVOKABLE void say(int bot, const QString& text);
+  Q_INVOKABLE void whisper(int bot, const QString& name, const QString& text);
+  Q_INVOKABLE void remove(int bot, bool ban, const QString& name, const QString& reason);
+  Q_INVOKABLE void command(int bot, const QString& line);
+
+  Q_INVOKABLE void startTimer(int id, double ms, bool repeat);
+  Q_INVOKABLE void stopTimer(int id);
+
+  Q_INVOKABLE QJSValue storageGet(const QString& key);
+  Q_INVOKABLE void storageSet(const QString& key, const QString& json);
+  Q_INVOKABLE void storageRemove(const QString& key);
+
+  Q_INVOKABLE QString addCommand(const QString& name, double leastRank, const QString& help);
+
+private:
+  ScriptEngine& m_engine;
+};
+
+}  // namespace scripting
