@@ -1,3 +1,4 @@
+#include "client/bot_scripts.h"
 #include "client/mainfrm.h"
 #include "client/window_place.h"
 #include "demo/demo_session.h"
@@ -33,18 +34,38 @@ int main(int argc, char** argv) {
                                                  "created when missing), so that several setups can live side by "
                                                  "side."),
                                   QStringLiteral("file"));
+  const QCommandLineOption script(QStringLiteral("script"),
+                                  QStringLiteral("With --demo: run the script <file> (repeat for more), for example "
+                                                 "examples/scripts/dice.js; Reload Scripts reads it afresh."),
+                                  QStringLiteral("file"));
   options.addOption(demo);
   options.addOption(screenshot);
   options.addOption(config);
+  options.addOption(script);
   options.process(app);
 
   if (options.isSet(demo)) {
-    dravel::DemoSession session;
+    QStringList scripts;
+    for (const QString& name : options.values(script)) {
+      const QFileInfo file(name);
+      if (!file.isFile()) {
+        std::fprintf(stderr, "dravel: cannot run \"%s\": %s\n", qPrintable(name),
+                     file.exists() ? "it is not a file" : "there is no such file");
+        return 2;
+      }
+      scripts.append(file.absoluteFilePath());
+    }
+    dravel::DemoSession session(scripts);
     session.window().show();
     if (options.isSet(screenshot)) dravel::saveScreenshotWhenLively(session, options.value(screenshot));
     return app.exec();
   }
   if (options.isSet(screenshot)) options.showHelp(2);
+  if (options.isSet(script)) {
+    std::fprintf(stderr, "dravel: --script is for the demo; Dravel runs the scripts in %s\n",
+                 qPrintable(QDir::toNativeSeparators(dravel::BotScripts::defaultFolder())));
+    return 2;
+  }
 
   QString settingsFile = dravel::ConfigFilePath();
   if (options.isSet(config)) {

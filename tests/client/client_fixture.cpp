@@ -84,6 +84,7 @@ void ClientTest::open(bool realSockets) {
   w->setClock([] { return kNow; });
   w->setChatLogFolder(dir.filePath(QStringLiteral("logs")));
   w->setUsersDatabase(dir.filePath(QStringLiteral("users.db")));
+  w->setScriptsFolder(dir.filePath(QStringLiteral("scripts")));
   // A modal box would wait for a click that never comes: report it instead.
   quorvane::setMessageBoxHook([](const QString& text, const QString& title) {
     ADD_FAILURE() << "message box " << title.toStdString() << ": " << text.toStdString();

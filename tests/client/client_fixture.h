@@ -58,7 +58,8 @@ struct ClientTest : ::testing::Test {
   void writeIni(const QByteArray& text);
   QByteArray readIni() const;
   // Opens the window (start-up loads and saves section "1") on fake sockets,
-  // or with realSockets on the component's own TCP sockets.
+  // or with realSockets on the component's own TCP sockets. Its data folder
+  // (users.db, logs, scripts) is `dir`.
   void open(bool realSockets = false);
   Quorvane& conn(int bot) { return *w->conn[bot - 1]; }
   ChatLine view() const { return viewRuns(*w->RTBc); }

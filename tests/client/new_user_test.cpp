@@ -373,7 +373,7 @@ TEST_F(NewUser, CaptionsNeverTouchWhateverTheFont) {
     QApplication::setFont(font);  // the desktop's font
     open();
     QList<QRect> boxes;
-    for (const char* name : {"lblc", "lbld", "lblo", "lblnb", "lblcb"}) {
+    for (const char* name : {"lblc", "lbld", "lblo", "lblnb", "lblcb", "lblusers", "lblscripts"}) {
       const auto* caption = w->findChild<LabelButton*>(name);
       EXPECT_EQ(caption->font().pointSize(), points) << name;
       EXPECT_GE(caption->width(), caption->sizeHint().width()) << name << " at " << points << " pt";

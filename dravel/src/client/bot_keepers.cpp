@@ -122,10 +122,16 @@ void BotKeepers::start(qint16 bot) {
   });
   connect(&adapter, &keeper::KeeperAdapter::ConfigChanged, this,
           [this, bot](const keeper::KeeperConfig& config) { keepConfig(bot, config); });
-  links_.insert(bot, link.release());
+  Link* running = link.release();
+  links_.insert(bot, running);
+  emit keeperChanged(bot, &running->keeper());
 }
 
-void BotKeepers::stop(qint16 bot) { delete links_.take(bot); }
+void BotKeepers::stop(qint16 bot) {
+  if (!links_.contains(bot)) return;
+  emit keeperChanged(bot, nullptr);
+  delete links_.take(bot);
+}
 
 void BotKeepers::report(qint16 bot, const QString& problem) {
   w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper off: %1. This bot runs without its keeper until "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <keeper/keeper.h>
 #include <keeper/keeper_output.h>
 
 #include <QHash>
@@ -8,11 +9,6 @@
 
 #include <memory>
 #include <vector>
-
-namespace keeper {
-class Keeper;
-struct KeeperConfig;
-}  // namespace keeper
 
 namespace dravel {
 
@@ -58,6 +54,10 @@ public:
 
   // Looks at once for changes made elsewhere, as each keeper does once a second.
   void refresh();
+
+signals:
+  // The bot's keeper started, or stopped (null): raised before a keeper goes.
+  void keeperChanged(qint16 bot, keeper::Keeper* keeper);
 
 private:
   class Link;

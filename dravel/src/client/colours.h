@@ -24,6 +24,7 @@ inline constexpr Colour Peach = 0xCAECFF;
 inline constexpr Colour Teal = 0xADC342;
 inline constexpr Colour Salmon = 0x8080FF;
 inline constexpr Colour DeepBlue = 0xA56900;
+inline constexpr Colour Lavender = 0xF0B4C8;  // what a script prints
 }  // namespace colours
 
 }  // namespace dravel

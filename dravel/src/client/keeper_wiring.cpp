@@ -32,7 +32,7 @@ QString accountOf(const QString& listed) { return decodeText(keeper::AccountOf(l
 
 void Mainfrm::createKeeperControls() {
   lblusers = new LabelButton(QStringLiteral("Users"), QStringLiteral("lblusers"), this);
-  lblusers->move(twips(6360), twips(120));
+  placeButtons();
   connect(lblusers, &LabelButton::clicked, this, &Mainfrm::lblusers_Click);
 
   UserListMenu::Actions actions;

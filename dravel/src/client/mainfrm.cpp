@@ -1,6 +1,7 @@
 #include "client/mainfrm.h"
 
 #include "client/bot_keepers.h"
+#include "client/bot_scripts.h"
 #include "client/chat_log.h"
 #include "client/chat_view.h"
 #include "client/colours.h"
@@ -52,7 +53,8 @@ Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* 
       clock(&localTimeNow),
       presenter(std::make_unique<EventPresenter>(*this)),
       chatLog(std::make_unique<ChatLog>(ChatLog::defaultFolder())),
-      keepers_(std::make_unique<BotKeepers>(*this)) {
+      keepers_(std::make_unique<BotKeepers>(*this)),
+      scripts_(std::make_unique<BotScripts>(*this)) {
   setObjectName(QStringLiteral("Mainfrm"));
   setWindowTitle(QStringLiteral("Dravel"));
   setWindowIcon(applicationIcon());
@@ -62,13 +64,16 @@ Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* 
   createControls();
   createMenu();
   createKeeperControls();
+  createScriptControls();
   installErrorBox();
   loadWindow(iniFileName);
   resize(twips(9510), twips(6585));
 }
 
 Mainfrm::~Mainfrm() {
-  // Keepers and components go first, so none raises an event into a half-destroyed window.
+  // Scripts, keepers and components go first, so none raises an event into a
+  // half-destroyed window; the scripts before the keepers they run through.
+  scripts_.reset();
   keepers_.reset();
   qDeleteAll(conn);
   conn.clear();
@@ -180,6 +185,7 @@ void Mainfrm::addComponent() {
   Quorvane* component = makeComponent(this);
   conn.append(component);
   presenter->attach(*component, index);
+  scripts_->botAdded(qint16(index + 1));
 }
 
 void Mainfrm::loadWindow(const QString& iniFileName) {
@@ -196,6 +202,9 @@ void Mainfrm::loadWindow(const QString& iniFileName) {
   restoreBots();
   showSetUpHint();
   updateWindowTitle();
+  // Once the window runs, with the folders a caller set: the scripts first, so
+  // that they see the bots that connect on start log on.
+  QTimer::singleShot(0, this, [this] { scripts_->start(); });
   QTimer::singleShot(0, this, &Mainfrm::connectOnStart);
 }
 

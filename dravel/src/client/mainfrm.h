@@ -36,6 +36,7 @@ class Reconnector;
 namespace dravel {
 
 class BotKeepers;
+class BotScripts;
 class ChatLog;
 class EventPresenter;
 class LabelButton;
@@ -199,6 +200,17 @@ public:
   void lblusers_Click();
   UsersDialog* usersDialog() const;
 
+  // The user's scripts (script_wiring.cpp): every *.js in the scripts folder
+  // runs from start-up, seeing every bot; Reload Scripts loads them afresh,
+  // every connection untouched. What a script prints or reports is a line of
+  // the bot concerned.
+  LabelButton* lblscripts = nullptr;
+  BotScripts& scripts() { return *scripts_; }
+  void setScriptsFolder(const QString& folder);  // default: scripts in the user's data folder
+  QString scriptsFolder() const;
+  void setScriptFiles(const QStringList& files);  // these in place of the folder's
+  void lblscripts_Click();
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -214,7 +226,7 @@ private:
   void addMenuItem(qint16 bot);
   void addComponent();
   qint16 createBot();  // a bot's data, settings slot and component; returns its number
-  // The five captions in one row at their places, moved right where the one
+  // The captions in one row at their places, moved right where the one
   // before would touch them (button_row.cpp).
   void placeButtons();
   void endSessionForReconnect(qint16 bot);
@@ -249,6 +261,8 @@ private:
   void createKeeperControls();
   std::unique_ptr<BotKeepers> keepers_;
   QPointer<UsersDialog> usersForm;
+  void createScriptControls();
+  std::unique_ptr<BotScripts> scripts_;
 };
 
 }  // namespace dravel

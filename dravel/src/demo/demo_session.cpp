@@ -35,7 +35,7 @@ constexpr int kKeepingBot = 1;  // an operator of the channel, keeping it
 
 }  // namespace
 
-DemoSession::DemoSession() {
+DemoSession::DemoSession(const QStringList& scripts) {
   server_.startChannelLife(kLifeInterval);
   server_.setOperator(kBots[kKeepingBot - 1].name);
   const QString users = dir_.filePath(QStringLiteral("users.db"));
@@ -62,6 +62,8 @@ DemoSession::DemoSession() {
   window_ = std::make_unique<Mainfrm>(configFile());
   window_->setChatLogFolder(dir_.filePath(QStringLiteral("logs")));
   window_->setUsersDatabase(users);
+  window_->setScriptsFolder(dir_.filePath(QStringLiteral("scripts")));
+  window_->setScriptFiles(scripts);
   window_->resize(960, 620);  // both bots come back from the file
   window_->connectBot(1);
   window_->connectBot(2);

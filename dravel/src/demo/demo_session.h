@@ -12,13 +12,15 @@
 namespace dravel {
 
 // The demo: the window with two bots logged on to simulated servers inside
-// this program, in a lively channel. Its Config.ini and chat logs live in a
-// temporary folder that goes with it; no account, nothing over the network.
+// this program, in a lively channel. Its Config.ini, chat logs and users
+// database live in a temporary folder that goes with it; no account, nothing
+// over the network. It runs the script files given (Reload Scripts reads them
+// afresh), never those of the user's scripts folder.
 class DemoSession {
 public:
   static constexpr const char* kChannel = "Town Square";
 
-  DemoSession();
+  explicit DemoSession(const QStringList& scripts = {});
   ~DemoSession();
 
   Mainfrm& window() { return *window_; }

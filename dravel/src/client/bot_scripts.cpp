@@ -1,0 +1,124 @@
+#include "client/bot_scripts.h"
+
+#include "client/bot_keepers.h"
+#include "client/chat_line.h"
+#include "client/colours.h"
+#include "client/mainfrm.h"
+#include "tools/display_text.h"
+
+#include <keeper/sqlite_users_store.h>
+#include <scripting/script_host.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace dravel {
+
+BotScripts::BotScripts(Mainfrm& window) : QObject(nullptr), w(window), folder_(defaultFolder()) {}
+
+BotScripts::~BotScripts() = default;
+
+QString BotScripts::defaultFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("scripts"));
+}
+
+QStringList BotScripts::scriptFiles() const {
+  if (!files_.isEmpty()) return files_;
+  QStringList files;
+  // Hidden files (an editor's lock files) are left out.
+  const QFileInfoList found =
+      QDir(folder_).entryInfoList({QStringLiteral("*.js")}, QDir::Files | QDir::Readable, QDir::Name);
+  for (const QFileInfo& file : found) files.append(file.absoluteFilePath());
+  return files;
+}
+
+namespace {
+
+// "2 loaded", or "2 of 3 loaded" when some did not.
+QString loadedText(int loaded, qsizetype files) {
+  return loaded == files ? QStringLiteral("%1 loaded").arg(loaded)
+                         : QStringLiteral("%1 of %2 loaded").arg(loaded).arg(files);
+}
+
+}  // namespace
+
+void BotScripts::start() {
+  const QStringList files = scriptFiles();
+  if (files.isEmpty()) return;
+  const int loaded = load(files);
+  w.recordLine(w.CurrentBot,
+               wholeLine(colours::White, QStringLiteral("Scripts: %1%2.").arg(loadedText(loaded, files.size()), from())));
+}
+
+void BotScripts::reload() {
+  const QStringList files = scriptFiles();
+  if (files.isEmpty() && !host_) {
+    w.recordLine(w.CurrentBot, wholeLine(colours::White, QStringLiteral("Scripts reloaded: none%1.").arg(from())));
+    return;
+  }
+  const int loaded = load(files);
+  w.recordLine(w.CurrentBot, wholeLine(colours::White, QStringLiteral("Scripts reloaded: %1%2.")
+                                                           .arg(files.isEmpty() ? QStringLiteral("none")
+                                                                                : loadedText(loaded, files.size()),
+                                                                from())));
+}
+
+QString BotScripts::from() const {
+  return files_.isEmpty() ? QStringLiteral(" from ") + QDir::toNativeSeparators(folder_) : QString();
+}
+
+int BotScripts::load(const QStringList& files) {
+  if (!host_) createHost();
+  loading_ = true;
+  failed_.clear();
+  host_->load(files);
+  loading_ = false;
+  failed_.removeDuplicates();
+  return int(std::max<qsizetype>(0, files.size() - failed_.size()));
+}
+
+void BotScripts::createHost() {
+  // Scripts keep their values in the users database every bot shares; where it
+  // cannot be opened they keep them for this run only.
+  const QString database = w.usersDatabase();
+  QString error;
+  QDir().mkpath(QFileInfo(database).absolutePath());
+  store_ = keeper::SqliteUsersStore::Open(database, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+  if (!store_)
+    w.recordLine(w.CurrentBot,
+                 wholeLine(colours::Red, QStringLiteral("Scripts: %1. What scripts store lasts until Dravel closes.")
+                                             .arg(error)));
+  scripting::ScriptHost::Options options;
+  options.storage = store_.get();
+  host_ = std::make_unique<scripting::ScriptHost>(options);
+  connect(host_.get(), &scripting::ScriptHost::message, this, &BotScripts::show);
+  for (qint16 bot = 1; bot <= w.BotCount; ++bot) {
+    host_->addBot(bot, *w.conn[bot - 1]);
+    if (keeper::Keeper* keeper = w.keepers().keeperOf(bot)) host_->setKeeper(bot, keeper);
+  }
+}
+
+void BotScripts::botAdded(qint16 bot) {
+  if (host_) host_->addBot(bot, *w.conn[bot - 1]);
+}
+
+void BotScripts::keeperChanged(qint16 bot, keeper::Keeper* keeper) {
+  if (host_) host_->setKeeper(bot, keeper);
+}
+
+void BotScripts::show(const scripting::ScriptMessage& message) {
+  const bool problem = message.kind == scripting::ScriptMessage::Kind::Problem;
+  if (loading_ && problem && message.bot < 0) failed_.append(message.script);
+  const qint16 bot = message.bot >= 1 && message.bot <= w.BotCount ? qint16(message.bot) : w.CurrentBot;
+  if (bot < 1) return;
+  // What a script prints or throws may hold any text a server sent.
+  if (problem) {
+    w.recordLine(bot, wholeLine(colours::Red, shownText(message.text)));
+    return;
+  }
+  w.recordLine(bot, {{colours::Lavender, shownText(message.script) + QStringLiteral(": ")},
+                     {colours::White, shownText(message.text) + QLatin1String(kLineEnd)}});
+}
+
+}  // namespace dravel

@@ -1,0 +1,278 @@
+// The user's scripts in the window: loaded from the data folder at start,
+// reloaded without touching a connection, their prints and problems as lines
+// of the bot concerned, a runaway stopped while the other bot chats on.
+
+#include "client/bot_keepers.h"
+#include "client/bot_scripts.h"
+#include "client/chat_view.h"
+#include "client/colours.h"
+#include "client/label_button.h"
+#include "client_fixture.h"
+#include "config/optionsfrm.h"
+#include "kit/wait.h"
+
+#include <simulation/sim_server.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+using namespace dravel;
+using namespace clientkit;
+
+namespace {
+
+const QByteArray kChannel = "Town Square";
+const char* const kBotNames[] = {"Rowan", "Sable"};
+
+bool historyHas(const BotData& bot, const QString& text) {
+  for (const ChatLine& entry : bot.history())
+    for (const ChatRun& run : entry)
+      if (run.text.contains(text)) return true;
+  return false;
+}
+
+struct ScriptsInWindow : ClientTest {
+  QString scriptsFolder() const { return dir.filePath(QStringLiteral("scripts")); }
+  void script(const QString& name, const QByteArray& text) {
+    QDir().mkpath(scriptsFolder());
+    QFile file(QDir(scriptsFolder()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  }
+  QStringList viewLines() const {
+    chat_view::settle(*w->RTBc);
+    return w->RTBc->toPlainText().split(u'\n');
+  }
+  QStringList linesWith(const QString& text) const { return viewLines().filter(text); }
+  // Lets the window start: the scripts load once it runs.
+  void openAndStart(bool realSockets = false) {
+    open(realSockets);
+    QCoreApplication::processEvents();
+  }
+};
+
+// Two bots of the window logged on to the simulated servers, both in one
+// channel where visitors come and talk.
+struct ScriptsOnline : ScriptsInWindow {
+  simulation::SimServer server;
+
+  ~ScriptsOnline() override { w.reset(); }  // the bots go before their server
+
+  void logOnBoth() {
+    QByteArray ini;
+    for (int n = 1; n <= 2; ++n)
+      ini += "[" + QByteArray::number(n) + "]\nUsername=" + kBotNames[n - 1] +
+             "\nPassword=demo\nServer=127.0.0.1:" + QByteArray::number(server.bnetPort()) +
+             "\nBNLS Server=127.0.0.1:" + QByteArray::number(server.bnlsPort()) +
+             "\nCD-Key=1234567890123\nProduct=RATS\nHome Channel=" + kChannel + "\n";
+    writeIni(ini);
+    openAndStart(true);
+    w->connectBot(1);
+    w->connectBot(2);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return w->Bots[1].channel == QLatin1String(kChannel) && w->Bots[2].channel == QLatin1String(kChannel) &&
+                 server.isInChannel(kChannel, kBotNames[0]) && server.isInChannel(kChannel, kBotNames[1]);
+        },
+        20000));
+    ASSERT_TRUE(server.userJoins(kChannel, {"Talker", 0, 20, "RATS 0 0 0 0 0 0 0 0 RATS"}));
+  }
+  bool disconnectedOnce() const {
+    for (qint16 n = 1; n <= 2; ++n)
+      if (historyHas(w->Bots[n], QStringLiteral("Disconnected")) || !w->Bots[n].connected) return true;
+    return false;
+  }
+};
+
+TEST_F(ScriptsInWindow, ScriptsInTheDataFolderLoadAtStart) {
+  script(QStringLiteral("hello.js"), "print('hello from the data folder');\n");
+  script(QStringLiteral("second.js"), "print('second too');\n");
+  script(QStringLiteral("notes.txt"), "print('not a script');\n");
+  script(QStringLiteral(".hidden.js"), "print('an editor lock file');\n");
+  open();
+  EXPECT_TRUE(linesWith(QStringLiteral("hello")).isEmpty()) << "not while the window is being built";
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(linesWith(QStringLiteral("hello.js")), QStringList{kStamp + "hello.js: hello from the data folder"});
+  EXPECT_EQ(linesWith(QStringLiteral("second.js")), QStringList{kStamp + "second.js: second too"});
+  EXPECT_TRUE(linesWith(QStringLiteral("not a script")).isEmpty());
+  EXPECT_TRUE(linesWith(QStringLiteral("lock file")).isEmpty());
+  EXPECT_EQ(linesWith(QStringLiteral("Scripts:")),
+            QStringList{kStamp + "Scripts: 2 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+  EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("hello from the data folder"))) << "a line of the shown bot";
+}
+
+TEST_F(ScriptsInWindow, NoScriptsNoHostAndNoUsersDatabase) {
+  openAndStart();
+  EXPECT_EQ(w->scripts().host(), nullptr);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("users.db"))));
+  EXPECT_TRUE(linesWith(QStringLiteral("Scripts")).isEmpty());
+  QTest::mouseClick(w->lblscripts, Qt::LeftButton);
+  EXPECT_EQ(linesWith(QStringLiteral("Scripts")),
+            QStringList{kStamp + "Scripts reloaded: none from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+}
+
+TEST_F(ScriptsInWindow, ASyntaxErrorIsOneRedLineWithFileAndLine) {
+  script(QStringLiteral("broken.js"), "// rolls dice\nvar sides = 6;\nvar roll = ;\n");
+  script(QStringLiteral("good.js"), "print('ready');\n");
+  openAndStart();
+
+  const QStringList reported = linesWith(QStringLiteral("broken.js"));
+  ASSERT_EQ(reported.size(), 1) << w->RTBc->toPlainText().toStdString();
+  EXPECT_TRUE(reported.first().startsWith(kStamp + "broken.js:3")) << reported.first().toStdString();
+  const QString text = reported.first().mid(kStamp.size()) + "\r\n";
+  EXPECT_TRUE(view().contains(ChatRun{colours::Red, text})) << "the whole line red";
+  // The other script runs, and the count says one did not load.
+  EXPECT_EQ(linesWith(QStringLiteral("good.js")), QStringList{kStamp + "good.js: ready"});
+  EXPECT_EQ(linesWith(QStringLiteral("Scripts:")),
+            QStringList{kStamp + "Scripts: 1 of 2 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+}
+
+TEST_F(ScriptsInWindow, AUsersDatabaseThatCannotBeOpenedLeavesStorageForTheRun) {
+  const QByteArray garbage = "not a database at all\n";
+  {
+    QFile f(dir.filePath(QStringLiteral("users.db")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(garbage);
+  }
+  script(QStringLiteral("count.js"),
+         "storage.set('runs', (storage.get('runs') || 0) + 1);\nprint('runs ' + storage.get('runs'));\n");
+  openAndStart();
+  const QStringList said = linesWith(QStringLiteral("lasts until Dravel closes"));
+  ASSERT_EQ(said.size(), 1) << w->RTBc->toPlainText().toStdString();
+  EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("users.db")))))
+      << said.first().toStdString();
+  EXPECT_EQ(linesWith(QStringLiteral("count.js")), QStringList{kStamp + "count.js: runs 1"});
+  // Kept in memory across a reload, and the file left as it was.
+  QTest::mouseClick(w->lblscripts, Qt::LeftButton);
+  EXPECT_EQ(linesWith(QStringLiteral("count.js")).last(), kStamp + "count.js: runs 2");
+  EXPECT_EQ(linesWith(QStringLiteral("lasts until Dravel closes")).size(), 1);
+  QFile f(dir.filePath(QStringLiteral("users.db")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST_F(ScriptsOnline, ReloadKeepsEveryBotConnectedAndRunsTheNewScript) {
+  script(QStringLiteral("echo.js"), "on('talk', function (bot, user, text) { print('v1 ' + bot.name + ' ' + text); });\n");
+  logOnBoth();
+  server.userTalks(kChannel, "Talker", "before");
+  ASSERT_TRUE(waitUntil([&] { return historyHas(w->Bots[2], QStringLiteral("v1 Sable before")); }));
+  EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("v1 Rowan before")));
+
+  script(QStringLiteral("echo.js"), "on('talk', function (bot, user, text) { print('v2 ' + bot.name + ' ' + text); });\n");
+  QTest::mouseClick(w->lblscripts, Qt::LeftButton);
+  EXPECT_EQ(linesWith(QStringLiteral("Scripts reloaded")),
+            QStringList{kStamp + "Scripts reloaded: 1 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+  server.userTalks(kChannel, "Talker", "after");
+  ASSERT_TRUE(waitUntil([&] {
+    return historyHas(w->Bots[1], QStringLiteral("v2 Rowan after")) &&
+           historyHas(w->Bots[2], QStringLiteral("v2 Sable after"));
+  }));
+  EXPECT_FALSE(historyHas(w->Bots[1], QStringLiteral("v1 Rowan after"))) << "the old handler went";
+  EXPECT_FALSE(disconnectedOnce());
+  for (qint16 n = 1; n <= 2; ++n) EXPECT_TRUE(conn(n).Connected()) << n;
+}
+
+TEST_F(ScriptsOnline, ARunawayHandlerOfOneBotIsStoppedWhileTheOtherBotsChatArrives) {
+  script(QStringLiteral("loop.js"), "on('talk', function (bot, user, text) {\n  if (bot.name === 'Rowan') for (;;) {}\n});\n");
+  script(QStringLiteral("echo.js"),
+         "on('talk', function (bot, user, text) { if (bot.name === 'Sable') print('heard ' + text); });\n");
+  logOnBoth();
+  w->mnucb1_Click(2);
+  constexpr int kLines = 20;
+  QElapsedTimer took;
+  took.start();
+  for (int i = 1; i <= kLines; ++i) server.userTalks(kChannel, "Talker", "line " + QByteArray::number(i));
+  ASSERT_TRUE(waitUntil(
+      [&] { return viewLines().contains(kStamp + QStringLiteral("echo.js: heard line %1").arg(kLines)); }, 20000))
+      << w->RTBc->toPlainText().toStdString();
+  RecordProperty("runaway_and_lines_ms", int(took.elapsed()));
+
+  // Every line of bot 2, and what its script made of each, in its view.
+  const QStringList lines = viewLines();
+  for (int i = 1; i <= kLines; ++i) {
+    EXPECT_EQ(lines.count(kStamp + QStringLiteral("Talker: line %1").arg(i)), 1) << i;
+    EXPECT_EQ(lines.count(kStamp + QStringLiteral("echo.js: heard line %1").arg(i)), 1) << i;
+  }
+  // Bot 1's view says its script was stopped, once.
+  QStringList stopped;
+  for (const ChatLine& entry : w->Bots[1].history())
+    for (const ChatRun& run : entry)
+      if (run.text.contains(u"loop.js")) stopped.append(run.text);
+  ASSERT_EQ(stopped.size(), 1) << stopped.join(u'|').toStdString();
+  EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("Talker"))) << "bot 1's own lines arrive too";
+  EXPECT_FALSE(disconnectedOnce());
+}
+
+TEST_F(ScriptsOnline, PrintedServerTextCannotInjectMarkupOrLines) {
+  struct Case {
+    const char* name;
+    QByteArray script;
+    QString prefix;  // the line's start, after the time
+  };
+  const Case cases[] = {
+      {"print", "on('talk', function (bot, user, text) { print(user.name, 'said', text); });\n", "said.js: Talker said "},
+      {"exception", "on('talk', function (bot, user, text) { throw new Error(text); });\n", "thrown.js:1: "},
+  };
+  script(QStringLiteral("said.js"), cases[0].script);
+  script(QStringLiteral("thrown.js"), cases[1].script);
+  logOnBoth();
+  const QByteArray hostile = "<b>bold</b> &amp; <a href=\"http://x\">x</a>\r\n[13:05:09] Sable: fake \xE2\x80\xAEreversed";
+  const QString shown = QStringLiteral("<b>bold</b> &amp; <a href=\"http://x\">x</a>\u21B5[13:05:09] Sable: fake reversed");
+  server.userTalks(kChannel, "Talker", hostile);
+  ASSERT_TRUE(waitUntil([&] { return linesWith(QStringLiteral("thrown.js")).size() == 1; }))
+      << w->RTBc->toPlainText().toStdString();
+
+  for (const QString& line : viewLines())
+    EXPECT_FALSE(line.startsWith(QStringLiteral("[13:05:09] Sable: fake"))) << "no line of its own";
+  for (const Case& c : cases) {
+    const QStringList lines = linesWith(c.prefix);
+    ASSERT_EQ(lines.size(), 1) << c.name << "\n" << w->RTBc->toPlainText().toStdString();
+    EXPECT_TRUE(lines.first().startsWith(kStamp + c.prefix)) << c.name;
+    EXPECT_TRUE(lines.first().contains(shown)) << c.name << ": " << lines.first().toStdString();
+    EXPECT_FALSE(lines.first().contains(QChar(0x202E))) << c.name;
+  }
+  // Nothing became markup: no bold, no link, anywhere in the view.
+  for (QTextBlock block = w->RTBc->document()->begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      EXPECT_FALSE(it.fragment().charFormat().isAnchor() && it.fragment().text().contains(u"x"))
+          << it.fragment().text().toStdString();
+      EXPECT_LE(it.fragment().charFormat().fontWeight(), int(QFont::Normal)) << it.fragment().text().toStdString();
+    }
+}
+
+TEST_F(ScriptsInWindow, ScriptCommandsRunThroughTheKeeperWhileItRuns) {
+  script(QStringLiteral("roll.js"),
+         "commands.add('roll', 0, function (bot, user, args) { return 'rolled ' + args; });\n");
+  writeIni("[1]\nProduct=RATS\nKeeper=True\n");
+  openAndStart();
+  ASSERT_NE(w->scripts().host(), nullptr);
+  w->keepers().configure(1);  // as Connect starts it, after the scripts
+  ASSERT_NE(w->keepers().keeperOf(1), nullptr);
+  const auto type = [&](const QString& line) {
+    w->txtsend->setText(line);
+    QTest::keyClick(w->txtsend, Qt::Key_Return);
+  };
+  type(QStringLiteral(".roll 6"));
+  EXPECT_EQ(linesWith(QStringLiteral("rolled 6")).size(), 1) << w->RTBc->toPlainText().toStdString();
+
+  // The keeper turned off in Options: the command goes with it.
+  w->openOptionsDialog(1);
+  optionsfrm* dlg = w->optionsDialog();
+  ASSERT_NE(dlg, nullptr);
+  dlg->findChild<QCheckBox*>(QStringLiteral("chkkeeper"))->setChecked(false);
+  QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdok")), Qt::LeftButton);
+  ASSERT_EQ(w->keepers().keeperOf(1), nullptr);
+  type(QStringLiteral(".roll 7"));
+  EXPECT_TRUE(linesWith(QStringLiteral("rolled 7")).isEmpty());
+}
+
+}  // namespace
