@@ -51,6 +51,7 @@ const QCommandLineOption kKeeper("keeper", {}, "FILE");
 const QCommandLineOption kTrigger("trigger", {}, "X");
 const QCommandLineOption kGreet("greet", {}, "TEXT");
 const QCommandLineOption kSendTimeout("send-timeout", {}, "SECONDS");
+const QCommandLineOption kScript("script", {}, "FILE");
 
 // The longest trigger the keeper takes.
 constexpr qsizetype kMaxTrigger = 8;
@@ -60,7 +61,7 @@ QCommandLineOption settingOption(const SettingOption& o) { return {QString::from
 QList<QCommandLineOption> allOptions() {
   QList<QCommandLineOption> options{kHelp,   kVersion,      kDebug,        kStay,       kUseRealm,  kConfig,
                                     kBot,    kLogonTimeout, kLocalHashing, kSendQueue,  kReconnect, kKeepAlive,
-                                    kKeeper, kTrigger,      kGreet,        kSendTimeout};
+                                    kKeeper, kTrigger,      kGreet,        kSendTimeout, kScript};
   for (const SettingOption& o : kSettingOptions) options.append(settingOption(o));
   return options;
 }
@@ -82,6 +83,7 @@ QByteArray missingValue(const QString& name) {
   if (name == kKeepAlive.names().first()) return "--keep-alive needs a number of seconds";
   if (name == kKeeper.names().first()) return "--keeper needs a file name";
   if (name == kSendTimeout.names().first()) return "--send-timeout needs a number of seconds";
+  if (name == kScript.names().first()) return "--script needs a file name";
   return "--" + bytes(name) + " needs a value";
 }
 
@@ -226,6 +228,12 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
       return fail("--send-timeout needs a number of seconds of 1 or more, not \"" + bytes(parser.value(kSendTimeout)) +
                   "\"");
     o.sendTimeout = *seconds;
+  }
+
+  for (const QString& file : parser.values(kScript)) {
+    if (file.isEmpty()) return fail("--script needs a file name");
+    o.scripts.append(bytes(file));
+    o.sendQueue = true;  // what scripts say must not flood the server
   }
 
   if (o.bot && o.configFile.isEmpty()) return fail("--bot needs --config FILE");

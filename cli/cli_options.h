@@ -68,6 +68,7 @@ struct CliOptions {
   std::optional<int> bot;
   std::optional<SimulateRequest> simulate;
   KeeperOptions keeper;  // --keeper also turns the send queue on
+  QByteArrayList scripts;  // --script FILE, in the order given; also turns the send queue on
 };
 
 struct ParsedOptions {

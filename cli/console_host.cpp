@@ -4,6 +4,8 @@
 #include "exit_codes.h"
 #include "input_line.h"
 
+#include "keeper/sqlite_users_store.h"
+
 #include <quorvane/event_tap.h>
 
 #include <cstdio>
@@ -29,6 +31,11 @@ ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QO
               [this](const QByteArray& name, const QVariantList& args) { onEvent(name, args); });
   // After the printer: an event's own line comes before what the keeper makes of it.
   if (!m_options.keeper.file.isEmpty()) m_keeper = std::make_unique<ConsoleKeeper>(m_component, m_options.keeper);
+  if (!m_options.scripts.isEmpty()) {
+    keeper::SqliteUsersStore* store = m_keeper ? m_keeper->store() : nullptr;
+    m_scripts = std::make_unique<ConsoleScripts>(m_component, m_options.scripts, store,
+                                                 m_keeper ? m_keeper->keeper() : nullptr);
+  }
   connect(&m_input, &StdinReader::lineRead, this, &ConsoleHost::onLine);
   connect(&m_input, &StdinReader::finished, this, &ConsoleHost::onInputEnded);
   // After the logon, a Battle.net connection that went away without an event

@@ -3,6 +3,7 @@
 #include "cli_options.h"
 #include "connection_settings.h"
 #include "console_keeper.h"
+#include "console_scripts.h"
 #include "logon_watch.h"
 #include "stdin_reader.h"
 
@@ -42,6 +43,7 @@ public:
     int keepAlive = 0;       // seconds between keep-alive packets
     KeeperOptions keeper;    // a users database file: the bot keeps its channel
     int sendTimeout = 30;    // seconds without anything leaving before what waits is given up
+    QStringList scripts;     // user scripts the bot runs
   };
 
   ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent = nullptr);
@@ -73,6 +75,7 @@ private:
   bool m_inputEnded = false;
   bool m_finishing = false;
   std::unique_ptr<ConsoleKeeper> m_keeper;         // with --keeper
+  std::unique_ptr<ConsoleScripts> m_scripts;       // with --script
   quorvane::Reconnector* m_reconnector = nullptr;  // owned by the component
   qint32 m_queueWaiting = 0;                       // lines in the component's send queue
   bool m_draining = false;                         // input ended: finish once what was read has left

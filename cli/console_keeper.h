@@ -34,6 +34,9 @@ public:
   ~ConsoleKeeper();
 
   bool active() const { return m_adapter != nullptr; }
+  // While active: the keeper, and its database (which keeps scripts' values too).
+  keeper::Keeper* keeper() const { return m_adapter ? m_keeper.get() : nullptr; }
+  keeper::SqliteUsersStore* store() const { return m_adapter ? m_store.get() : nullptr; }
 
   // A line typed on standard input. True when it was for the keeper (it begins
   // with the trigger and a word): it is not sent to the server.

@@ -54,8 +54,10 @@ int main(int argc, char** argv) {
     return usageError("missing settings: " + missing);
   }
 
+  QStringList scripts;
+  for (const QByteArray& file : options.scripts) scripts.append(QString::fromLocal8Bit(file));
   cli::ConsoleHost host(settings, {options.debug, options.stay, 0, options.sendQueue, options.reconnect,
-                                   options.keepAlive, options.keeper, options.sendTimeout});
+                                   options.keepAlive, options.keeper, options.sendTimeout, scripts});
   QObject::connect(&host, &cli::ConsoleHost::finished, &app, &QCoreApplication::exit);
   host.start();
   return app.exec();

@@ -92,6 +92,24 @@ Other options:
                             lines among the events
   --keep-alive N            send a keep-alive packet every N seconds in chat
 
+User scripts:
+  --script FILE             run the JavaScript file FILE for the bot (give it
+                            again for more files; see docs/scripting.md).
+                            Turns --send-queue on. A file that does not load
+                            is named on standard error with the line and the
+                            reason, and the others run. Each line a script
+                            prints is one line on standard error,
+                              dice.js: TEXT
+                            and each problem (an exception, a handler stopped
+                            for running over 250 ms) one line,
+                              quorvane-cli: dice.js:12: PROBLEM
+                            both escaped as event text is. Scripts keep
+                            their storage in the --keeper database, and their
+                            commands (commands.add) answer through the
+                            keeper; without --keeper their storage lasts for
+                            the run only (standard error says so) and they
+                            have no commands.
+
 Keeping the channel:
   --keeper FILE             keep the channel with the users database FILE
                             (made when missing; several bots may share it):
@@ -115,6 +133,7 @@ Keeping the channel:
     KeeperAnswer<TAB>TEXT                    its answer to your own command
   FOR is the user acted on, BY who asked ("owner" for you, empty when the
   keeper acted by itself).
+
   --simulate TYPE MESSAGE [USERNAME]
                             make no connection: raise one chat event as if the
                             server had sent it (flags and ping 0), print the

@@ -1,6 +1,6 @@
 // The API a user script sees, built around the host's natives before the
 // script runs. The natives object is reachable only from these closures.
-(function (native) {
+(function (native, global) {
   'use strict';
   const events = ['talk', 'emote', 'whisper', 'join', 'leave', 'user', 'flags', 'channel', 'info', 'error',
                   'loggedOn', 'disconnected', 'logonFailed'];
@@ -98,7 +98,7 @@
     }),
   };
   for (const [name, value] of Object.entries(api)) {
-    Object.defineProperty(globalThis, name, { value, enumerable: true });
+    Object.defineProperty(global, name, { value, enumerable: true });
   }
 
   // What the host calls.

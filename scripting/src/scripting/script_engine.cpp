@@ -61,9 +61,10 @@ bool ScriptEngine::load() {
 
   m_engine = std::make_unique<QJSEngine>();
   m_api = std::make_unique<ScriptApi>(*this);
+  QJSEngine::setObjectOwnership(m_api.get(), QJSEngine::CppOwnership);
   QJSValue natives = m_engine->newQObject(m_api.get());
   const QJSValue build = m_engine->evaluate(prelude(), QStringLiteral("prelude"));
-  m_calls = build.isCallable() ? build.call({natives}) : build;
+  m_calls = build.isCallable() ? build.call({natives, m_engine->globalObject()}) : build;
   if (!m_calls.isObject() || m_calls.isError()) {
     stop(m_name + QStringLiteral(": the script API failed to start: ") + m_calls.toString());
     return false;
@@ -156,7 +157,8 @@ QByteArray ScriptEngine::runCommand(const QString& name, int bot, const ChannelU
 }
 
 void ScriptEngine::stop(const QString& why) {
-  if (!m_stopped) message(ScriptMessage::Kind::Problem, why);
+  // Told whatever the script printed before: it happens once a load.
+  if (!m_stopped) m_host.report({ScriptMessage::Kind::Problem, m_currentBot, m_name, why});
   m_stopped = true;
   dropTimers();
   m_commands.clear();

@@ -1,0 +1,174 @@
+// The API as scripts use it: what the bot sends for them, what events give
+// them, their storage and their keeper commands.
+
+#include "scripted_bots.h"
+
+#include "scripting/chat_lines.h"
+
+#include <gtest/gtest.h>
+
+using namespace scripting_test;
+
+namespace {
+
+TEST(ChatLines, TextBecomesLinesWithoutBreaksOrControls) {
+  const std::pair<QString, QStringList> cases[] = {
+      {"hello", {"hello"}},
+      {"one\ntwo\r\nthree\rfour", {"one", "two", "three", "four"}},
+      {QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c" + QChar(0x85) + "d", {"a", "b", "c", "d"}},
+      {"\n\n  \nonly\n", {"only"}},
+      {QString("nul") + QChar(0) + "tab\tbell\x07", {"nul tab bell "}},
+      {"", {}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(scripting::chatLines(text), lines) << text.toStdString();
+
+  const std::pair<const char*, bool> say[] = {
+      {"hi", true},        {"/me waves", true}, {"/EMOTE waves", true}, {"/ban bob", false},
+      {"/w bob hi", false}, {"/", false},       {" /ban bob", true},    {"/meow", false},
+  };
+  for (const auto& [line, may] : say) EXPECT_EQ(scripting::maySay(line), may) << line;
+}
+
+TEST(BotApi, WhatTheBotSendsForAScript) {
+  ScriptedBots bots;
+  bots.server.setOperator("Warden");
+  bots.addBot(1, "Warden", "Keep");
+  ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Pest")));
+  ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Char*Acct")));
+  bots.host->load({bots.write("send.js", R"(
+    on('talk', (bot, user, text) => {
+      if (text !== 'go') return;
+      bot.say('first line\nsecond line');
+      bot.say('/me waves');
+      try { bot.say('fine\n/ban Pest'); } catch (e) { print(e.message); }
+      bot.say('caf\u00e9 \u2603');
+      bot.whisper(user.name, 'psst\r\n/ban Pest');
+      try { bot.whisper('two words', 'x'); } catch (e) { print(e.message); }
+      bot.kick('Char*Acct', 'line\nbreak');
+      bot.ban('Pest', '');
+      try { bot.command('/join Elsewhere\n/ban Pest'); } catch (e) { print(e.message); }
+      bot.command('/unban Nobody');
+      bot.say('last');
+    });
+  )")});
+  bots.server.userTalks("Keep", "Pest", "go");
+  ASSERT_TRUE(bots.sends("last")) << bots.said().join('\n').toStdString();
+  QByteArrayList said = bots.said();
+  said.removeFirst();  // the bot's own /join
+  EXPECT_EQ(said, (QByteArrayList{"first line", "second line", "/me waves", "caf\xc3\xa9 \xe2\x98\x83",
+                                  "/w Pest psst", "/w Pest /ban Pest", "/kick *Acct line break", "/ban Pest",
+                                  "/unban Nobody", "last"}));
+  EXPECT_EQ(bots.printed(), (QStringList{"bot.say cannot send server commands (\"/ban\"); use bot.command",
+                                         "bot.whisper: \"two words\" is no user name",
+                                         "bot.command takes one line: no line breaks, no control characters, "
+                                         "not empty"}));
+}
+
+TEST(BotApi, EventsGiveTheBotTheUserAndTheText) {
+  ScriptedBots bots;
+  bots.host->load({bots.write("events.js", R"(
+    const show = u => [u.name, u.product, u.flags, u.ping, u.description].join('|');
+    on('loggedOn', (bot, name) => print('loggedOn', name, bot.name));
+    on('join', (bot, user) => print('join', show(user), bot.users().map(u => u.name).join(',')));
+    on('talk', (bot, user, text) => print('talk', show(user), text, bot.name, bot.channel, bot.isOperator));
+    on('emote', (bot, user, text) => print('emote', user.name, text));
+    on('whisper', (bot, user, text) => print('whisper', user.name, text));
+    on('flags', (bot, user) => print('flags', user.name, user.flags));
+    on('leave', (bot, user) => print('leave', show(user), bot.users().length));
+    on('channel', (bot, name) => print('channel', name, bot.users().length));
+    on('info', (bot, text) => print('info', text));
+  )")});
+  Quorvane& q = bots.addBot(1, "Warden", "Keep");
+  ASSERT_TRUE(waitUntil([&] { return bots.printed().size() == 4; })) << bots.printed().join('\n').toStdString();
+  ASSERT_TRUE(bots.server.userJoins("Keep", {"Zeal", 0x10, 42, "RATS 0 0 0 0 0 0 0 0 RATS"}));
+  bots.server.userTalks("Keep", "Zeal", "caf\xe9");                   // Windows-1252
+  bots.server.userTalks("Keep", "Zeal", "caf\xc3\xa9\nsecond line");  // UTF-8, a line break kept
+  ASSERT_TRUE(bots.server.userWhispers("Zeal", "Warden", "psst"));
+  QByteArray type = "talk", message = "made up";
+  q.SimulateEvent(0, type, message, "Zeal");  // not given to scripts
+  ASSERT_TRUE(bots.server.userLeaves("Keep", "Zeal"));
+  ASSERT_TRUE(bots.prints("leave Zeal|STAR|16|42|Starcraft (0 wins). 1"));
+  q.Send("/join Other");
+  ASSERT_TRUE(bots.prints("channel Other 0"));
+  const QString zeal = "Zeal|STAR|16|42|Starcraft (0 wins).";
+  EXPECT_EQ(bots.printed(), (QStringList{"loggedOn Warden Warden", "channel Keep 0",
+                                         "info you are now tempOP for this channel", "flags Warden 2",
+                                         "join " + zeal + " Warden,Zeal",
+                                         "talk " + zeal + QString::fromUtf8(" café Warden Keep true"),
+                                         "talk " + zeal + QString::fromUtf8(" café\nsecond line Warden Keep true"),
+                                         "whisper Zeal psst", "leave " + zeal + " 1", "channel Other 0",
+                                         "info you are now tempOP for this channel", "flags Warden 2"}));
+  EXPECT_TRUE(bots.problems().isEmpty()) << bots.problems().join('\n').toStdString();
+}
+
+TEST(BotApi, StorageKeepsJsonValuesPerScript) {
+  for (const bool database : {false, true}) {
+    ScriptedBots bots(database);
+    bots.host->load({bots.write("a.js", R"(
+      storage.set('value', {list: [1, 'two', null], text: 'caf\u00e9', nested: {yes: true}});
+      storage.set('gone', 1);
+      storage.remove('gone');
+      storage.set('undefined removes', 1);
+      storage.set('undefined removes', undefined);
+      print(JSON.stringify(storage.get('value')), storage.get('gone'), storage.get('undefined removes'));
+      try { storage.set('f', () => 1); } catch (e) { print(e.message); }
+      try { storage.set('big', 'x'.repeat(70000)); } catch (e) { print(e.message); }
+      try { storage.set('k'.repeat(300), 1); } catch (e) { print(e.message); }
+    )"),
+                     bots.write("b.js", "print(storage.get('value'));\n")});
+    EXPECT_EQ(bots.printed(),
+              (QStringList{QString::fromUtf8(R"({"list":[1,"two",null],"text":"café","nested":{"yes":true}} )"
+                                             "undefined undefined"),
+                           "storage.set: a function cannot be kept",
+                           "storage.set: a value has at most 65536 characters as JSON",
+                           "storage.set: a key has at most 256 characters", "undefined"}))
+        << database;
+  }
+}
+
+TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
+  ScriptedBots bots(true);
+  QString error;
+  ASSERT_TRUE(bots.store->PutEntry({"Member", 20, false, false, {}, "test", 1}, &error));
+  bots.addBot(1, "Warden", "Keep", true);
+  bots.host->load({bots.write("cmds.js", R"(
+    commands.add('open', 0, (bot, user, args) => 'open for ' + user.name + ': ' + args);
+    commands.add('Members', 10, (bot, user) => 'members only\nsecond line', 'for members');
+    commands.add('quiet', 10, () => { bot.say('never'); });
+    for (const name of ['kick', 'HELP', 'bad name', '']) {
+      try { commands.add(name, 0, () => 'x'); } catch (e) { print(e.message); }
+    }
+    try { commands.add('rank', 101, () => 'x'); } catch (e) { print(e.message); }
+  )"),
+                   bots.write("other.js", R"(
+    try { commands.add('open', 0, () => 'mine'); } catch (e) { print(e.message); }
+  )")});
+  EXPECT_EQ(bots.printed(), (QStringList{"commands.add: \"kick\" is one of the keeper's own commands",
+                                         "commands.add: \"help\" is one of the keeper's own commands",
+                                         "commands.add: \"bad name\" is no command name (1 to 32 letters, "
+                                         "digits, - or _)",
+                                         "commands.add: \"\" is no command name (1 to 32 letters, digits, - or _)",
+                                         "commands.add: the least rank is a whole number from 0 to 100",
+                                         "commands.add: \"open\" is taken by cmds.js"}));
+  ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Member")));
+  ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Stranger")));
+  bots.server.userTalks("Keep", "Stranger", ".members");  // not answered: rank 0
+  bots.server.userTalks("Keep", "Stranger", ".open sesame");
+  ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".MEMBERS"));
+  ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".help"));
+  ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".help members"));
+  ASSERT_TRUE(bots.sends("/w Member Usage: .members (rank 10): for members."))
+      << bots.said().join('\n').toStdString();
+  QByteArrayList said = bots.said();
+  said.removeFirst();
+  EXPECT_EQ(said, (QByteArrayList{"open for Stranger: sesame", "/w Member members only", "/w Member second line",
+                                  "/w Member Commands: find, whoami, mail, help, members, open, quiet. Try help "
+                                  "COMMAND.",
+                                  "/w Member Usage: .members (rank 10): for members."}));
+  EXPECT_TRUE(bots.bots[1].adapter->OwnerLine(".quiet"));
+  // A handler that throws answers nothing, and says why.
+  EXPECT_TRUE(bots.problems().join('\n').contains("cmds.js:4: ReferenceError: bot is not defined"))
+      << bots.problems().join('\n').toStdString();
+}
+
+}  // namespace
