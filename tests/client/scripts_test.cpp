@@ -85,6 +85,11 @@ struct ScriptsOnline : ScriptsInWindow {
         20000));
     ASSERT_TRUE(server.userJoins(kChannel, {"Talker", 0, 20, "RATS 0 0 0 0 0 0 0 0 RATS"}));
   }
+  QString historyText(qint16 n) const {
+    QString text;
+    for (const ChatRun& run : historyRuns(w->Bots[n])) text += run.text;
+    return text;
+  }
   bool disconnectedOnce() const {
     for (qint16 n = 1; n <= 2; ++n)
       if (historyHas(w->Bots[n], QStringLiteral("Disconnected")) || !w->Bots[n].connected) return true;
@@ -101,12 +106,12 @@ TEST_F(ScriptsInWindow, ScriptsInTheDataFolderLoadAtStart) {
   EXPECT_TRUE(linesWith(QStringLiteral("hello")).isEmpty()) << "not while the window is being built";
   QCoreApplication::processEvents();
 
-  EXPECT_EQ(linesWith(QStringLiteral("hello.js")), QStringList{kStamp + "hello.js: hello from the data folder"});
-  EXPECT_EQ(linesWith(QStringLiteral("second.js")), QStringList{kStamp + "second.js: second too"});
+  EXPECT_EQ(linesWith(QStringLiteral("hello.js")), QStringList{"hello.js: hello from the data folder"});
+  EXPECT_EQ(linesWith(QStringLiteral("second.js")), QStringList{"second.js: second too"});
   EXPECT_TRUE(linesWith(QStringLiteral("not a script")).isEmpty());
   EXPECT_TRUE(linesWith(QStringLiteral("lock file")).isEmpty());
   EXPECT_EQ(linesWith(QStringLiteral("Scripts:")),
-            QStringList{kStamp + "Scripts: 2 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+            QStringList{"Scripts: 2 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
   EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("hello from the data folder"))) << "a line of the shown bot";
 }
 
@@ -117,7 +122,7 @@ TEST_F(ScriptsInWindow, NoScriptsNoHostAndNoUsersDatabase) {
   EXPECT_TRUE(linesWith(QStringLiteral("Scripts")).isEmpty());
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
   EXPECT_EQ(linesWith(QStringLiteral("Scripts")),
-            QStringList{kStamp + "Scripts reloaded: none from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+            QStringList{"Scripts reloaded: none from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
 }
 
 TEST_F(ScriptsInWindow, ASyntaxErrorIsOneRedLineWithFileAndLine) {
@@ -127,13 +132,13 @@ TEST_F(ScriptsInWindow, ASyntaxErrorIsOneRedLineWithFileAndLine) {
 
   const QStringList reported = linesWith(QStringLiteral("broken.js"));
   ASSERT_EQ(reported.size(), 1) << w->RTBc->toPlainText().toStdString();
-  EXPECT_TRUE(reported.first().startsWith(kStamp + "broken.js:3")) << reported.first().toStdString();
-  const QString text = reported.first().mid(kStamp.size()) + "\r\n";
+  EXPECT_TRUE(reported.first().startsWith("broken.js:3")) << reported.first().toStdString();
+  const QString text = reported.first() + "\r\n";
   EXPECT_TRUE(view().contains(ChatRun{colours::Red, text})) << "the whole line red";
   // The other script runs, and the count says one did not load.
-  EXPECT_EQ(linesWith(QStringLiteral("good.js")), QStringList{kStamp + "good.js: ready"});
+  EXPECT_EQ(linesWith(QStringLiteral("good.js")), QStringList{"good.js: ready"});
   EXPECT_EQ(linesWith(QStringLiteral("Scripts:")),
-            QStringList{kStamp + "Scripts: 1 of 2 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+            QStringList{"Scripts: 1 of 2 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
 }
 
 TEST_F(ScriptsInWindow, AUsersDatabaseThatCannotBeOpenedLeavesStorageForTheRun) {
@@ -150,10 +155,10 @@ TEST_F(ScriptsInWindow, AUsersDatabaseThatCannotBeOpenedLeavesStorageForTheRun) 
   ASSERT_EQ(said.size(), 1) << w->RTBc->toPlainText().toStdString();
   EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("users.db")))))
       << said.first().toStdString();
-  EXPECT_EQ(linesWith(QStringLiteral("count.js")), QStringList{kStamp + "count.js: runs 1"});
+  EXPECT_EQ(linesWith(QStringLiteral("count.js")), QStringList{"count.js: runs 1"});
   // Kept in memory across a reload, and the file left as it was.
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
-  EXPECT_EQ(linesWith(QStringLiteral("count.js")).last(), kStamp + "count.js: runs 2");
+  EXPECT_EQ(linesWith(QStringLiteral("count.js")).last(), "count.js: runs 2");
   EXPECT_EQ(linesWith(QStringLiteral("lasts until Dravel closes")).size(), 1);
   QFile f(dir.filePath(QStringLiteral("users.db")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -170,7 +175,7 @@ TEST_F(ScriptsOnline, ReloadKeepsEveryBotConnectedAndRunsTheNewScript) {
   script(QStringLiteral("echo.js"), "on('talk', function (bot, user, text) { print('v2 ' + bot.name + ' ' + text); });\n");
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
   EXPECT_EQ(linesWith(QStringLiteral("Scripts reloaded")),
-            QStringList{kStamp + "Scripts reloaded: 1 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+            QStringList{"Scripts reloaded: 1 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
   server.userTalks(kChannel, "Talker", "after");
   ASSERT_TRUE(waitUntil([&] {
     return historyHas(w->Bots[1], QStringLiteral("v2 Rowan after")) &&
@@ -192,15 +197,19 @@ TEST_F(ScriptsOnline, ARunawayHandlerOfOneBotIsStoppedWhileTheOtherBotsChatArriv
   took.start();
   for (int i = 1; i <= kLines; ++i) server.userTalks(kChannel, "Talker", "line " + QByteArray::number(i));
   ASSERT_TRUE(waitUntil(
-      [&] { return viewLines().contains(kStamp + QStringLiteral("echo.js: heard line %1").arg(kLines)); }, 20000))
-      << w->RTBc->toPlainText().toStdString();
+      [&] {
+        return viewLines().contains(QStringLiteral("echo.js: heard line %1").arg(kLines)) &&
+               historyHas(w->Bots[1], QStringLiteral("loop.js"));
+      },
+      20000))
+      << "bot 2:\n" << historyText(2).toStdString() << "bot 1:\n" << historyText(1).toStdString();
   RecordProperty("runaway_and_lines_ms", int(took.elapsed()));
 
   // Every line of bot 2, and what its script made of each, in its view.
   const QStringList lines = viewLines();
   for (int i = 1; i <= kLines; ++i) {
-    EXPECT_EQ(lines.count(kStamp + QStringLiteral("Talker: line %1").arg(i)), 1) << i;
-    EXPECT_EQ(lines.count(kStamp + QStringLiteral("echo.js: heard line %1").arg(i)), 1) << i;
+    EXPECT_EQ(lines.count(QStringLiteral("Talker: line %1").arg(i)), 1) << i;
+    EXPECT_EQ(lines.count(QStringLiteral("echo.js: heard line %1").arg(i)), 1) << i;
   }
   // Bot 1's view says its script was stopped, once.
   QStringList stopped;
@@ -208,7 +217,10 @@ TEST_F(ScriptsOnline, ARunawayHandlerOfOneBotIsStoppedWhileTheOtherBotsChatArriv
     for (const ChatRun& run : entry)
       if (run.text.contains(u"loop.js")) stopped.append(run.text);
   ASSERT_EQ(stopped.size(), 1) << stopped.join(u'|').toStdString();
-  EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("Talker"))) << "bot 1's own lines arrive too";
+  EXPECT_TRUE(stopped.first().contains(u"250 ms")) << stopped.first().toStdString();
+  EXPECT_FALSE(historyHas(w->Bots[2], QStringLiteral("loop.js"))) << "not bot 2's";
+  for (int i = 1; i <= kLines; ++i)
+    EXPECT_TRUE(historyText(1).contains(QStringLiteral("Talker: line %1\r\n").arg(i))) << "bot 1's lines too: " << i;
   EXPECT_FALSE(disconnectedOnce());
 }
 
@@ -225,8 +237,8 @@ TEST_F(ScriptsOnline, PrintedServerTextCannotInjectMarkupOrLines) {
   script(QStringLiteral("said.js"), cases[0].script);
   script(QStringLiteral("thrown.js"), cases[1].script);
   logOnBoth();
-  const QByteArray hostile = "<b>bold</b> &amp; <a href=\"http://x\">x</a>\r\n[13:05:09] Sable: fake \xE2\x80\xAEreversed";
-  const QString shown = QStringLiteral("<b>bold</b> &amp; <a href=\"http://x\">x</a>\u21B5[13:05:09] Sable: fake reversed");
+  const QByteArray hostile = "<b>bold</b> &amp; <i>it</i>\r\n[13:05:09] Sable: fake \xE2\x80\xAEreversed";
+  const QString shown = QStringLiteral("<b>bold</b> &amp; <i>it</i>\u21B5[13:05:09] Sable: fake reversed");
   server.userTalks(kChannel, "Talker", hostile);
   ASSERT_TRUE(waitUntil([&] { return linesWith(QStringLiteral("thrown.js")).size() == 1; }))
       << w->RTBc->toPlainText().toStdString();
@@ -236,16 +248,16 @@ TEST_F(ScriptsOnline, PrintedServerTextCannotInjectMarkupOrLines) {
   for (const Case& c : cases) {
     const QStringList lines = linesWith(c.prefix);
     ASSERT_EQ(lines.size(), 1) << c.name << "\n" << w->RTBc->toPlainText().toStdString();
-    EXPECT_TRUE(lines.first().startsWith(kStamp + c.prefix)) << c.name;
+    EXPECT_TRUE(lines.first().startsWith(c.prefix)) << c.name;
     EXPECT_TRUE(lines.first().contains(shown)) << c.name << ": " << lines.first().toStdString();
     EXPECT_FALSE(lines.first().contains(QChar(0x202E))) << c.name;
   }
-  // Nothing became markup: no bold, no link, anywhere in the view.
+  // Nothing became markup: no bold, no italics, anywhere in the view.
   for (QTextBlock block = w->RTBc->document()->begin(); block.isValid(); block = block.next())
     for (auto it = block.begin(); !it.atEnd(); ++it) {
-      EXPECT_FALSE(it.fragment().charFormat().isAnchor() && it.fragment().text().contains(u"x"))
-          << it.fragment().text().toStdString();
-      EXPECT_LE(it.fragment().charFormat().fontWeight(), int(QFont::Normal)) << it.fragment().text().toStdString();
+      const QTextCharFormat format = it.fragment().charFormat();
+      EXPECT_LE(format.fontWeight(), int(QFont::Normal)) << it.fragment().text().toStdString();
+      EXPECT_FALSE(format.fontItalic()) << it.fragment().text().toStdString();
     }
 }
 
