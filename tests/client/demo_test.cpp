@@ -1,12 +1,14 @@
 // The demo mode as ./run --demo starts it, on the offscreen platform: two bots
 // on the simulated servers inside the program, in a busy channel.
 
+#include "client/bot_scripts.h"
 #include "client_fixture.h"
 #include "demo/demo_session.h"
 #include "kit/wait.h"
 #include "settings/config_location.h"
 #include "tools/profilefrm.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +58,22 @@ TEST(Demo, TwoBotsInABusyChannelOnATemporaryConfigIni) {
   ASSERT_TRUE(waitUntil([&] { return w.ProfileForm && w.ProfileForm->isVisible(); }, 10000));
   EXPECT_EQ(w.ProfileForm->location(), QStringLiteral("Northfield"));
   w.ProfileForm->close();
+}
+
+// ./run --demo --script examples/scripts/dice.js: the example runs for the
+// demo's keeping bot, and the user's own scripts folder is never read.
+TEST(Demo, RunsTheScriptsGivenAndNotTheUsersFolder) {
+  const QString dice = QDir(QStringLiteral(QUORVANE_SOURCE_DIR)).filePath(QStringLiteral("examples/scripts/dice.js"));
+  ASSERT_TRUE(QFileInfo::exists(dice)) << dice.toStdString();
+  DemoSession demo({dice});
+  Mainfrm& w = demo.window();
+  w.show();
+  EXPECT_NE(w.scriptsFolder(), BotScripts::defaultFolder()) << "never the user's scripts folder";
+  ASSERT_TRUE(waitUntil([&] { return demo.ready(); }, 20000));
+  ASSERT_TRUE(historyHas(w.Bots[1], QStringLiteral("Scripts: 1 loaded.")));
+  w.txtsend->setText(QStringLiteral(".roll 2d6"));
+  w.txtsend_Enter();
+  EXPECT_TRUE(historyHas(w.Bots[1], QStringLiteral("rolled 2d6: "))) << "the keeper answers with the script";
 }
 
 }  // namespace
