@@ -73,7 +73,8 @@ TEST(Demo, RunsTheScriptsGivenAndNotTheUsersFolder) {
   ASSERT_TRUE(historyHas(w.Bots[1], QStringLiteral("Scripts: 1 loaded.")));
   w.txtsend->setText(QStringLiteral(".roll 2d6"));
   w.txtsend_Enter();
-  EXPECT_TRUE(historyHas(w.Bots[1], QStringLiteral("rolled 2d6: "))) << "the keeper answers with the script";
+  EXPECT_TRUE(historyHas(w.Bots[1], QStringLiteral("Keeper: You rolled 2d6: ")))
+      << "the keeper answers with the script";
 }
 
 }  // namespace

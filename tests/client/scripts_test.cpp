@@ -166,13 +166,15 @@ TEST_F(ScriptsInWindow, AUsersDatabaseThatCannotBeOpenedLeavesStorageForTheRun) 
 }
 
 TEST_F(ScriptsOnline, ReloadKeepsEveryBotConnectedAndRunsTheNewScript) {
-  script(QStringLiteral("echo.js"), "on('talk', function (bot, user, text) { print('v1 ' + bot.name + ' ' + text); });\n");
+  script(QStringLiteral("echo.js"),
+         "on('talk', function (bot, user, text) { print('v1 ' + bot.name + ' ' + text); });\n");
   logOnBoth();
   server.userTalks(kChannel, "Talker", "before");
   ASSERT_TRUE(waitUntil([&] { return historyHas(w->Bots[2], QStringLiteral("v1 Sable before")); }));
   EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("v1 Rowan before")));
 
-  script(QStringLiteral("echo.js"), "on('talk', function (bot, user, text) { print('v2 ' + bot.name + ' ' + text); });\n");
+  script(QStringLiteral("echo.js"),
+         "on('talk', function (bot, user, text) { print('v2 ' + bot.name + ' ' + text); });\n");
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
   EXPECT_EQ(linesWith(QStringLiteral("Scripts reloaded")),
             QStringList{"Scripts reloaded: 1 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
@@ -187,7 +189,8 @@ TEST_F(ScriptsOnline, ReloadKeepsEveryBotConnectedAndRunsTheNewScript) {
 }
 
 TEST_F(ScriptsOnline, ARunawayHandlerOfOneBotIsStoppedWhileTheOtherBotsChatArrives) {
-  script(QStringLiteral("loop.js"), "on('talk', function (bot, user, text) {\n  if (bot.name === 'Rowan') for (;;) {}\n});\n");
+  script(QStringLiteral("loop.js"),
+         "on('talk', function (bot, user, text) {\n  if (bot.name === 'Rowan') for (;;) {}\n});\n");
   script(QStringLiteral("echo.js"),
          "on('talk', function (bot, user, text) { if (bot.name === 'Sable') print('heard ' + text); });\n");
   logOnBoth();
@@ -202,7 +205,9 @@ TEST_F(ScriptsOnline, ARunawayHandlerOfOneBotIsStoppedWhileTheOtherBotsChatArriv
                historyHas(w->Bots[1], QStringLiteral("loop.js"));
       },
       20000))
-      << "bot 2:\n" << historyText(2).toStdString() << "bot 1:\n" << historyText(1).toStdString();
+      << "bot 2:\n"
+      << historyText(2).toStdString() << "bot 1:\n"
+      << historyText(1).toStdString();
   RecordProperty("runaway_and_lines_ms", int(took.elapsed()));
 
   // Every line of bot 2, and what its script made of each, in its view.
@@ -231,7 +236,8 @@ TEST_F(ScriptsOnline, PrintedServerTextCannotInjectMarkupOrLines) {
     QString prefix;  // the line's start, after the time
   };
   const Case cases[] = {
-      {"print", "on('talk', function (bot, user, text) { print(user.name, 'said', text); });\n", "said.js: Talker said "},
+      {"print", "on('talk', function (bot, user, text) { print(user.name, 'said', text); });\n",
+       "said.js: Talker said "},
       {"exception", "on('talk', function (bot, user, text) { throw new Error(text); });\n", "thrown.js:1: "},
   };
   script(QStringLiteral("said.js"), cases[0].script);

@@ -47,8 +47,8 @@ void BotScripts::start() {
   const QStringList files = scriptFiles();
   if (files.isEmpty()) return;
   const int loaded = load(files);
-  w.recordLine(w.CurrentBot,
-               wholeLine(colours::White, QStringLiteral("Scripts: %1%2.").arg(loadedText(loaded, files.size()), from())));
+  w.recordLine(w.CurrentBot, wholeLine(colours::White,
+                                       QStringLiteral("Scripts: %1%2.").arg(loadedText(loaded, files.size()), from())));
 }
 
 void BotScripts::reload() {
@@ -58,10 +58,11 @@ void BotScripts::reload() {
     return;
   }
   const int loaded = load(files);
-  w.recordLine(w.CurrentBot, wholeLine(colours::White, QStringLiteral("Scripts reloaded: %1%2.")
-                                                           .arg(files.isEmpty() ? QStringLiteral("none")
-                                                                                : loadedText(loaded, files.size()),
-                                                                from())));
+  w.recordLine(
+      w.CurrentBot,
+      wholeLine(colours::White,
+                QStringLiteral("Scripts reloaded: %1%2.")
+                    .arg(files.isEmpty() ? QStringLiteral("none") : loadedText(loaded, files.size()), from())));
 }
 
 QString BotScripts::from() const {
@@ -87,8 +88,8 @@ void BotScripts::createHost() {
   store_ = keeper::SqliteUsersStore::Open(database, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
   if (!store_)
     w.recordLine(w.CurrentBot,
-                 wholeLine(colours::Red, QStringLiteral("Scripts: %1. What scripts store lasts until Dravel closes.")
-                                             .arg(error)));
+                 wholeLine(colours::Red,
+                           QStringLiteral("Scripts: %1. What scripts store lasts until Dravel closes.").arg(error)));
   scripting::ScriptHost::Options options;
   options.storage = store_.get();
   host_ = std::make_unique<scripting::ScriptHost>(options);
