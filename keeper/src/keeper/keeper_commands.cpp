@@ -120,7 +120,9 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
              names += name;
            };
            for (const Info& info : kCommands) list(info.name, info.rank);
-           for (const ExtraCommand& command : extra) list(command.Name, command.Rank);
+           for (const ExtraCommand& command : extra) {
+             if (!IsOwnCommand(command.Name)) list(command.Name, command.Rank);
+           }
            k.Answer(a, "Commands: " + names + ". Try help COMMAND.", o);
            return;
          }
