@@ -74,9 +74,10 @@ TEST(CliProgram, ScriptLinesGoToStandardErrorOneEachAndEscaped) {
   server.setChannelUsers(0);
   ASSERT_TRUE(server.userJoins("Keep", {"Visitor", 0, 30, "RATS 0 0 0 0 0 0 0 0 RATS"}));
   ScriptRun run(server, {"--script", write(dir, "broken.js", "print('never');\nvar = 1;\n"), "--script",
-                         write(dir, "echo.js", "on('talk', (bot, user, text) => print(user.name + ' said ' + text));\n"
-                                               "on('talk', (bot, user, text) => { if (text === 'boom') null.x; });\n"
-                                               "print('loaded');\n")});
+                         write(dir, "echo.js",
+                               "on('talk', (bot, user, text) => print(user.name + ' said ' + text));\n"
+                               "on('talk', (bot, user, text) => { if (text === 'boom') null.x; });\n"
+                               "print('loaded');\n")});
   ASSERT_TRUE(run.saysOnStderr("echo.js: loaded\n")) << run.err.toStdString();
   ASSERT_TRUE(waitUntil([&] { return server.isInChannel("Keep", "Warden"); }, 20000));
   server.userTalks("Keep", "Visitor", "line one\r\nquorvane-cli: forged line\\x0A");
@@ -86,8 +87,9 @@ TEST(CliProgram, ScriptLinesGoToStandardErrorOneEachAndEscaped) {
   EXPECT_EQ(run.finish(), 0) << run.err.toStdString();
 
   const QByteArrayList lines = run.err.split('\n');
-  EXPECT_TRUE(lines.contains("quorvane-cli: scripts keep their storage in memory for this run (no --keeper "
-                             "database)"))
+  EXPECT_TRUE(
+      lines.contains("quorvane-cli: scripts keep their storage in memory for this run (no --keeper "
+                     "database)"))
       << run.err.toStdString();
   EXPECT_TRUE(lines.contains("quorvane-cli: broken.js:2: SyntaxError: Expected token `identifier'"))
       << run.err.toStdString();
@@ -109,15 +111,15 @@ TEST(CliProgram, ScriptsWithTheKeeperAnswerCommandsAndKeepTheirValuesInItsDataba
   server.setFloodQuota(true);
   {
     ScriptRun run(server, {"--keeper", database, "--script",
-                           write(dir, "ping.js", "commands.add('ping', 0, (bot, user) => {\n"
-                                                 "  storage.set('last', user.name);\n"
-                                                 "  return 'pong ' + user.name;\n"
-                                                 "});\n")});
+                           write(dir, "ping.js",
+                                 "commands.add('ping', 0, (bot, user) => {\n"
+                                 "  storage.set('last', user.name);\n"
+                                 "  return 'pong ' + user.name;\n"
+                                 "});\n")});
     ASSERT_TRUE(waitUntil([&] { return server.isInChannel("Keep", "Warden"); }, 20000));
     ASSERT_TRUE(server.userWhispers("Stranger", "Warden", ".ping"));
-    ASSERT_TRUE(waitUntil([&] {
-      return !server.lines().isEmpty() && server.lines().last().text == "/w Stranger pong Stranger";
-    }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !server.lines().isEmpty() && server.lines().last().text == "/w Stranger pong Stranger"; }, 20000));
     EXPECT_EQ(run.finish(), 0) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("in memory")) << run.err.toStdString();
   }

@@ -33,8 +33,8 @@ struct FakeCommands final : keeper::ExtraCommands {
   }
   QByteArray RunCommand(const QByteArray& name, const QByteArray& asker, int rank, bool owner,
                         const QByteArray& args) override {
-    runs.append(name + " by " + (owner ? QByteArray("owner") : asker) + " rank " + QByteArray::number(rank) +
-                ": " + args);
+    runs.append(name + " by " + (owner ? QByteArray("owner") : asker) + " rank " + QByteArray::number(rank) + ": " +
+                args);
     return answer;
   }
 };

@@ -188,9 +188,9 @@ QByteArray Label(bool owner, const QByteArray& name) { return owner ? QByteArray
 
 bool Keeper::IsOwnCommand(const QByteArray& name) {
   // The names of the table in Command(); a test holds the two together.
-  static const char* const kNames[] = {"say",     "kick",    "ban",     "unban",    "add",   "rem",
-                                       "find",    "whoami",  "shitadd", "shitdel",  "safeadd", "safedel",
-                                       "lockdown", "greet",  "mail",    "trigger",  "help"};
+  static const char* const kNames[] = {"say",      "kick",   "ban",     "unban",   "add",     "rem",
+                                       "find",     "whoami", "shitadd", "shitdel", "safeadd", "safedel",
+                                       "lockdown", "greet",  "mail",    "trigger", "help"};
   const QByteArray folded = FoldName(name);
   for (const char* own : kNames) {
     if (folded == own) return true;
