@@ -112,14 +112,16 @@ TEST(ScriptSafety, AFileThatDoesNotLoadIsReportedWithItsLineAndTheOthersRun) {
   EXPECT_EQ(
       bots.host->load({bots.write("broken.js", "on('talk', () => {});\n\nvar x = ;\n"),
                        bots.write("throws.js", "print('loading');\nnull.property;\n"), bots.dir.filePath("missing.js"),
+                       bots.write("deep.js", "function down() { return down() + 1; }\ndown();\n"),
                        bots.write("fine.js", "on('talk', (bot, user, text) => print('fine: ' + text));\n")}),
       1);
   EXPECT_EQ(bots.host->running(), QStringList{bots.dir.filePath("fine.js")});
   const QStringList problems = bots.problems();
-  ASSERT_EQ(problems.size(), 3) << problems.join('\n').toStdString();
+  ASSERT_EQ(problems.size(), 4) << problems.join('\n').toStdString();
   EXPECT_TRUE(problems[0].startsWith("broken.js:3: SyntaxError: ")) << problems[0].toStdString();
   EXPECT_EQ(problems[1], "throws.js:2: TypeError: Cannot read property 'property' of null");
   EXPECT_TRUE(problems[2].startsWith("missing.js: cannot be read: ")) << problems[2].toStdString();
+  EXPECT_EQ(problems[3], "deep.js:1: RangeError: Maximum call stack size exceeded.");
   for (const ScriptMessage& m : bots.messages) EXPECT_EQ(m.bot, -1);
   bots.server.userTalks("Room", "Visitor", "hi");
   ASSERT_TRUE(bots.prints("fine: hi"));
