@@ -59,8 +59,8 @@ constexpr qsizetype kMaxTrigger = 8;
 QCommandLineOption settingOption(const SettingOption& o) { return {QString::fromLatin1(o.name), {}, "VALUE"}; }
 
 QList<QCommandLineOption> allOptions() {
-  QList<QCommandLineOption> options{kHelp,   kVersion,      kDebug,        kStay,       kUseRealm,  kConfig,
-                                    kBot,    kLogonTimeout, kLocalHashing, kSendQueue,  kReconnect, kKeepAlive,
+  QList<QCommandLineOption> options{kHelp,   kVersion,      kDebug,        kStay,        kUseRealm,  kConfig,
+                                    kBot,    kLogonTimeout, kLocalHashing, kSendQueue,   kReconnect, kKeepAlive,
                                     kKeeper, kTrigger,      kGreet,        kSendTimeout, kScript};
   for (const SettingOption& o : kSettingOptions) options.append(settingOption(o));
   return options;

@@ -67,7 +67,7 @@ struct CliOptions {
   QByteArray configFile;
   std::optional<int> bot;
   std::optional<SimulateRequest> simulate;
-  KeeperOptions keeper;  // --keeper also turns the send queue on
+  KeeperOptions keeper;    // --keeper also turns the send queue on
   QByteArrayList scripts;  // --script FILE, in the order given; also turns the send queue on
 };
 

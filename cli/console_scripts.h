@@ -28,8 +28,7 @@ namespace cli {
 // memory for the run, and standard error says so once.
 class ConsoleScripts {
 public:
-  ConsoleScripts(Quorvane& component, const QStringList& files, keeper::ScriptValues* storage,
-                 keeper::Keeper* keeper);
+  ConsoleScripts(Quorvane& component, const QStringList& files, keeper::ScriptValues* storage, keeper::Keeper* keeper);
   ~ConsoleScripts();
 
 private:

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QString& path) {
               RunSql(path, "CREATE TABLE entries (name); PRAGMA application_id = 1364609872; PRAGMA user_version = 9;");
             },
-            "made by a newer version of this program (layout 9; this one reads up to 2)"}),
+            "made by a newer version of this program (layout 9; this one reads up to 3)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UsersStore, MissingFileIsMadeOnlyWhenAsked) {
@@ -238,6 +238,83 @@ TEST(UsersStore, OldLayoutIsUpgradedKeepingItsEntries) {
   EXPECT_EQ(sqlite3_column_int(version, 0), SqliteUsersStore::kSchemaVersion);
   sqlite3_finalize(version);
   sqlite3_close(db);
+}
+
+// A file of the layout before scripts: its users, bans and mail stay, and
+// scripts' values go in beside them.
+TEST(UsersStore, LayoutTwoIsUpgradedForScriptValues) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("users.db");
+  RunSql(path, R"(CREATE TABLE entries (
+                    name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
+                    rank INTEGER NOT NULL DEFAULT 0 CHECK (rank BETWEEN 0 AND 100),
+                    safelist INTEGER NOT NULL DEFAULT 0 CHECK (safelist IN (0, 1)),
+                    shitlist INTEGER NOT NULL DEFAULT 0 CHECK (shitlist IN (0, 1)),
+                    reason TEXT NOT NULL DEFAULT '',
+                    added_by TEXT NOT NULL DEFAULT '',
+                    added_at INTEGER NOT NULL DEFAULT 0);
+                  CREATE TABLE bans (
+                    channel TEXT NOT NULL COLLATE NOCASE,
+                    name TEXT NOT NULL COLLATE NOCASE,
+                    reason TEXT NOT NULL DEFAULT '',
+                    banned_by TEXT NOT NULL DEFAULT '',
+                    banned_at INTEGER NOT NULL DEFAULT 0,
+                    PRIMARY KEY (channel, name));
+                  CREATE TABLE mail (
+                    id INTEGER PRIMARY KEY,
+                    recipient TEXT NOT NULL COLLATE NOCASE,
+                    sender TEXT NOT NULL DEFAULT '',
+                    text TEXT NOT NULL DEFAULT '',
+                    sent_at INTEGER NOT NULL DEFAULT 0);
+                  CREATE INDEX mail_by_recipient ON mail (recipient);
+                  INSERT INTO entries VALUES ('Veteran', 90, 1, 0, '', 'someone', 12345);
+                  INSERT INTO bans VALUES ('Clan Test', 'Evader', 'why', 'Bob', 6);
+                  INSERT INTO mail VALUES (7, 'Veteran', 'Bob', 'welcome back', 5);
+                  PRAGMA application_id = 1364609872; PRAGMA user_version = 2;)");
+  {
+    auto store = OpenOrFail(path, Mode::ExistingOnly);
+    ASSERT_TRUE(store);
+    UsersSnapshot snapshot;
+    QString error;
+    ASSERT_TRUE(store->Load(&snapshot, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot.Entries, std::vector<Entry>{(Entry{"Veteran", 90, true, false, {}, "someone", 12345})});
+    EXPECT_EQ(snapshot.Mails, std::vector<keeper::Mail>{(keeper::Mail{7, "Veteran", "Bob", "welcome back", 5})});
+    ASSERT_EQ(snapshot.Bans.size(), 1u);
+    EXPECT_TRUE(store->PutValue("seen.js", "seen:bob", R"({"at":1})", &error)) << error.toStdString();
+  }
+  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  QString value, error;
+  bool found = false;
+  ASSERT_TRUE(store->GetValue("seen.js", "seen:bob", &value, &found, &error)) << error.toStdString();
+  EXPECT_TRUE(found);
+  EXPECT_EQ(value, R"({"at":1})");
+}
+
+// Scripts' values: by script and key, replaced, removed, any text, surviving a reopen.
+TEST(UsersStore, ScriptValuesAreKeptPerScriptAndKey) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("users.db");
+  const QString text = QString::fromUtf8(R"("caf\u00e9 ☃ \n")");
+  {
+    auto store = OpenOrFail(path);
+    QString error;
+    ASSERT_TRUE(store->PutValue("a.js", "k", "1", &error));
+    ASSERT_TRUE(store->PutValue("a.js", "k", "2", &error));
+    ASSERT_TRUE(store->PutValue("b.js", "k", text, &error));
+    ASSERT_TRUE(store->PutValue("a.js", "gone", "3", &error));
+    ASSERT_TRUE(store->RemoveValue("a.js", "gone", &error));
+    ASSERT_TRUE(store->RemoveValue("a.js", "never there", &error));
+  }
+  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  const std::tuple<QString, QString, bool, QString> expected[] = {
+      {"a.js", "k", true, "2"}, {"b.js", "k", true, text}, {"a.js", "gone", false, ""}, {"c.js", "k", false, ""}};
+  for (const auto& [script, key, found, value] : expected) {
+    QString got, error;
+    bool there = !found;
+    ASSERT_TRUE(store->GetValue(script, key, &got, &there, &error)) << error.toStdString();
+    EXPECT_EQ(there, found) << script.toStdString() << " " << key.toStdString();
+    EXPECT_EQ(got, value);
+  }
 }
 
 TEST(UsersStore, EntriesKeepTheirBytesAndOneNameInAnyCaseIsOneEntry) {

@@ -23,8 +23,8 @@ TEST(ChatLines, TextBecomesLinesWithoutBreaksOrControls) {
   for (const auto& [text, lines] : cases) EXPECT_EQ(scripting::chatLines(text), lines) << text.toStdString();
 
   const std::pair<const char*, bool> say[] = {
-      {"hi", true},        {"/me waves", true}, {"/EMOTE waves", true}, {"/ban bob", false},
-      {"/w bob hi", false}, {"/", false},       {" /ban bob", true},    {"/meow", false},
+      {"hi", true},         {"/me waves", true}, {"/EMOTE waves", true}, {"/ban bob", false},
+      {"/w bob hi", false}, {"/", false},        {" /ban bob", true},    {"/meow", false},
   };
   for (const auto& [line, may] : say) EXPECT_EQ(scripting::maySay(line), may) << line;
 }
@@ -55,9 +55,9 @@ TEST(BotApi, WhatTheBotSendsForAScript) {
   ASSERT_TRUE(bots.sends("last")) << bots.said().join('\n').toStdString();
   QByteArrayList said = bots.said();
   said.removeFirst();  // the bot's own /join
-  EXPECT_EQ(said, (QByteArrayList{"first line", "second line", "/me waves", "caf\xc3\xa9 \xe2\x98\x83",
-                                  "/w Pest psst", "/w Pest /ban Pest", "/kick *Acct line break", "/ban Pest",
-                                  "/unban Nobody", "last"}));
+  EXPECT_EQ(said,
+            (QByteArrayList{"first line", "second line", "/me waves", "caf\xc3\xa9 \xe2\x98\x83", "/w Pest psst",
+                            "/w Pest /ban Pest", "/kick *Acct line break", "/ban Pest", "/unban Nobody", "last"}));
   EXPECT_EQ(bots.printed(), (QStringList{"bot.say cannot send server commands (\"/ban\"); use bot.command",
                                          "bot.whisper: \"two words\" is no user name",
                                          "bot.command takes one line: no line breaks, no control characters, "
@@ -91,13 +91,13 @@ TEST(BotApi, EventsGiveTheBotTheUserAndTheText) {
   q.Send("/join Other");
   ASSERT_TRUE(bots.prints("channel Other 0"));
   const QString zeal = "Zeal|STAR|16|42|Starcraft (0 wins).";
-  EXPECT_EQ(bots.printed(), (QStringList{"loggedOn Warden Warden", "channel Keep 0",
-                                         "info you are now tempOP for this channel", "flags Warden 2",
-                                         "join " + zeal + " Warden,Zeal",
-                                         "talk " + zeal + QString::fromUtf8(" café Warden Keep true"),
-                                         "talk " + zeal + QString::fromUtf8(" café\nsecond line Warden Keep true"),
-                                         "whisper Zeal psst", "leave " + zeal + " 1", "channel Other 0",
-                                         "info you are now tempOP for this channel", "flags Warden 2"}));
+  EXPECT_EQ(
+      bots.printed(),
+      (QStringList{
+          "loggedOn Warden Warden", "channel Keep 0", "info you are now tempOP for this channel", "flags Warden 2",
+          "join " + zeal + " Warden,Zeal", "talk " + zeal + QString::fromUtf8(" café Warden Keep true"),
+          "talk " + zeal + QString::fromUtf8(" café\nsecond line Warden Keep true"), "whisper Zeal psst",
+          "leave " + zeal + " 1", "channel Other 0", "info you are now tempOP for this channel", "flags Warden 2"}));
   EXPECT_TRUE(bots.problems().isEmpty()) << bots.problems().join('\n').toStdString();
 }
 
@@ -157,8 +157,7 @@ TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
   ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".MEMBERS"));
   ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".help"));
   ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".help members"));
-  ASSERT_TRUE(bots.sends("/w Member Usage: .members (rank 10): for members."))
-      << bots.said().join('\n').toStdString();
+  ASSERT_TRUE(bots.sends("/w Member Usage: .members (rank 10): for members.")) << bots.said().join('\n').toStdString();
   QByteArrayList said = bots.said();
   said.removeFirst();
   EXPECT_EQ(said, (QByteArrayList{"open for Stranger: sesame", "/w Member members only", "/w Member second line",

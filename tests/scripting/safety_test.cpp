@@ -17,16 +17,18 @@ TEST(ScriptSafety, AnEndlessLoopIsStoppedWhileAnotherBotsChatKeepsArriving) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "AlphaRoom");
   bots.addBot(2, "Beta", "BetaRoom");
-  bots.host->load({bots.write("spin.js", "on('talk', (bot, user, text) => {\n"
-                                         "  if (text === 'spin') for (;;) {}\n"
-                                         "  print('spin.js heard ' + text);\n"
-                                         "});\n"),
-                   bots.write("count.js", "const heard = [];\n"
-                                          "on('talk', (bot, user, text) => {\n"
-                                          "  if (bot.name !== 'Beta') return;\n"
-                                          "  if (text === 'done') print(heard.join(','));\n"
-                                          "  else heard.push(text);\n"
-                                          "});\n")});
+  bots.host->load({bots.write("spin.js",
+                              "on('talk', (bot, user, text) => {\n"
+                              "  if (text === 'spin') for (;;) {}\n"
+                              "  print('spin.js heard ' + text);\n"
+                              "});\n"),
+                   bots.write("count.js",
+                              "const heard = [];\n"
+                              "on('talk', (bot, user, text) => {\n"
+                              "  if (bot.name !== 'Beta') return;\n"
+                              "  if (text === 'done') print(heard.join(','));\n"
+                              "  else heard.push(text);\n"
+                              "});\n")});
   ASSERT_TRUE(bots.problems().isEmpty()) << bots.problems().join('\n').toStdString();
 
   QStringList expected;
@@ -42,6 +44,8 @@ TEST(ScriptSafety, AnEndlessLoopIsStoppedWhileAnotherBotsChatKeepsArriving) {
   RecordProperty("spin_to_last_event_ms", QByteArray::number(took.elapsed()).toStdString());
   EXPECT_EQ(bots.problems(),
             QStringList{"spin.js: stopped until it is loaded again: a handler ran longer than 250 ms"});
+  EXPECT_EQ(bots.messages.first().bot, 1) << "told for the bot whose handler ran away";
+  EXPECT_EQ(bots.host->running(), QStringList{bots.dir.filePath("count.js")});
 
   // spin.js is stopped for good; count.js and both bots go on.
   bots.server.userTalks("AlphaRoom", "Visitor", "after");
@@ -60,8 +64,7 @@ TEST(ScriptSafety, AnEndlessLoopIsStoppedWhileAnotherBotsChatKeepsArriving) {
 TEST(ScriptSafety, RunawaysAreStoppedWhereverTheyRun) {
   const std::pair<const char*, const char*> cases[] = {
       {"setTimeout(() => { for (;;) {} }, 0);", "a handler ran longer than 100 ms"},
-      {"setInterval(() => { for (;;) { try { for (;;) {} } catch (e) {} } }, 10);",
-       "a handler ran longer than 100 ms"},
+      {"setInterval(() => { for (;;) { try { for (;;) {} } catch (e) {} } }, 10);", "a handler ran longer than 100 ms"},
       {"for (;;) {}", "it ran longer than 100 ms while loading"},
       {"on('talk', () => { for (;;) {} });\nsetTimeout(() => { while (true) print('x'); }, 0);",
        "a handler ran longer than 100 ms"},
@@ -81,12 +84,13 @@ TEST(ScriptSafety, RunawaysAreStoppedWhereverTheyRun) {
 TEST(ScriptSafety, AScriptThatThrowsKeepsItsOtherHandlers) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
-  bots.host->load({bots.write("thrower.js", "on('talk', (bot, user, text) => {\n"
-                                            "  undefinedFunction(text);\n"
-                                            "});\n"
-                                            "on('talk', (bot, user, text) => print('second heard ' + text));\n"
-                                            "on('join', (bot, user) => { throw 'not an Error'; });\n"
-                                            "on('leave', (bot, user) => print(user.name + ' left'));\n")});
+  bots.host->load({bots.write("thrower.js",
+                              "on('talk', (bot, user, text) => {\n"
+                              "  undefinedFunction(text);\n"
+                              "});\n"
+                              "on('talk', (bot, user, text) => print('second heard ' + text));\n"
+                              "on('join', (bot, user) => { throw 'not an Error'; });\n"
+                              "on('leave', (bot, user) => print(user.name + ' left'));\n")});
   ASSERT_TRUE(bots.server.userJoins("Room", visitor("Visitor")));
   bots.server.userTalks("Room", "Visitor", "one");
   bots.server.userTalks("Room", "Visitor", "two");
@@ -105,15 +109,19 @@ TEST(ScriptSafety, AScriptThatThrowsKeepsItsOtherHandlers) {
 TEST(ScriptSafety, AFileThatDoesNotLoadIsReportedWithItsLineAndTheOthersRun) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
-  bots.host->load({bots.write("broken.js", "on('talk', () => {});\n\nvar x = ;\n"),
-                   bots.write("throws.js", "print('loading');\nnull.property;\n"),
-                   bots.dir.filePath("missing.js"),
-                   bots.write("fine.js", "on('talk', (bot, user, text) => print('fine: ' + text));\n")});
+  EXPECT_EQ(
+      bots.host->load({bots.write("broken.js", "on('talk', () => {});\n\nvar x = ;\n"),
+                       bots.write("throws.js", "print('loading');\nnull.property;\n"), bots.dir.filePath("missing.js"),
+                       bots.write("deep.js", "function down() { return down() + 1; }\ndown();\n"),
+                       bots.write("fine.js", "on('talk', (bot, user, text) => print('fine: ' + text));\n")}),
+      1);
+  EXPECT_EQ(bots.host->running(), QStringList{bots.dir.filePath("fine.js")});
   const QStringList problems = bots.problems();
-  ASSERT_EQ(problems.size(), 3) << problems.join('\n').toStdString();
+  ASSERT_EQ(problems.size(), 4) << problems.join('\n').toStdString();
   EXPECT_TRUE(problems[0].startsWith("broken.js:3: SyntaxError: ")) << problems[0].toStdString();
   EXPECT_EQ(problems[1], "throws.js:2: TypeError: Cannot read property 'property' of null");
   EXPECT_TRUE(problems[2].startsWith("missing.js: cannot be read: ")) << problems[2].toStdString();
+  EXPECT_EQ(problems[3], "deep.js:1: RangeError: Maximum call stack size exceeded.");
   for (const ScriptMessage& m : bots.messages) EXPECT_EQ(m.bot, -1);
   bots.server.userTalks("Room", "Visitor", "hi");
   ASSERT_TRUE(bots.prints("fine: hi"));
@@ -124,8 +132,9 @@ TEST(ScriptSafety, ReloadingReplacesScriptsAndTimersAndKeepsEveryBotConnected) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
   bots.addBot(2, "Beta", "Room");
-  const QString ticker = bots.write("ticker.js", "setInterval(() => print('tick'), 10);\n"
-                                                 "on('talk', (bot, user, text) => print('old ' + text));\n");
+  const QString ticker = bots.write("ticker.js",
+                                    "setInterval(() => print('tick'), 10);\n"
+                                    "on('talk', (bot, user, text) => print('old ' + text));\n");
   bots.host->load({ticker});
   ASSERT_TRUE(bots.prints("tick"));
   bots.host->load({bots.write("new.js", "on('talk', (bot, user, text) => print(bot.name + ' new ' + text));\n")});
@@ -148,12 +157,14 @@ TEST(ScriptSafety, ReloadingReplacesScriptsAndTimersAndKeepsEveryBotConnected) {
 TEST(ScriptSafety, LinesAScriptGivesAreBoundedPerSecond) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
-  bots.host->load({bots.write("noisy.js", "for (let i = 0; i < 10000; i++) print('line ' + i);\n"
-                                          "on('talk', () => { throw new Error('again'); });\n")});
+  bots.host->load({bots.write("noisy.js",
+                              "for (let i = 0; i < 10000; i++) print('line ' + i);\n"
+                              "on('talk', () => { throw new Error('again'); });\n")});
   for (int i = 0; i < 100; ++i) bots.server.userTalks("Room", "Visitor", "x");
   runEventLoopFor(200);
   EXPECT_EQ(bots.messages.size(), 21);
-  EXPECT_EQ(bots.messages.last().text, "noisy.js: more than 20 lines in a second; the rest of this second's are dropped");
+  EXPECT_EQ(bots.messages.last().text,
+            "noisy.js: more than 20 lines in a second; the rest of this second's are dropped");
 }
 
 // Nothing of the machine: no module loading, no files, no network, no processes.
@@ -167,14 +178,13 @@ TEST(ScriptSafety, AScriptReachesNoFilesNetworkOrModules) {
   )"),
                    bots.write("import.js", "import('./secret.mjs').then(() => print('imported'));\n"),
                    bots.write("import_file.js", "import('file://" + bots.dir.filePath("secret.mjs").toUtf8() +
-                                                   "').then(() => print('imported'));\n"),
+                                                    "').then(() => print('imported'));\n"),
                    bots.write("static_import.js", "import { x } from './secret.mjs';\nprint(x);\n"),
                    bots.write("eval_import.js", "eval(\"import('./secret.mjs')\");\n"),
                    bots.write("leak.js", "print(typeof leaked);\n")});
   runEventLoopFor(100);
   const QString undefined = QStringLiteral("undefined");
-  EXPECT_EQ(bots.printed(),
-            (QStringList{QStringList(11, undefined).join(','), undefined}));
+  EXPECT_EQ(bots.printed(), (QStringList{QStringList(11, undefined).join(','), undefined}));
   const QStringList problems = bots.problems();
   ASSERT_EQ(problems.size(), 4) << problems.join('\n').toStdString();
   for (const QString& problem : problems) EXPECT_TRUE(problem.contains("SyntaxError")) << problem.toStdString();

@@ -120,7 +120,9 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
              names += name;
            };
            for (const Info& info : kCommands) list(info.name, info.rank);
-           for (const ExtraCommand& command : extra) list(command.Name, command.Rank);
+           for (const ExtraCommand& command : extra) {
+             if (!IsOwnCommand(command.Name)) list(command.Name, command.Rank);
+           }
            k.Answer(a, "Commands: " + names + ". Try help COMMAND.", o);
            return;
          }
@@ -186,9 +188,9 @@ QByteArray Label(bool owner, const QByteArray& name) { return owner ? QByteArray
 
 bool Keeper::IsOwnCommand(const QByteArray& name) {
   // The names of the table in Command(); a test holds the two together.
-  static const char* const kNames[] = {"say",     "kick",    "ban",     "unban",    "add",   "rem",
-                                       "find",    "whoami",  "shitadd", "shitdel",  "safeadd", "safedel",
-                                       "lockdown", "greet",  "mail",    "trigger",  "help"};
+  static const char* const kNames[] = {"say",      "kick",   "ban",     "unban",   "add",     "rem",
+                                       "find",     "whoami", "shitadd", "shitdel", "safeadd", "safedel",
+                                       "lockdown", "greet",  "mail",    "trigger", "help"};
   const QByteArray folded = FoldName(name);
   for (const char* own : kNames) {
     if (folded == own) return true;

@@ -18,8 +18,8 @@ struct ChannelUser {
 
 // What a host knows of one bot from its component's events.
 struct BotState {
-  QString name;     // the unique name the server gave at logon; empty before
-  QString channel;  // empty when in none
+  QString name;                    // the unique name the server gave at logon; empty before
+  QString channel;                 // empty when in none
   std::vector<ChannelUser> users;  // in the order they came
 
   const ChannelUser* find(const QString& name) const;

@@ -41,13 +41,14 @@
     return bot;
   }
 
+  // A fresh object for each event.
   function userOf(name, product, flags, ping, description) {
-    return Object.freeze({ name, product, flags, ping, description });
+    return { name, product, flags, ping, description };
   }
 
   function run(handler, args) {
     try {
-      handler(...args);
+      handler.apply(undefined, args);
     } catch (e) {
       native.problem(e);
     }
@@ -106,8 +107,16 @@
     user(event, id, name, product, flags, ping, description, message) {
       const list = handlers[event];
       if (!list) return;
-      const args = [botOf(id), userOf(name, product, flags, ping, description), message];
-      for (const handler of list.slice()) run(handler, args);
+      const bot = botOf(id);
+      const user = userOf(name, product, flags, ping, description);
+      // Handlers added meanwhile wait for the next event.
+      for (let i = 0, n = list.length; i < n; i++) {
+        try {
+          list[i](bot, user, message);
+        } catch (e) {
+          native.problem(e);
+        }
+      }
     },
     plain(event, id, ...rest) {
       const list = handlers[event];

@@ -117,7 +117,8 @@ QJSValue ScriptApi::storageGet(const QString& key) {
 
 void ScriptApi::storageSet(const QString& key, const QString& json) {
   if (key.size() > ScriptEngine::kMaxKey) {
-    return m_engine.throwError(QStringLiteral("storage.set: a key has at most %1 characters").arg(ScriptEngine::kMaxKey));
+    return m_engine.throwError(
+        QStringLiteral("storage.set: a key has at most %1 characters").arg(ScriptEngine::kMaxKey));
   }
   if (json.size() > ScriptEngine::kMaxValue) {
     return m_engine.throwError(
@@ -140,8 +141,8 @@ QString ScriptApi::addCommand(const QString& name, double leastRank, const QStri
   static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
   const QString key = name.toLower();
   if (!kName.match(name).hasMatch()) {
-    m_engine.throwError(QStringLiteral("commands.add: \"%1\" is no command name (1 to 32 letters, digits, - or _)")
-                            .arg(name));
+    m_engine.throwError(
+        QStringLiteral("commands.add: \"%1\" is no command name (1 to 32 letters, digits, - or _)").arg(name));
     return {};
   }
   if (!std::isfinite(leastRank) || leastRank < 0 || leastRank > 100 || leastRank != std::floor(leastRank)) {

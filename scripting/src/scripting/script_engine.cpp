@@ -102,20 +102,16 @@ QJSValue ScriptEngine::call(QJSValue function, const QJSValueList& args, int bot
   bool interrupted = false;
   if (--m_depth == 0) interrupted = watchdog.disarm();
   interrupted = interrupted || m_engine->isInterrupted();
-  m_currentBot = outerBot;
-  if (interrupted) {
-    if (m_depth == 0) {
-      stop(QStringLiteral("%1: stopped until it is loaded again: a handler ran longer than %2 ms")
-               .arg(m_name)
-               .arg(m_limitMs));
-    }
-    return {};
-  }
-  if (result.isError()) {
+  // Problems are told for the bot whose handler ran.
+  if (interrupted && m_depth == 0) {
+    stop(QStringLiteral("%1: stopped until it is loaded again: a handler ran longer than %2 ms")
+             .arg(m_name)
+             .arg(m_limitMs));
+  } else if (!interrupted && result.isError()) {
     problem(result);
-    return {};
   }
-  return result;
+  m_currentBot = outerBot;
+  return interrupted || result.isError() ? QJSValue() : result;
 }
 
 void ScriptEngine::userEvent(const QString& event, int bot, const ChannelUser& user, const QJSValue& text) {

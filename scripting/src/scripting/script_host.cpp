@@ -85,8 +85,7 @@ struct ScriptHost::Private final : EngineHost {
   QStringList files;
   std::map<int, Bot> bots;
 
-  Private(ScriptHost* host, Options o)
-      : q(host), options(o), dog(std::chrono::milliseconds(std::max(o.limitMs, 1))) {}
+  Private(ScriptHost* host, Options o) : q(host), options(o), dog(std::chrono::milliseconds(std::max(o.limitMs, 1))) {}
 
   BotState* state(int id) {
     const auto it = bots.find(id);
@@ -127,6 +126,13 @@ struct ScriptHost::Private final : EngineHost {
     }
   }
 
+  bool listened(const QString& event) const {
+    for (const auto& engine : engines) {
+      if (engine->listens(event)) return true;
+    }
+    return false;
+  }
+
   void userEvent(int id, const QString& event, const ChannelUser& user, const QJSValue& message = {}) {
     dispatch(event, [&](ScriptEngine& engine) { engine.userEvent(event, id, user, message); });
   }
@@ -159,11 +165,11 @@ void ScriptHost::Private::link(int id, Quorvane& c) {
     if (BotState* s = state(id)) s->put(user);
     return user;
   };
-  QObject::connect(&c, &Quorvane::LoggedOnAs, links, [this, id](const QByteArray& Username, const QByteArray&,
-                                                                const QByteArray&) {
-    if (BotState* s = state(id)) s->name = text(Username);
-    plainEvent(id, QStringLiteral("loggedOn"), {text(Username)});
-  });
+  QObject::connect(&c, &Quorvane::LoggedOnAs, links,
+                   [this, id](const QByteArray& Username, const QByteArray&, const QByteArray&) {
+                     if (BotState* s = state(id)) s->name = text(Username);
+                     plainEvent(id, QStringLiteral("loggedOn"), {text(Username)});
+                   });
   QObject::connect(&c, &Quorvane::JoinedChannel, links,
                    [this, id](const QByteArray& ChannelName, qint32, bool SimulatedEvent) {
                      if (SimulatedEvent) return;
@@ -195,33 +201,32 @@ void ScriptHost::Private::link(int id, Quorvane& c) {
                      }
                      userEvent(id, QStringLiteral("leave"), user);
                    });
-  QObject::connect(&c, &Quorvane::FlagsUpdate, links,
-                   [this, id](const QByteArray& Username, qint32 flags, const QByteArray&, qint32 Ping,
-                              bool SimulatedEvent) {
-                     if (SimulatedEvent) return;
-                     const ChannelUser user = userOf(id, Username, flags, Ping);
-                     if (BotState* s = state(id); s && s->find(user.name)) s->put(user);
-                     userEvent(id, QStringLiteral("flags"), user);
-                   });
+  QObject::connect(
+      &c, &Quorvane::FlagsUpdate, links,
+      [this, id](const QByteArray& Username, qint32 flags, const QByteArray&, qint32 Ping, bool SimulatedEvent) {
+        if (SimulatedEvent) return;
+        const ChannelUser user = userOf(id, Username, flags, Ping);
+        if (BotState* s = state(id); s && s->find(user.name)) s->put(user);
+        userEvent(id, QStringLiteral("flags"), user);
+      });
   QObject::connect(&c, &Quorvane::UserTalk, links,
                    [this, id](const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
                               bool SimulatedEvent) {
-                     if (SimulatedEvent) return;
+                     if (SimulatedEvent || !listened(QStringLiteral("talk"))) return;
                      userEvent(id, QStringLiteral("talk"), userOf(id, Username, flags, Ping), text(Message));
                    });
-  QObject::connect(&c, &Quorvane::UserEmote, links,
-                   [this, id](const QByteArray& Username, qint32 flags, const QByteArray& Message,
-                              bool SimulatedEvent) {
-                     if (SimulatedEvent) return;
-                     ChannelUser user = userOf(id, Username, flags, 0);
-                     userEvent(id, QStringLiteral("emote"), user, text(Message));
-                   });
-  QObject::connect(&c, &Quorvane::WhisperFromUser, links,
-                   [this, id](const QByteArray& Username, qint32 flags, const QByteArray& Message,
-                              bool SimulatedEvent) {
-                     if (SimulatedEvent) return;
-                     userEvent(id, QStringLiteral("whisper"), userOf(id, Username, flags, 0), text(Message));
-                   });
+  QObject::connect(
+      &c, &Quorvane::UserEmote, links,
+      [this, id](const QByteArray& Username, qint32 flags, const QByteArray& Message, bool SimulatedEvent) {
+        if (SimulatedEvent || !listened(QStringLiteral("emote"))) return;
+        userEvent(id, QStringLiteral("emote"), userOf(id, Username, flags, 0), text(Message));
+      });
+  QObject::connect(
+      &c, &Quorvane::WhisperFromUser, links,
+      [this, id](const QByteArray& Username, qint32 flags, const QByteArray& Message, bool SimulatedEvent) {
+        if (SimulatedEvent || !listened(QStringLiteral("whisper"))) return;
+        userEvent(id, QStringLiteral("whisper"), userOf(id, Username, flags, 0), text(Message));
+      });
   QObject::connect(&c, &Quorvane::ServerInfo, links, [this, id](const QByteArray& Message, bool SimulatedEvent) {
     if (!SimulatedEvent) plainEvent(id, QStringLiteral("info"), {text(Message)});
   });
@@ -254,21 +259,35 @@ ScriptHost::~ScriptHost() {
   d->engines.clear();
 }
 
-void ScriptHost::load(const QStringList& files) {
+int ScriptHost::load(const QStringList& files) {
   d->engines.clear();
   d->files = files;
   const QPointer<ScriptHost> alive = this;
+  int loaded = 0;
   for (const QString& file : files) {
     auto engine = std::make_shared<ScriptEngine>(file, *d, d->options.limitMs);
     // In the list while it loads: its commands meet those of the scripts before it.
     d->engines.push_back(engine);
-    const bool loaded = engine->load();
-    if (!alive) return;
-    if (!loaded) std::erase(d->engines, engine);
+    const bool ok = engine->load();
+    if (!alive) return loaded;
+    if (ok) {
+      ++loaded;
+    } else {
+      std::erase(d->engines, engine);
+    }
   }
+  return loaded;
 }
 
 QStringList ScriptHost::files() const { return d->files; }
+
+QStringList ScriptHost::running() const {
+  QStringList list;
+  for (const auto& engine : d->engines) {
+    if (!engine->stopped()) list.append(engine->path());
+  }
+  return list;
+}
 
 void ScriptHost::addBot(int id, Quorvane& component) {
   removeBot(id);

@@ -22,9 +22,9 @@ namespace scripting {
 struct ScriptMessage {
   enum class Kind { Print, Problem };
   Kind kind = Kind::Print;
-  int bot = -1;     // the host's id of the bot concerned, -1 when none (a load error, top-level print)
-  QString script;   // the file's name, as "dice.js"
-  QString text;     // for a problem: "dice.js:12: ReferenceError: x is not defined" and the like
+  int bot = -1;    // the host's id of the bot concerned, -1 when none (a load error, top-level print)
+  QString script;  // the file's name, as "dice.js"
+  QString text;    // for a problem: "dice.js:12: ReferenceError: x is not defined" and the like
 };
 
 // Runs user scripts (JavaScript, one engine per file) for a host's bots, on the
@@ -44,8 +44,12 @@ public:
   // Loads these files, one engine each, in place of what was loaded: old timers,
   // handlers and commands go; bots and their connections are not touched.
   // Each file that fails to load is reported (message, Kind::Problem); the others run.
-  void load(const QStringList& files);
+  // Returns how many loaded.
+  int load(const QStringList& files);
+  // The files given to the last load.
   QStringList files() const;
+  // Those of them that run now: loaded, and not stopped since.
+  QStringList running() const;
 
   // A bot the scripts see. id is the host's own number for it. The component
   // may be deleted before removeBot: the bot then sends nothing.
