@@ -71,12 +71,7 @@ QString BotScripts::from() const {
 
 int BotScripts::load(const QStringList& files) {
   if (!host_) createHost();
-  loading_ = true;
-  failed_.clear();
-  host_->load(files);
-  loading_ = false;
-  failed_.removeDuplicates();
-  return int(std::max<qsizetype>(0, files.size() - failed_.size()));
+  return host_->load(files);
 }
 
 void BotScripts::createHost() {
@@ -110,7 +105,6 @@ void BotScripts::keeperChanged(qint16 bot, keeper::Keeper* keeper) {
 
 void BotScripts::show(const scripting::ScriptMessage& message) {
   const bool problem = message.kind == scripting::ScriptMessage::Kind::Problem;
-  if (loading_ && problem && message.bot < 0) failed_.append(message.script);
   const qint16 bot = message.bot >= 1 && message.bot <= w.BotCount ? qint16(message.bot) : w.CurrentBot;
   if (bot < 1) return;
   // What a script prints or throws may hold any text a server sent.

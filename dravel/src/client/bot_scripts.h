@@ -66,8 +66,6 @@ private:
   QStringList files_;
   std::unique_ptr<keeper::SqliteUsersStore> store_;
   std::unique_ptr<scripting::ScriptHost> host_;  // goes first: its storage is store_
-  bool loading_ = false;
-  QStringList failed_;  // the files that did not load, while loading
 };
 
 }  // namespace dravel
