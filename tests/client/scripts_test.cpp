@@ -267,6 +267,20 @@ TEST_F(ScriptsOnline, PrintedServerTextCannotInjectMarkupOrLines) {
     }
 }
 
+TEST_F(ScriptsInWindow, ABotMadeAfterTheScriptsStartedIsSeenByThem) {
+  script(QStringLiteral("heard.js"),
+         "on('talk', function (bot, user, text) { print(bot.name + ' heard ' + text); });\n");
+  openAndStart();
+  ASSERT_NE(w->scripts().host(), nullptr);
+  QTest::mouseClick(w->lblnb, Qt::LeftButton);
+  ASSERT_EQ(w->BotCount, 2);
+  emit conn(2).LoggedOnAs("Nyx", "Nyx", "RATS 0 0 0");
+  emit conn(2).UserTalk("Bob", 0, "hi", 0, false);
+  EXPECT_TRUE(historyHas(w->Bots[2], QStringLiteral("heard.js: "))) << "a line of bot 2";
+  EXPECT_TRUE(historyHas(w->Bots[2], QStringLiteral("Nyx heard hi")));
+  EXPECT_FALSE(historyHas(w->Bots[1], QStringLiteral("heard hi")));
+}
+
 TEST_F(ScriptsInWindow, ScriptCommandsRunThroughTheKeeperWhileItRuns) {
   script(QStringLiteral("roll.js"),
          "commands.add('roll', 0, function (bot, user, args) { return 'rolled ' + args; });\n");
