@@ -26,9 +26,9 @@ QString BotScripts::defaultFolder() {
 QStringList BotScripts::scriptFiles() const {
   if (!files_.isEmpty()) return files_;
   QStringList files;
-  // Hidden files (an editor's lock files) are left out.
-  const QFileInfoList found =
-      QDir(folder_).entryInfoList({QStringLiteral("*.js")}, QDir::Files | QDir::Readable, QDir::Name);
+  // Hidden files (an editor's lock files) are left out; one that cannot be
+  // read is the host's to report.
+  const QFileInfoList found = QDir(folder_).entryInfoList({QStringLiteral("*.js")}, QDir::Files, QDir::Name);
   for (const QFileInfo& file : found) files.append(file.absoluteFilePath());
   return files;
 }
@@ -45,24 +45,17 @@ QString loadedText(int loaded, qsizetype files) {
 
 void BotScripts::start() {
   const QStringList files = scriptFiles();
-  if (files.isEmpty()) return;
-  const int loaded = load(files);
-  w.recordLine(w.CurrentBot, wholeLine(colours::White,
-                                       QStringLiteral("Scripts: %1%2.").arg(loadedText(loaded, files.size()), from())));
+  if (files.isEmpty()) return;  // nothing made, nothing said
+  loadAndSay(QStringLiteral("Scripts: "), files);
 }
 
-void BotScripts::reload() {
-  const QStringList files = scriptFiles();
-  if (files.isEmpty() && !host_) {
-    w.recordLine(w.CurrentBot, wholeLine(colours::White, QStringLiteral("Scripts reloaded: none%1.").arg(from())));
-    return;
-  }
-  const int loaded = load(files);
-  w.recordLine(
-      w.CurrentBot,
-      wholeLine(colours::White,
-                QStringLiteral("Scripts reloaded: %1%2.")
-                    .arg(files.isEmpty() ? QStringLiteral("none") : loadedText(loaded, files.size()), from())));
+void BotScripts::reload() { loadAndSay(QStringLiteral("Scripts reloaded: "), scriptFiles()); }
+
+void BotScripts::loadAndSay(const QString& what, const QStringList& files) {
+  // No files and nothing running: there is nothing to make or to stop.
+  const int loaded = files.isEmpty() && !host_ ? 0 : load(files);
+  const QString count = files.isEmpty() ? QStringLiteral("none") : loadedText(loaded, files.size());
+  w.recordLine(w.CurrentBot, wholeLine(colours::White, what + count + from() + QLatin1Char('.')));
 }
 
 QString BotScripts::from() const {

@@ -57,6 +57,8 @@ public:
 private:
   // Loads the files; returns how many of them loaded.
   int load(const QStringList& files);
+  // Loads them and says in one line of the shown bot how many loaded.
+  void loadAndSay(const QString& what, const QStringList& files);
   void createHost();
   void show(const scripting::ScriptMessage& message);
   QString from() const;  // " from FOLDER" for the folder's scripts
