@@ -93,13 +93,15 @@ TEST(ExtraCommands, RunUnderTheKeepersRankRulesAndAnswerLikeItsOwn) {
 }
 
 // An answer is one chat line a line: no control bytes, never a server command
-// in the channel, empty lines dropped; no answer, nothing said.
+// in the channel, empty lines dropped, ten at most; no answer, nothing said.
 TEST(ExtraCommands, AnswersAreCleanLines) {
   Kept kept;
   Keeper& k = *kept.keeper;
   kept.commands->answer = QByteArray("one\n\n/ban Boss\nnul\0byte\r", 24);
   EXPECT_EQ(kept.lines(k.UserTalk("Stranger", ".dice")),
             (QByteArrayList{"say: one", "say:  /ban Boss", "say: nul byte"}));
+  kept.commands->answer = QByteArray("line\n").repeated(15);
+  EXPECT_EQ(kept.lines(k.WhisperFromUser("Stranger", ".dice")).size(), 10);
   kept.commands->answer.clear();
   EXPECT_EQ(kept.lines(k.UserTalk("Stranger", ".dice")), QByteArrayList{});
   k.SetExtraCommands(nullptr);

@@ -64,6 +64,25 @@ TEST(BotApi, WhatTheBotSendsForAScript) {
                                          "not empty"}));
 }
 
+// A script in a loop cannot bury the send queue: a second's allowance leaves,
+// the rest is refused with an error the script sees.
+TEST(BotApi, LinesAScriptSendsAreBoundedPerSecond) {
+  ScriptedBots bots;
+  bots.addBot(1, "Warden", "Keep");
+  bots.host->load({bots.write("loud.js", R"(
+    on('talk', (bot) => {
+      let sent = 0;
+      try { for (;;) { bot.say('x' + sent); sent++; } } catch (e) { print(sent, e.message); }
+      try { bot.whisper('Someone', 'one more'); } catch (e) { print(e.message); }
+    });
+  )")});
+  bots.server.userTalks("Keep", "Visitor", "go");
+  ASSERT_TRUE(bots.prints("bot.whisper: more than 50 lines in a second; not sent"));
+  EXPECT_EQ(bots.printed().first(), "50 bot.say: more than 50 lines in a second; not sent");
+  ASSERT_TRUE(bots.sends("x49"));
+  EXPECT_EQ(bots.said().size(), 51);  // the bot's own /join and the fifty
+}
+
 TEST(BotApi, EventsGiveTheBotTheUserAndTheText) {
   ScriptedBots bots;
   bots.host->load({bots.write("events.js", R"(

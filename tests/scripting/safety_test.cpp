@@ -152,6 +152,32 @@ TEST(ScriptSafety, ReloadingReplacesScriptsAndTimersAndKeepsEveryBotConnected) {
   }
 }
 
+// A host may reload from inside a script's own message: the engine that spoke
+// finishes its call, the other old scripts hear no more of the event.
+TEST(ScriptSafety, AHostMayReloadFromAScriptsMessage) {
+  ScriptedBots bots;
+  bots.addBot(1, "Alpha", "Room");
+  const QString fresh = bots.write("fresh.js", "on('talk', (bot, user, text) => print('fresh ' + text));\n");
+  QObject::connect(bots.host.get(), &scripting::ScriptHost::message, [&](const ScriptMessage& m) {
+    if (m.text == "reload now") bots.host->load({fresh});
+  });
+  bots.host->load({bots.write("asks.js", "on('talk', () => { print('reload now'); print('still running'); });\n"),
+                   bots.write("later.js", "on('talk', (bot, user, text) => print('later ' + text));\n")});
+  bots.server.userTalks("Room", "Visitor", "one");
+  bots.server.userTalks("Room", "Visitor", "two");
+  ASSERT_TRUE(bots.prints("fresh two"));
+  EXPECT_EQ(bots.printed(), (QStringList{"reload now", "still running", "fresh two"}));
+
+  // The scripts loaded meanwhile are watched on their own: the one that spoke still is.
+  bots.host->load({bots.write("spinner.js", "on('talk', () => { print('reload now'); for (;;) {} });\n")});
+  bots.server.userTalks("Room", "Visitor", "three");
+  ASSERT_TRUE(waitUntil([&] { return !bots.problems().isEmpty(); }));
+  EXPECT_EQ(bots.problems(),
+            QStringList{"spinner.js: stopped until it is loaded again: a handler ran longer than 250 ms"});
+  bots.server.userTalks("Room", "Visitor", "four");
+  ASSERT_TRUE(bots.prints("fresh four"));
+}
+
 // Flooding the host: a script printing without end, or throwing at every
 // event, gives at most a second's allowance of lines and one line saying so.
 TEST(ScriptSafety, LinesAScriptGivesAreBoundedPerSecond) {

@@ -24,8 +24,8 @@ public:
   virtual std::optional<ExtraCommand> FindCommand(const QByteArray& name) const = 0;
   virtual std::vector<ExtraCommand> Commands() const = 0;
   // Runs the command for the asker (an empty name and owner true for the
-  // owner at the host's input). The answer may hold several lines; empty:
-  // nothing to answer.
+  // owner at the host's input). The answer may hold several lines (the first
+  // ten are answered); empty: nothing to answer.
   virtual QByteArray RunCommand(const QByteArray& name, const QByteArray& asker, int rank, bool owner,
                                 const QByteArray& args) = 0;
 };

@@ -212,9 +212,14 @@ bool Keeper::RunExtra(const Asker& asker, const ExtraCommand& command, const QBy
   // The command may be gone when it runs (its script stopped): then nothing is answered.
   const std::shared_ptr<ExtraCommands> extra = extra_;
   const QByteArray answer = extra->RunCommand(command.Name, asker.Name, asker.Rank, owner, args);
+  // A long answer is cut: chat takes a few lines, not a page.
+  constexpr int kMaxAnswerLines = 10;
+  int lines = 0;
   for (const QByteArray& line : answer.split('\n')) {
     const QByteArray clean = CleanText(line);
-    if (!clean.trimmed().isEmpty()) Answer(asker, clean, out);
+    if (clean.trimmed().isEmpty()) continue;
+    if (++lines > kMaxAnswerLines) break;
+    Answer(asker, clean, out);
   }
   return true;
 }

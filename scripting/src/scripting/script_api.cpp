@@ -72,13 +72,16 @@ void ScriptApi::say(int bot, const QString& text) {
                                      .arg(line.section(u' ', 0, 0)));
     }
   }
+  if (!m_engine.mayOnlySend(int(lines.size()), "bot.say")) return;
   for (const QString& line : lines) m_engine.m_host.send(bot, line.toUtf8());
 }
 
 void ScriptApi::whisper(int bot, const QString& name, const QString& text) {
   if (!validUserName(name)) return m_engine.throwError(QStringLiteral("bot.whisper: \"%1\" is no user name").arg(name));
   const QByteArray target = keeper::CommandTarget(name.toUtf8());
-  for (const QString& line : chatLines(text)) m_engine.m_host.send(bot, "/w " + target + ' ' + line.toUtf8());
+  const QStringList lines = chatLines(text);
+  if (!m_engine.mayOnlySend(int(lines.size()), "bot.whisper")) return;
+  for (const QString& line : lines) m_engine.m_host.send(bot, "/w " + target + ' ' + line.toUtf8());
 }
 
 void ScriptApi::remove(int bot, bool ban, const QString& name, const QString& reason) {
@@ -89,6 +92,7 @@ void ScriptApi::remove(int bot, bool ban, const QString& name, const QString& re
   QByteArray line = QByteArray("/") + verb + ' ' + keeper::CommandTarget(name.toUtf8());
   const QString why = oneLine(reason).trimmed().left(kMaxReason);
   if (!why.isEmpty()) line += ' ' + why.toUtf8();
+  if (!m_engine.mayOnlySend(1, ban ? "bot.ban" : "bot.kick")) return;
   m_engine.m_host.sendRemoval(bot, name.toUtf8(), line);
 }
 
@@ -97,6 +101,7 @@ void ScriptApi::command(int bot, const QString& line) {
     return m_engine.throwError(
         QStringLiteral("bot.command takes one line: no line breaks, no control characters, not empty"));
   }
+  if (!m_engine.mayOnlySend(1, "bot.command")) return;
   m_engine.m_host.send(bot, line.toUtf8());
 }
 

@@ -29,6 +29,7 @@ ScriptEngine::ScriptEngine(QString path, EngineHost& host, int limitMs)
       m_host(host),
       m_limitMs(limitMs) {
   m_window.start();
+  m_sendWindow.start();
 }
 
 ScriptEngine::~ScriptEngine() {
@@ -233,6 +234,20 @@ void ScriptEngine::stopTimer(int id) {
   // A timer may stop itself from its own handler.
   if (it->second.get() == m_firing) it->second.release()->deleteLater();
   m_timers.erase(it);
+}
+
+bool ScriptEngine::mayOnlySend(int n, const char* what) {
+  if (m_sendWindow.elapsed() >= 1000) {
+    m_sendWindow.restart();
+    m_linesInWindow = 0;
+  }
+  if (m_linesInWindow + n > kLinesPerSecond) {
+    throwError(
+        QStringLiteral("%1: more than %2 lines in a second; not sent").arg(QLatin1String(what)).arg(kLinesPerSecond));
+    return false;
+  }
+  m_linesInWindow += n;
+  return true;
 }
 
 void ScriptEngine::throwError(const QString& text) {

@@ -54,6 +54,9 @@ public:
   static constexpr qsizetype kMaxKey = 256;
   static constexpr qsizetype kMaxValue = 64 * 1024;
   static constexpr qsizetype kMaxPrint = 2000;
+  // The most lines a script sends in a second, all bots together: far above
+  // what the flood rule lets leave, far below what would bury the send queue.
+  static constexpr int kLinesPerSecond = 50;
 
   ScriptEngine(QString path, EngineHost& host, int limitMs);
   ~ScriptEngine();
@@ -91,6 +94,8 @@ private:
   void stopTimer(int id);
   void dropTimers();
   void throwError(const QString& text);
+  // Takes n lines from this second's allowance; false (and a thrown error) when they do not fit.
+  bool mayOnlySend(int n, const char* what);
 
   QString m_path;
   QString m_name;  // the file's name, as "dice.js"
@@ -115,6 +120,8 @@ private:
   QTimer* m_firing = nullptr;  // the timer whose handler runs
   QElapsedTimer m_window;
   int m_messagesInWindow = 0;
+  QElapsedTimer m_sendWindow;
+  int m_linesInWindow = 0;
 };
 
 }  // namespace scripting

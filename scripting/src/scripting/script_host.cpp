@@ -13,6 +13,7 @@
 #include <QJSValue>
 #include <QPointer>
 
+#include <algorithm>
 #include <map>
 
 namespace scripting {
@@ -56,13 +57,12 @@ struct ScriptHost::Private final : EngineHost {
       const auto engines = d->engines;  // a reload meanwhile leaves these alive until the call is over
       for (const auto& engine : engines) {
         if (!engine->command(QString::fromUtf8(name))) continue;
+        // The owner at the host's input is a user with no name.
         ChannelUser user;
-        if (owner) {
-          user.name = QString();
-        } else if (const ChannelUser* known = d->state(bot) ? d->state(bot)->find(text(asker)) : nullptr) {
-          user = *known;
-        } else {
-          user.name = text(asker);
+        if (!owner) {
+          const BotState* state = d->state(bot);
+          const ChannelUser* known = state ? state->find(text(asker)) : nullptr;
+          user = known ? *known : ChannelUser{text(asker), {}, 0, 0, {}};
         }
         return engine->runCommand(QString::fromUtf8(name), bot, user, text(args));
       }
@@ -114,15 +114,16 @@ struct ScriptHost::Private final : EngineHost {
   }
   Watchdog& watchdog() override { return dog; }
 
-  // Hands an event to every script that listens to it. The list is copied:
-  // a host may reload from a message, and the engines stay until the event is over.
+  // Hands an event to every script that listens to it. The list is copied: a
+  // host may reload from a message; the old engines stay alive until the event
+  // is over, but hear no more of it.
   template <typename Deliver>
   void dispatch(const QString& event, Deliver deliver) {
     const auto running = engines;
-    const QPointer<ScriptHost> alive = q;
     for (const auto& engine : running) {
-      if (!alive) return;
-      if (engine->listens(event)) deliver(*engine);
+      if (engine->listens(event) && std::find(engines.begin(), engines.end(), engine) != engines.end()) {
+        deliver(*engine);
+      }
     }
   }
 

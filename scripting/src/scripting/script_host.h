@@ -62,6 +62,8 @@ public:
   void setKeeper(int id, keeper::Keeper* keeper);
 
 signals:
+  // Delivered at once, from inside the script's call: a host may reload from
+  // it, but must not delete the ScriptHost there (deleteLater does).
   void message(const scripting::ScriptMessage& message);
 
 private:

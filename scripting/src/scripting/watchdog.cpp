@@ -17,33 +17,33 @@ Watchdog::~Watchdog() {
 
 void Watchdog::arm(QJSEngine* engine) {
   const std::lock_guard lock(m_mutex);
-  m_engine = engine;
-  m_since = Clock::now();
-  m_fired = false;
+  m_watches.push_back({engine, Clock::now()});
 }
 
 bool Watchdog::disarm() {
   const std::lock_guard lock(m_mutex);
-  m_engine = nullptr;
-  return m_fired;
+  if (m_watches.empty()) return false;
+  const bool fired = m_watches.back().fired;
+  m_watches.pop_back();
+  return fired;
 }
 
 void Watchdog::run() {
   std::unique_lock lock(m_mutex);
   const auto look = std::max(m_limit / 2, std::chrono::milliseconds(1));
   while (!m_quit) {
-    if (!m_engine) {
-      m_wake.wait_for(lock, look);
-      continue;
+    Clock::time_point next = Clock::now() + look;
+    for (Watch& watch : m_watches) {
+      if (watch.fired) continue;
+      const Clock::time_point deadline = watch.since + m_limit;
+      if (Clock::now() >= deadline) {
+        watch.engine->setInterrupted(true);
+        watch.fired = true;
+      } else {
+        next = std::min(next, deadline);
+      }
     }
-    const Clock::time_point deadline = m_since + m_limit;
-    if (Clock::now() < deadline) {
-      m_wake.wait_until(lock, deadline);
-      continue;
-    }
-    m_engine->setInterrupted(true);
-    m_fired = true;
-    m_engine = nullptr;
+    m_wake.wait_until(lock, next);
   }
 }
 
