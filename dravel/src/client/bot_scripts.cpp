@@ -59,7 +59,7 @@ void BotScripts::loadAndSay(const QString& what, const QStringList& files) {
 }
 
 QString BotScripts::from() const {
-  return files_.isEmpty() ? QStringLiteral(" from ") + QDir::toNativeSeparators(folder_) : QString();
+  return files_.isEmpty() ? QStringLiteral(" from ") + shownText(QDir::toNativeSeparators(folder_)) : QString();
 }
 
 int BotScripts::load(const QStringList& files) {
@@ -75,9 +75,10 @@ void BotScripts::createHost() {
   QDir().mkpath(QFileInfo(database).absolutePath());
   store_ = keeper::SqliteUsersStore::Open(database, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
   if (!store_)
-    w.recordLine(w.CurrentBot,
-                 wholeLine(colours::Red,
-                           QStringLiteral("Scripts: %1. What scripts store lasts until Dravel closes.").arg(error)));
+    w.recordLine(
+        w.CurrentBot,
+        wholeLine(colours::Red,
+                  QStringLiteral("Scripts: %1. What scripts store lasts until Dravel closes.").arg(shownText(error))));
   scripting::ScriptHost::Options options;
   options.storage = store_.get();
   host_ = std::make_unique<scripting::ScriptHost>(options);
