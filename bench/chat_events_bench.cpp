@@ -2,8 +2,9 @@
 // product and description, delivery to a host that counts them. The baseline
 // walks the frame headers of the same bytes and does nothing else.
 
+#include "stream_socket.h"
+
 #include <quorvane/quorvane.h>
-#include <quorvane/socket.h>
 
 #include "wire/byte_functions.h"
 #include "wire/packet_buffer.h"
@@ -15,31 +16,6 @@
 #include <memory>
 
 namespace {
-
-// Connected from the start; data handed to feed() is read back in one piece.
-class StreamSocket : public quorvane::Socket {
-  Q_OBJECT
-public:
-  bool connectTo(const QByteArray&, quint16) override { return true; }
-  void close() override {}
-  void send(const QByteArray& bytes) override { sent.append(bytes); }
-  QByteArray readAll() override {
-    QByteArray out;
-    out.swap(m_incoming);
-    return out;
-  }
-  quorvane::SocketState state() const override { return quorvane::SocketState::Connected; }
-
-  void feed(const QByteArray& bytes) {
-    m_incoming = bytes;
-    emit dataArrived();
-  }
-
-  QByteArray sent;
-
-private:
-  QByteArray m_incoming;
-};
 
 QByteArray chatEvent(quorvane::PacketBuffer& buffer, StreamSocket& out, qint32 id, qint32 flags, qint32 ping,
                      const QByteArray& username, const QByteArray& text) {
@@ -128,5 +104,3 @@ BENCHMARK(ChatEventsIntoACountingHost);
 }  // namespace
 
 BENCHMARK_MAIN();
-
-#include "chat_events_bench.moc"

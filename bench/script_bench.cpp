@@ -5,8 +5,9 @@
 
 #include "scripting/script_host.h"
 
+#include "stream_socket.h"
+
 #include <quorvane/quorvane.h>
-#include <quorvane/socket.h>
 
 #include "wire/packet_buffer.h"
 
@@ -19,24 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Connected from the start; data handed to feed() is read back in one piece.
-class StreamSocket : public quorvane::Socket {
-public:
-  bool connectTo(const QByteArray&, quint16) override { return true; }
-  void close() override {}
-  void send(const QByteArray& bytes) override { sent.append(bytes); }
-  QByteArray readAll() override { return std::exchange(m_incoming, {}); }
-  quorvane::SocketState state() const override { return quorvane::SocketState::Connected; }
-  void feed(const QByteArray& bytes) {
-    m_incoming = bytes;
-    emit dataArrived();
-  }
-  QByteArray sent;
-
-private:
-  QByteArray m_incoming;
-};
 
 constexpr int kEvents = 1000;
 

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -43,12 +45,23 @@ QSet<QByteArray> Names(SqliteUsersStore& store) {
   return names;
 }
 
+// The access list as the first layout of the file held it, alone.
+const std::string kFirstLayout = R"(CREATE TABLE entries (
+    name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
+    rank INTEGER NOT NULL DEFAULT 0 CHECK (rank BETWEEN 0 AND 100),
+    safelist INTEGER NOT NULL DEFAULT 0 CHECK (safelist IN (0, 1)),
+    shitlist INTEGER NOT NULL DEFAULT 0 CHECK (shitlist IN (0, 1)),
+    reason TEXT NOT NULL DEFAULT '',
+    added_by TEXT NOT NULL DEFAULT '',
+    added_at INTEGER NOT NULL DEFAULT 0);
+)";
+
 // Runs raw SQL on a file, as another program (or an earlier version of ours) would.
-void RunSql(const QString& path, const char* sql) {
+void RunSql(const QString& path, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
   char* message = nullptr;
-  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
   EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
   sqlite3_free(message);
   sqlite3_close(db);
@@ -206,15 +219,7 @@ TEST(UsersStore, MissingFileIsMadeOnlyWhenAsked) {
 TEST(UsersStore, OldLayoutIsUpgradedKeepingItsEntries) {
   QTemporaryDir dir;
   const QString path = dir.filePath("users.db");
-  RunSql(path, R"(CREATE TABLE entries (
-                    name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
-                    rank INTEGER NOT NULL DEFAULT 0 CHECK (rank BETWEEN 0 AND 100),
-                    safelist INTEGER NOT NULL DEFAULT 0 CHECK (safelist IN (0, 1)),
-                    shitlist INTEGER NOT NULL DEFAULT 0 CHECK (shitlist IN (0, 1)),
-                    reason TEXT NOT NULL DEFAULT '',
-                    added_by TEXT NOT NULL DEFAULT '',
-                    added_at INTEGER NOT NULL DEFAULT 0);
-                  INSERT INTO entries VALUES ('Veteran', 90, 1, 0, '', 'someone', 12345);
+  RunSql(path, kFirstLayout + R"(INSERT INTO entries VALUES ('Veteran', 90, 1, 0, '', 'someone', 12345);
                   PRAGMA application_id = 1364609872; PRAGMA user_version = 1;)");
   auto store = OpenOrFail(path, Mode::ExistingOnly);
   ASSERT_TRUE(store);
@@ -245,15 +250,7 @@ TEST(UsersStore, OldLayoutIsUpgradedKeepingItsEntries) {
 TEST(UsersStore, LayoutTwoIsUpgradedForScriptValues) {
   QTemporaryDir dir;
   const QString path = dir.filePath("users.db");
-  RunSql(path, R"(CREATE TABLE entries (
-                    name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
-                    rank INTEGER NOT NULL DEFAULT 0 CHECK (rank BETWEEN 0 AND 100),
-                    safelist INTEGER NOT NULL DEFAULT 0 CHECK (safelist IN (0, 1)),
-                    shitlist INTEGER NOT NULL DEFAULT 0 CHECK (shitlist IN (0, 1)),
-                    reason TEXT NOT NULL DEFAULT '',
-                    added_by TEXT NOT NULL DEFAULT '',
-                    added_at INTEGER NOT NULL DEFAULT 0);
-                  CREATE TABLE bans (
+  RunSql(path, kFirstLayout + R"(CREATE TABLE bans (
                     channel TEXT NOT NULL COLLATE NOCASE,
                     name TEXT NOT NULL COLLATE NOCASE,
                     reason TEXT NOT NULL DEFAULT '',
