@@ -87,10 +87,7 @@ struct ScriptHost::Private final : EngineHost {
 
   Private(ScriptHost* host, Options o) : q(host), options(o), dog(std::chrono::milliseconds(std::max(o.limitMs, 1))) {}
 
-  BotState* state(int id) {
-    const auto it = bots.find(id);
-    return it == bots.end() ? nullptr : &it->second.state;
-  }
+  BotState* state(int id) { return const_cast<BotState*>(bot(id)); }
 
   const BotState* bot(int id) const override {
     const auto it = bots.find(id);
@@ -195,11 +192,11 @@ void ScriptHost::Private::link(int id, Quorvane& c) {
   QObject::connect(&c, &Quorvane::UserLeaves, links,
                    [this, id](const QByteArray& Username, qint32 flags, bool SimulatedEvent) {
                      if (SimulatedEvent) return;
-                     ChannelUser user = userOf(id, Username, flags, 0);
-                     if (BotState* s = state(id)) {
-                       if (const ChannelUser* known = s->find(user.name)) user.ping = known->ping;
-                       s->remove(user.name);
-                     }
+                     // The user as last known: a leave carries no ping.
+                     BotState* s = state(id);
+                     const ChannelUser* known = s ? s->find(text(Username)) : nullptr;
+                     ChannelUser user = userOf(id, Username, flags, known ? known->ping : 0);
+                     if (s) s->remove(user.name);
                      userEvent(id, QStringLiteral("leave"), user);
                    });
   QObject::connect(
