@@ -87,16 +87,16 @@ TEST_P(PacingTable, StartsLogonsInTurn) {
 INSTANTIATE_TEST_SUITE_P(
     Pacer, PacingTable,
     ::testing::Values(
-        PacerCase{"ManyBotsAskingAtOnceStartInTheOrderAsked",
-                  1500,
-                  {"0 ask a", "0 ask b", "0 ask c", "0 ask d", "1499 due", "1500 due", "2999 due", "3000 due",
-                   "4600 due", "9000 due"},
-                  {"0 start a", "0 wait b 2", "0 wait c 3", "0 wait d 5", "1500 start b", "3000 start c",
-                   "4600 start d"}},
+        PacerCase{
+            "ManyBotsAskingAtOnceStartInTheOrderAsked",
+            1500,
+            {"0 ask a", "0 ask b", "0 ask c", "0 ask d", "1499 due", "1500 due", "2999 due", "3000 due", "4600 due",
+             "9000 due"},
+            {"0 start a", "0 wait b 2", "0 wait c 3", "0 wait d 5", "1500 start b", "3000 start c", "4600 start d"}},
         PacerCase{"BotsOfDifferentServersDoNotWaitForEachOther",
                   1500,
-                  {"0 ask a one.example", "0 ask b two.example", "10 ask c ONE.example:6112", "20 ask d two.example:6113",
-                   "1500 due"},
+                  {"0 ask a one.example", "0 ask b two.example", "10 ask c ONE.example:6112",
+                   "20 ask d two.example:6113", "1500 due"},
                   {"0 start a", "0 start b", "10 wait c 2", "20 start d", "1500 start c"}},
         PacerCase{"ABotThatDisconnectsWhileWaitingLosesItsTurnAndTheNextMovesUp",
                   1500,
@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                   1500,
                   {"0 ask a", "5000 ask b", "5001 ask c", "6499 due", "6500 due"},
                   {"0 start a", "5000 start b", "5001 wait c 2", "6500 start c"}},
-        PacerCase{"NoSpacingStartsEveryone", 0, {"0 ask a", "0 ask b", "0 ask c"}, {"0 start a", "0 start b", "0 start c"}}),
+        PacerCase{
+            "NoSpacingStartsEveryone", 0, {"0 ask a", "0 ask b", "0 ask c"}, {"0 start a", "0 start b", "0 start c"}}),
     [](const ::testing::TestParamInfo<PacerCase>& info) { return std::string(info.param.name); });
 
 // Bots that lose their server together come back one spacing apart; one whose
@@ -138,8 +139,9 @@ TEST(PacedReconnectors, TriesWaitTheirTurnAndAStoppedOneLeavesTheLine) {
     reconnectors[i] = new Reconnector(
         b.q.get(), [&now] { return now; }, [] { return 0.5; });
     reconnectors[i]->setLogonPacer(&pacer);
-    QObject::connect(reconnectors[i], &Reconnector::Reconnecting,
-                     [&told, &now, i](qint32 attempt) { told.append(QByteArray::number(now) + " try bot" + QByteArray::number(i) + " #" + QByteArray::number(attempt)); });
+    QObject::connect(reconnectors[i], &Reconnector::Reconnecting, [&told, &now, i](qint32 attempt) {
+      told.append(QByteArray::number(now) + " try bot" + QByteArray::number(i) + " #" + QByteArray::number(attempt));
+    });
     b.q->Connect();
     b.net.bnet().raiseConnected();
     emit b.q->LoggedOnAs(account.username, account.username, "RATS");
@@ -173,7 +175,8 @@ TEST(PacedReconnectors, APacerDeletedUnderAWaitingTryLetsItConnect) {
     logon::apply(*b->q, logon::Account{});
   }
   pacer->Connect(first.q.get());
-  auto* r = new Reconnector(second.q.get(), [&now] { return now; }, [] { return 0.5; });
+  auto* r = new Reconnector(
+      second.q.get(), [&now] { return now; }, [] { return 0.5; });
   r->setLogonPacer(pacer.get());
   emit second.q->LogonFailed(quorvane::logon_failure::Timeout, "");
   r->TryNow();

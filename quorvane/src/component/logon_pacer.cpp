@@ -148,7 +148,8 @@ qint64 LogonPacer::Request(Quorvane* component, std::function<void()> start) {
   d->watches.insert(component, {connect(component, &QObject::destroyed, this, leave),
                                 connect(component, &Quorvane::BNLSConnecting, this, leave)});
   d->arm();
-  emit LogonWaiting(component, static_cast<qint32>(std::min<qint64>((wait + 999) / 1000, std::numeric_limits<qint32>::max())));
+  emit LogonWaiting(component,
+                    static_cast<qint32>(std::min<qint64>((wait + 999) / 1000, std::numeric_limits<qint32>::max())));
   return wait;
 }
 
