@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <chrono>
 
 namespace simulation {
@@ -75,12 +76,15 @@ void logOnToSimServer(Quorvane& q, const SimServer& server, const QByteArray& us
 SimServer::SimServer(QObject* parent) : QObject(parent) {
   m_bnls.listen(QHostAddress::LocalHost, 0);
   m_bnet.listen(QHostAddress::LocalHost, 0);
+  m_bnetPort = m_bnet.serverPort();
   m_bnls.setMaxPendingConnections(1000);
   m_bnet.setMaxPendingConnections(1000);
   connect(&m_bnls, &QTcpServer::newConnection, this, [this] { accept(m_bnls, false); });
   connect(&m_bnet, &QTcpServer::newConnection, this, [this] { accept(m_bnet, true); });
   connect(&m_stream, &QTimer::timeout, this, &SimServer::tick);
   connect(&m_lifeTimer, &QTimer::timeout, this, &SimServer::live);
+  m_refusal.setSingleShot(true);
+  connect(&m_refusal, &QTimer::timeout, this, &SimServer::listenBnetAgain);
 }
 
 SimServer::~SimServer() { qDeleteAll(m_clients); }
@@ -93,6 +97,7 @@ void SimServer::accept(QTcpServer& server, bool bnet) {
     s->setParent(this);
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_clients.append(c);
+    m_accepts.append({now(), bnet});
     connect(s, &QTcpSocket::readyRead, this, [this, c] { onData(*c); });
     connect(s, &QTcpSocket::disconnected, this, [this, c, s] {
       leaveChannel(*c);
@@ -190,10 +195,13 @@ void SimServer::answerBnet(Client& c, const QByteArray& f) {
 
 // The open-source server's flood quota, when on: a line it refuses is not acted on.
 bool SimServer::passesQuota(Client& c, const QByteArray& line) {
-  if (!m_floodQuota) return true;
-  const qint64 now = m_clock ? m_clock() : steadyMs();
-  const FloodQuota::Verdict verdict = c.quota.receive(now, line);
-  m_lines.append({now, c.name, line, verdict == FloodQuota::Verdict::Said});
+  const qint64 at = now();
+  if (!m_floodQuota) {
+    if (m_recordLines) m_lines.append({at, c.name, line, true});
+    return true;
+  }
+  const FloodQuota::Verdict verdict = c.quota.receive(at, line);
+  m_lines.append({at, c.name, line, verdict == FloodQuota::Verdict::Said});
   switch (verdict) {
     case FloodQuota::Verdict::Said: return true;
     case FloodQuota::Verdict::TooLong: c.socket->write(error(FloodQuota::LengthWarning)); break;
@@ -210,6 +218,54 @@ bool SimServer::passesQuota(Client& c, const QByteArray& line) {
   }
   ++m_warnings;
   return false;
+}
+
+qint64 SimServer::now() const { return m_clock ? m_clock() : steadyMs(); }
+
+int SimServer::dropBnetConnections() {
+  QList<QPointer<QTcpSocket>> sockets;
+  for (const Client* c : m_clients) {
+    if (c->bnet && c->socket) sockets.append(c->socket);
+  }
+  for (QTcpSocket* s : sockets) drainAndDrop(s);
+  return int(sockets.size());
+}
+
+QByteArrayList SimServer::dropRandomBnetConnections(int oneIn, QRandomGenerator& random) {
+  QList<Client*> chat;
+  for (Client* c : m_clients) {
+    if (c->bnet && c->socket) chat.append(c);
+  }
+  const qsizetype count = oneIn > 0 ? (chat.size() + oneIn / 2) / oneIn : 0;
+  QList<QPointer<QTcpSocket>> chosen;
+  QByteArrayList names;
+  for (qsizetype i = 0; i < count; ++i) {
+    const qsizetype pick = i + qsizetype(random.bounded(quint64(chat.size() - i)));
+    std::swap(chat[i], chat[pick]);
+    chosen.append(chat[i]->socket);
+    names.append(chat[i]->name);
+  }
+  for (QTcpSocket* s : chosen) drainAndDrop(s);
+  return names;
+}
+
+// Reading may end in the peer's close, and closing raises disconnected: either
+// frees the client, so only the socket's guard is looked at meanwhile.
+void SimServer::drainAndDrop(QTcpSocket* socket) {
+  const QPointer<QTcpSocket> guard = socket;
+  while (guard && guard->state() == QAbstractSocket::ConnectedState && guard->waitForReadyRead(0)) {
+  }
+  if (guard) guard->abort();
+}
+
+void SimServer::refuseBnet(int ms) {
+  m_bnet.close();
+  m_refusal.start(std::max(ms, 0));
+}
+
+// The port may briefly be taken by another socket: trying again until it is free.
+void SimServer::listenBnetAgain() {
+  if (!m_bnet.listen(QHostAddress::LocalHost, m_bnetPort)) m_refusal.start(100);
 }
 
 void SimServer::joinChannel(Client& c, const QByteArray& name) {

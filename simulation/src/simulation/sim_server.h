@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Quorvane;
 
@@ -54,7 +56,7 @@ public:
   ~SimServer() override;
 
   quint16 bnlsPort() const { return m_bnls.serverPort(); }
-  quint16 bnetPort() const { return m_bnet.serverPort(); }
+  quint16 bnetPort() const { return m_bnetPort; }
 
   // Sends `perTick` talk events to every bot in chat every `intervalMs`.
   void startStream(int intervalMs, int perTick);
@@ -101,8 +103,33 @@ public:
     bool said;        // false when warned, refused or disconnected for it
   };
   const QList<Line>& lines() const { return m_lines; }
+  // Records every chat packet received, quota or not (lines()), for soak runs
+  // that count what reached the server.
+  void setLineRecording(bool on) { m_recordLines = on; }
+  // The lines recorded so far; the record starts empty again.
+  QList<Line> takeLines() { return std::exchange(m_lines, {}); }
   int warnings() const { return m_warnings; }
   int quotaDisconnects() const { return m_quotaDisconnects; }
+
+  // Every connection accepted, on the server's clock: soak runs check how fast
+  // logons start (a logon's first connection is the BNLS one).
+  struct Accept {
+    qint64 at;
+    bool bnet;  // the chat server's; false for BNLS
+  };
+  QList<Accept> takeAccepts() { return std::exchange(m_accepts, {}); }
+
+  // A chat server restart. Each connection dropped here first has every byte
+  // already received read and answered, so only what is still on its way is
+  // lost; then it is closed. Dropping all returns how many there were; the
+  // random drop takes one chat connection in `oneIn` (rounded) and returns
+  // the names of their bots.
+  int dropBnetConnections();
+  QByteArrayList dropRandomBnetConnections(int oneIn, QRandomGenerator& random);
+  // Stops listening on the chat server's port, so connecting is refused, and
+  // listens on the same port again after `ms`.
+  void refuseBnet(int ms);
+  bool bnetListening() const { return m_bnet.isListening(); }
 
 private:
   struct Client {
@@ -134,6 +161,9 @@ private:
     quint32 flags = 0;
   };
   void accept(QTcpServer& server, bool bnet);
+  void drainAndDrop(QTcpSocket* socket);
+  void listenBnetAgain();
+  qint64 now() const;
   void onData(Client& c);
   void answerBNLS(Client& c, const QByteArray& message);
   void answerBnet(Client& c, const QByteArray& frame);
@@ -175,6 +205,10 @@ private:
   bool m_floodQuota = false;
   Clock m_clock;
   QList<Line> m_lines;
+  bool m_recordLines = false;
+  QList<Accept> m_accepts;
+  quint16 m_bnetPort = 0;  // kept while refusing, to listen on it again
+  QTimer m_refusal;
   int m_warnings = 0;
   int m_quotaDisconnects = 0;
 };
