@@ -47,8 +47,7 @@ void ChildServers::restart(int refuseMs) { send("restart " + QByteArray::number(
 void ChildServers::kill(int oneIn) { send("kill " + QByteArray::number(oneIn)); }
 
 void ChildServers::flood(int intervalMs, int perTick, int forMs) {
-  send("flood " + QByteArray::number(intervalMs) + ' ' + QByteArray::number(perTick) + ' ' +
-       QByteArray::number(forMs));
+  send("flood " + QByteArray::number(intervalMs) + ' ' + QByteArray::number(perTick) + ' ' + QByteArray::number(forMs));
 }
 
 bool ChildServers::report(Report* report, int timeoutMs) {

@@ -16,7 +16,7 @@ class PasteLedger {
 public:
   struct Counts {
     int queued = 0;
-    int received = 0;    // reached the server, once or more
+    int received = 0;  // reached the server, once or more
     int inFlight = 0;
     int lost = 0;
     int waiting = 0;     // still queued, or written on a connection still open

@@ -25,7 +25,7 @@ public:
   ServerChild(int servers, quint32 seed) : m_random(seed) {
     for (int i = 0; i < servers; ++i) {
       auto server = std::make_unique<simulation::SimServer>();
-      server->setLineRecording(true);
+      server->setRecording(true);
       m_servers.push_back(std::move(server));
     }
     m_floodEnd.setSingleShot(true);

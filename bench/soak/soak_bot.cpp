@@ -65,8 +65,7 @@ SoakBot::~SoakBot() {
 }
 
 bool SoakBot::openKeeper(const QString& database, QString* error) {
-  m_store =
-      keeper::SqliteUsersStore::Open(database, keeper::SqliteUsersStore::OpenMode::ExistingOnly, error);
+  m_store = keeper::SqliteUsersStore::Open(database, keeper::SqliteUsersStore::OpenMode::ExistingOnly, error);
   if (!m_store) return false;
   m_keeper = std::make_unique<keeper::Keeper>(*m_store, keeper::KeeperConfig{},
                                               [] { return QDateTime::currentMSecsSinceEpoch(); });

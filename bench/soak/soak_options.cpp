@@ -21,9 +21,12 @@ struct IntOption {
   int highest;
 };
 const IntOption kIntOptions[] = {
-    {"--bots", &SoakOptions::bots, 1, 2000},         {"--servers", &SoakOptions::servers, 1, 64},
-    {"--period", &SoakOptions::periodS, 10, 86400},  {"--spacing", &SoakOptions::spacingMs, 0, 600000},
-    {"--refuse", &SoakOptions::refuseS, 0, 3600},    {"--flood", &SoakOptions::floodS, 0, 3600},
+    {"--bots", &SoakOptions::bots, 1, 2000},
+    {"--servers", &SoakOptions::servers, 1, 64},
+    {"--period", &SoakOptions::periodS, 10, 86400},
+    {"--spacing", &SoakOptions::spacingMs, 0, 600000},
+    {"--refuse", &SoakOptions::refuseS, 0, 3600},
+    {"--flood", &SoakOptions::floodS, 0, 3600},
     {"--kill-every", &SoakOptions::killEveryS, 0, 86400},
 };
 

@@ -11,15 +11,15 @@ namespace soak {
 struct SoakOptions {
   int bots = 200;
   int servers = 8;
-  double minutes = 15;    // of periods, after every bot first reached its channel
-  int periodS = 180;      // one chat server restart each
-  int spacingMs = 1500;   // the logon pacer's spacing
-  int refuseS = 10;       // the restarted chat servers refuse connections this long
-  int floodS = 20;        // the talk flood, once the bots are back
-  int killEveryS = 300;   // one chat connection in ten killed; 0: never
-  int pasteLeadS = 2;     // the paste is queued this long before the drop
+  double minutes = 15;        // of periods, after every bot first reached its channel
+  int periodS = 180;          // one chat server restart each
+  int spacingMs = 1500;       // the logon pacer's spacing
+  int refuseS = 10;           // the restarted chat servers refuse connections this long
+  int floodS = 20;            // the talk flood, once the bots are back
+  int killEveryS = 300;       // one chat connection in ten killed; 0: never
+  int pasteLeadS = 2;         // the paste is queued this long before the drop
   int floodPerSecond = 2000;  // talk events a second, over all bots
-  quint32 seed = 1;       // the kills' choice
+  quint32 seed = 1;           // the kills' choice
 
   int periods() const;
 };

@@ -37,8 +37,7 @@ SoakRun::~SoakRun() = default;
 
 int SoakRun::run() {
   if (!setUp() || !firstLogons()) {
-    printProblems();
-    finish(false);
+    finish(false, false);
     return 1;
   }
   m_t0 = steadyMs();
@@ -50,7 +49,7 @@ int SoakRun::run() {
     printRow(stdout, row);
     everyBotBack = everyBotBack && row.back == row.bots;
   }
-  return finish(everyBotBack);
+  return finish(everyBotBack, true);
 }
 
 bool SoakRun::setUp() {
@@ -61,7 +60,8 @@ bool SoakRun::setUp() {
     std::fprintf(stderr, "soak: %s\n", error.constData());
     return false;
   }
-  QObject::connect(&m_child, &ChildServers::killed, [this](const QByteArrayList& bots) { m_killed += int(bots.size()); });
+  QObject::connect(&m_child, &ChildServers::killed,
+                   [this](const QByteArrayList& bots) { m_killed += int(bots.size()); });
   QString keeperError;
   if (!m_dir.isValid() || !seedDatabase(&keeperError)) {
     std::fprintf(stderr, "soak: %s\n", keeperError.toLocal8Bit().constData());
@@ -115,9 +115,9 @@ bool SoakRun::firstLogons() {
   const qint64 began = steadyMs();
   for (auto& bot : m_bots) bot->start();
   const qint64 budget = qint64(m_o.bots / m_o.servers + 1) * m_o.spacingMs + 120000;
-  const bool all = runUntil(
-      [&] { return std::all_of(m_bots.begin(), m_bots.end(), [](const auto& b) { return b->inChannel(); }); },
-      began + budget);
+  const bool all =
+      runUntil([&] { return std::all_of(m_bots.begin(), m_bots.end(), [](const auto& b) { return b->inChannel(); }); },
+               began + budget);
   const auto in = std::count_if(m_bots.begin(), m_bots.end(), [](const auto& b) { return b->inChannel(); });
   std::printf("soak: %d bots on %d servers; %lld in their channel after %.1f s; periods of %d s, %d of them\n",
               m_o.bots, m_o.servers, static_cast<long long>(in), double(steadyMs() - began) / 1000.0, m_o.periodS,
@@ -257,12 +257,12 @@ void SoakRun::printProblems() const {
   }
 }
 
-int SoakRun::finish(bool everyBotBack) {
+int SoakRun::finish(bool everyBotBack, bool ranPeriods) {
   for (auto& s : m_starts) s.newPeriod();
   for (auto& s : m_bnetStarts) s.newPeriod();
   for (auto& s : m_hostStarts) s.newPeriod();
-  const bool drained = m_bots.empty() ? false : drainQueues();
-  const bool reported = !m_bots.empty() && takeReport();
+  const bool drained = ranPeriods && drainQueues();
+  const bool reported = ranPeriods && takeReport();
   const PasteLedger::Counts all = lineCounts(0);
   const int problemCount = problems();
   if (reported) {
@@ -277,21 +277,23 @@ int SoakRun::finish(bool everyBotBack) {
 
   QByteArray memory;
   const bool flat = memoryFlat(m_rss, &memory);
-  const bool paced = m_mostStartsInSpacing <= 1 &&
-                     (!m_shortestStartGap || *m_shortestStartGap >= m_o.spacingMs - kAcceptAllowanceMs);
+  const bool paced =
+      m_mostStartsInSpacing <= 1 && (!m_shortestStartGap || *m_shortestStartGap >= m_o.spacingMs - kAcceptAllowanceMs);
   const bool linesKept = drained && reported && all.lost == 0 && all.waiting == 0 && all.duplicated == 0;
   const bool childClean = childStatus == 0 && m_child.sanitizerReports() == 0;
-  const bool pass = everyBotBack && linesKept && paced && flat && problemCount == 0 && childClean &&
-                    m_notListening == 0;
+  const bool pass =
+      everyBotBack && linesKept && paced && flat && problemCount == 0 && childClean && m_notListening == 0;
   std::printf(
       "soak %s: every bot back in every period: %s; pasted lines: %d queued, %d received, %d lost, %d in flight "
       "(written when the server dropped), %d still waiting, %d received twice; logon starts: at most %d per %d ms "
-      "at one server, shortest gap %lld ms (accepts noted up to %lld ms after the host's Connect); memory %s (%s); problems: %d; chat servers not listening when asked: %d; "
+      "at one server, shortest gap %lld ms (accepts noted up to %lld ms after the host's Connect); memory %s (%s); "
+      "problems: %d; chat servers not listening when asked: %d; "
       "servers' child: exit status %d, %d sanitizer reports\n",
       pass ? "PASSED" : "FAILED", everyBotBack ? "yes" : "no", all.queued, all.received, all.lost, all.inFlight,
-      all.waiting, all.duplicated, m_mostStartsInSpacing, m_o.spacingMs - kAcceptAllowanceMs, static_cast<long long>(m_shortestStartGap.value_or(-1)),
-      static_cast<long long>(m_longestAcceptDelayRun), flat ? "flat" : "grew",
-      memory.constData(), problemCount, m_notListening, childStatus, m_child.sanitizerReports());
+      all.waiting, all.duplicated, m_mostStartsInSpacing, m_o.spacingMs - kAcceptAllowanceMs,
+      static_cast<long long>(m_shortestStartGap.value_or(-1)), static_cast<long long>(m_longestAcceptDelayRun),
+      flat ? "flat" : "grew", memory.constData(), problemCount, m_notListening, childStatus,
+      m_child.sanitizerReports());
   std::fflush(stdout);
   return pass ? 0 : 1;
 }

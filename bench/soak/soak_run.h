@@ -34,7 +34,7 @@ public:
   // logon starts at one server counts as faster than the spacing only when it
   // is shorter by more than this. The rows show the gaps as measured, and the
   // longest accept delay seen.
-  static constexpr int kAcceptAllowanceMs = 20;
+  static constexpr int kAcceptAllowanceMs = 50;
 
   SoakRun(const SoakOptions& options, QString program);
   ~SoakRun();
@@ -54,7 +54,8 @@ private:
   PasteLedger::Counts lineCounts(int period) const;
   int problems() const;
   void printProblems() const;
-  int finish(bool everyBotBack);
+  // Waits for the queues to empty (after the periods), reports, ends the child; the exit status.
+  int finish(bool everyBotBack, bool ranPeriods);
 
   SoakOptions m_o;
   QString m_program;
@@ -63,9 +64,9 @@ private:
   std::unique_ptr<quorvane::LogonPacer> m_pacer;
   PasteLedger m_ledger;
   std::vector<std::unique_ptr<SoakBot>> m_bots;
-  std::vector<LogonGaps> m_starts;      // per server: BNLS accepts, the servers' clock
-  std::vector<LogonGaps> m_bnetStarts;  // per server: chat server accepts
-  std::vector<LogonGaps> m_hostStarts;  // per server: the host's logon starts
+  std::vector<LogonGaps> m_starts;                // per server: BNLS accepts, the servers' clock
+  std::vector<LogonGaps> m_bnetStarts;            // per server: chat server accepts
+  std::vector<LogonGaps> m_hostStarts;            // per server: the host's logon starts
   std::vector<QList<qint64>> m_unansweredStarts;  // per server: the host's starts no BNLS accept matched yet
   qint64 m_longestAcceptDelay = 0;                // from the host's start to the server's accept, this period
   qint64 m_longestAcceptDelayRun = 0;

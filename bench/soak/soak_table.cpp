@@ -21,8 +21,8 @@ void printHeader(std::FILE* out, qint64 spacingMs, qint64 allowanceMs) {
                "%lld ms an accept may be noted late); gap ms: shortest at one server (BNLS accepts / chat server "
                "accepts / the host's Connect); delay: longest from the host's Connect to the BNLS accept\n",
                static_cast<long long>(spacingMs - allowanceMs), static_cast<long long>(allowanceMs));
-  std::fprintf(out, "%6s %9s %7s %6s %5s %6s %5s %9s %6s %4s %16s %5s %6s %10s %8s %7s\n", "period", "back",
-               "last s", "queued", "lost", "flight", "wait", "RSS KiB", "starts", "most", "gap ms", "delay", "killed",
+  std::fprintf(out, "%6s %9s %7s %6s %5s %6s %5s %9s %6s %4s %16s %5s %6s %10s %8s %7s\n", "period", "back", "last s",
+               "queued", "lost", "flight", "wait", "RSS KiB", "starts", "most", "gap ms", "delay", "killed",
                "flood ev/s", "problems", "reports");
   std::fflush(out);
 }
@@ -33,8 +33,7 @@ void printRow(std::FILE* out, const PeriodRow& r) {
   std::fprintf(out, "%6d %9s %7s %6d %5d %6d %5d %9ld %6d %4d %16s %5lld %6d %10.0f %8d %7d\n", r.period,
                back.constData(), seconds(r.lastBackMs).constData(), r.lines.queued, r.lines.lost, r.lines.inFlight,
                r.lines.waiting, r.rssKiB, r.logonStarts, r.mostStartsInSpacing, gaps.constData(),
-               static_cast<long long>(r.longestAcceptDelayMs), r.killed, r.floodPerSecond, r.problems,
-               r.childReports);
+               static_cast<long long>(r.longestAcceptDelayMs), r.killed, r.floodPerSecond, r.problems, r.childReports);
   std::fflush(out);
 }
 
@@ -46,9 +45,9 @@ bool memoryFlat(const QList<long>& rssKiB, QByteArray* how) {
   const qsizetype base = rssKiB.size() >= 3 ? 1 : 0;
   const long last = rssKiB.last();
   const long limit = rssKiB[base] + rssKiB[base] / 20;
-  *how = "last period " + QByteArray::number(qlonglong(last)) + " KiB against period " +
-         QByteArray::number(base + 1) + "'s " + QByteArray::number(qlonglong(rssKiB[base])) + " KiB (at most " +
-         QByteArray::number(qlonglong(limit)) + " KiB allowed)";
+  *how = "last period " + QByteArray::number(qlonglong(last)) + " KiB against period " + QByteArray::number(base + 1) +
+         "'s " + QByteArray::number(qlonglong(rssKiB[base])) + " KiB (at most " + QByteArray::number(qlonglong(limit)) +
+         " KiB allowed)";
   return last <= limit;
 }
 

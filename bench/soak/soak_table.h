@@ -14,12 +14,12 @@ namespace soak {
 struct PeriodRow {
   int period = 0;
   int bots = 0;
-  int back = 0;                      // back in their channel since the drop, and there now
-  std::optional<qint64> lastBackMs;  // the last of them, from the drop
-  PasteLedger::Counts lines;         // the period's paste
-  long rssKiB = 0;                   // the host's, after the period
-  int logonStarts = 0;               // at all servers (BNLS accepts)
-  int mostStartsInSpacing = 0;       // at one server, within any spacing-long window
+  int back = 0;                              // back in their channel since the drop, and there now
+  std::optional<qint64> lastBackMs;          // the last of them, from the drop
+  PasteLedger::Counts lines;                 // the period's paste
+  long rssKiB = 0;                           // the host's, after the period
+  int logonStarts = 0;                       // at all servers (BNLS accepts)
+  int mostStartsInSpacing = 0;               // at one server, within any spacing-long window
   std::optional<qint64> shortestStartGapMs;  // between two logon starts at one server (BNLS accepts)
   std::optional<qint64> shortestBnetGapMs;   // the same for chat server accepts (after BNLS's answers)
   std::optional<qint64> shortestHostGapMs;   // the same for the host's own logon starts

@@ -97,7 +97,7 @@ void SimServer::accept(QTcpServer& server, bool bnet) {
     s->setParent(this);
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_clients.append(c);
-    m_accepts.append({now(), bnet});
+    if (m_recording) m_accepts.append({now(), bnet});
     connect(s, &QTcpSocket::readyRead, this, [this, c] { onData(*c); });
     connect(s, &QTcpSocket::disconnected, this, [this, c, s] {
       leaveChannel(*c);
@@ -197,7 +197,7 @@ void SimServer::answerBnet(Client& c, const QByteArray& f) {
 bool SimServer::passesQuota(Client& c, const QByteArray& line) {
   const qint64 at = now();
   if (!m_floodQuota) {
-    if (m_recordLines) m_lines.append({at, c.name, line, true});
+    if (m_recording) m_lines.append({at, c.name, line, true});
     return true;
   }
   const FloodQuota::Verdict verdict = c.quota.receive(at, line);

@@ -103,16 +103,16 @@ public:
     bool said;        // false when warned, refused or disconnected for it
   };
   const QList<Line>& lines() const { return m_lines; }
-  // Records every chat packet received, quota or not (lines()), for soak runs
-  // that count what reached the server.
-  void setLineRecording(bool on) { m_recordLines = on; }
+  // For soak runs, which count what reached the server and how fast logons
+  // started: records every chat packet received, quota or not (lines()), and
+  // every connection accepted (takeAccepts()).
+  void setRecording(bool on) { m_recording = on; }
   // The lines recorded so far; the record starts empty again.
   QList<Line> takeLines() { return std::exchange(m_lines, {}); }
   int warnings() const { return m_warnings; }
   int quotaDisconnects() const { return m_quotaDisconnects; }
 
-  // Every connection accepted, on the server's clock: soak runs check how fast
-  // logons start (a logon's first connection is the BNLS one).
+  // A connection accepted, on the server's clock (a logon's first connection is the BNLS one).
   struct Accept {
     qint64 at;
     bool bnet;  // the chat server's; false for BNLS
@@ -205,7 +205,7 @@ private:
   bool m_floodQuota = false;
   Clock m_clock;
   QList<Line> m_lines;
-  bool m_recordLines = false;
+  bool m_recording = false;
   QList<Accept> m_accepts;
   quint16 m_bnetPort = 0;  // kept while refusing, to listen on it again
   QTimer m_refusal;
