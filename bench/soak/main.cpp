@@ -17,11 +17,28 @@
 
 #include <QCoreApplication>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 
+namespace {
+
+// Each bot holds four descriptors or so (its sockets, and its users database's
+// file, log and shared memory): 200 bots come near the usual soft limit of
+// 1024, so the soak takes the hard limit.
+void raiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a child that died is told by its exit status, not by a signal here
+  raiseDescriptorLimit();
   QCoreApplication app(argc, argv);
   const QStringList arguments = app.arguments().mid(1);
   if (arguments.value(0) == "--serve" && arguments.size() == 4)

@@ -1,6 +1,7 @@
 #include "soak_run.h"
 
 #include "event_wait.h"
+#include "heap_in_use.h"
 #include "process_stats.h"
 #include "soak_bot.h"
 
@@ -176,6 +177,7 @@ PeriodRow SoakRun::period(int number) {
   }
   row.lines = lineCounts(number);
   row.rssKiB = bench::residentKiB();
+  row.heapKiB = heapInUseKiB();
   m_rss.append(row.rssKiB);
   foldStarts(&row);
   row.killed = m_killed - killedBefore;

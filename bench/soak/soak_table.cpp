@@ -16,7 +16,7 @@ void printHeader(std::FILE* out, qint64 spacingMs, qint64 allowanceMs) {
   std::fprintf(out,
                "back: bots back in their channel since the drop; last s: the last of them, from the drop\n"
                "lines: queued, lost (never reached the server; must be 0), in flight (written when the server "
-               "dropped), still waiting\n"
+               "dropped), still waiting; RSS and heap: the host's resident memory and live heap allocations\n"
                "starts: logon starts (BNLS accepts); most: at one server within any %lld ms (the spacing less the "
                "%lld ms an accept may be noted late); gap ms: shortest at one server (BNLS accepts / chat server "
                "accepts / the host's Connect); delay: longest from the host's Connect to the BNLS accept\n",
@@ -30,9 +30,9 @@ void printHeader(std::FILE* out, qint64 spacingMs, qint64 allowanceMs) {
 void printRow(std::FILE* out, const PeriodRow& r) {
   const QByteArray back = QByteArray::number(r.back) + "/" + QByteArray::number(r.bots);
   const QByteArray gaps = ms(r.shortestStartGapMs) + "/" + ms(r.shortestBnetGapMs) + "/" + ms(r.shortestHostGapMs);
-  std::fprintf(out, "%6d %9s %7s %6d %5d %6d %5d %9ld %6d %4d %16s %5lld %6d %10.0f %8d %7d\n", r.period,
+  std::fprintf(out, "%6d %9s %7s %6d %5d %6d %5d %9ld %9ld %6d %4d %16s %5lld %6d %10.0f %8d %7d\n", r.period,
                back.constData(), seconds(r.lastBackMs).constData(), r.lines.queued, r.lines.lost, r.lines.inFlight,
-               r.lines.waiting, r.rssKiB, r.logonStarts, r.mostStartsInSpacing, gaps.constData(),
+               r.lines.waiting, r.rssKiB, r.heapKiB, r.logonStarts, r.mostStartsInSpacing, gaps.constData(),
                static_cast<long long>(r.longestAcceptDelayMs), r.killed, r.floodPerSecond, r.problems, r.childReports);
   std::fflush(out);
 }

@@ -18,6 +18,7 @@ struct PeriodRow {
   std::optional<qint64> lastBackMs;          // the last of them, from the drop
   PasteLedger::Counts lines;                 // the period's paste
   long rssKiB = 0;                           // the host's, after the period
+  long heapKiB = 0;                          // the host's live heap allocations, after the period
   int logonStarts = 0;                       // at all servers (BNLS accepts)
   int mostStartsInSpacing = 0;               // at one server, within any spacing-long window
   std::optional<qint64> shortestStartGapMs;  // between two logon starts at one server (BNLS accepts)
