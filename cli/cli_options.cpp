@@ -52,6 +52,7 @@ const QCommandLineOption kTrigger("trigger", {}, "X");
 const QCommandLineOption kGreet("greet", {}, "TEXT");
 const QCommandLineOption kSendTimeout("send-timeout", {}, "SECONDS");
 const QCommandLineOption kScript("script", {}, "FILE");
+const QCommandLineOption kLogonSpacing("logon-spacing", {}, "MS");
 
 // The longest trigger the keeper takes.
 constexpr qsizetype kMaxTrigger = 8;
@@ -61,7 +62,7 @@ QCommandLineOption settingOption(const SettingOption& o) { return {QString::from
 QList<QCommandLineOption> allOptions() {
   QList<QCommandLineOption> options{kHelp,   kVersion,      kDebug,        kStay,        kUseRealm,  kConfig,
                                     kBot,    kLogonTimeout, kLocalHashing, kSendQueue,   kReconnect, kKeepAlive,
-                                    kKeeper, kTrigger,      kGreet,        kSendTimeout, kScript};
+                                    kKeeper, kTrigger,      kGreet,        kSendTimeout, kScript,    kLogonSpacing};
   for (const SettingOption& o : kSettingOptions) options.append(settingOption(o));
   return options;
 }
@@ -84,6 +85,7 @@ QByteArray missingValue(const QString& name) {
   if (name == kKeeper.names().first()) return "--keeper needs a file name";
   if (name == kSendTimeout.names().first()) return "--send-timeout needs a number of seconds";
   if (name == kScript.names().first()) return "--script needs a file name";
+  if (name == kLogonSpacing.names().first()) return "--logon-spacing needs a number of milliseconds";
   return "--" + bytes(name) + " needs a value";
 }
 
@@ -228,6 +230,13 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
       return fail("--send-timeout needs a number of seconds of 1 or more, not \"" + bytes(parser.value(kSendTimeout)) +
                   "\"");
     o.sendTimeout = *seconds;
+  }
+  if (parser.isSet(kLogonSpacing)) {
+    const std::optional<int> ms = numberOf(parser.value(kLogonSpacing), 0);
+    if (!ms)
+      return fail("--logon-spacing needs a number of milliseconds of 0 or more, not \"" +
+                  bytes(parser.value(kLogonSpacing)) + "\"");
+    o.logonSpacing = *ms;
   }
 
   for (const QString& file : parser.values(kScript)) {

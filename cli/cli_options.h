@@ -17,6 +17,8 @@ inline constexpr int kDefaultLogonTimeout = 60;
 // How long lines read may wait without any of them leaving, once input has
 // ended or reading has stopped for them, unless --send-timeout says otherwise.
 inline constexpr int kDefaultSendTimeout = 30;
+// Milliseconds between two logons to one server, unless --logon-spacing says otherwise.
+inline constexpr int kDefaultLogonSpacing = 1500;
 
 // A connection setting that an option sets.
 enum class Setting {
@@ -63,6 +65,7 @@ struct CliOptions {
   int keepAlive = 0;                        // seconds between keep-alive packets; 0 sends none
   int logonTimeout = kDefaultLogonTimeout;  // seconds; 0: no limit
   int sendTimeout = kDefaultSendTimeout;    // seconds without progress before what waits is given up
+  int logonSpacing = kDefaultLogonSpacing;  // milliseconds between logons to one server
   QMap<Setting, QByteArray> settings;
   QByteArray configFile;
   std::optional<int> bot;

@@ -44,6 +44,11 @@ ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QO
   connect(&m_watchdog, &QTimer::timeout, this, &ConsoleHost::checkConnection);
   m_pace.setInterval(kPaceMs);
   connect(&m_pace, &QTimer::timeout, this, &ConsoleHost::onPaceTick);
+  m_pacer.setLogonSpacing(m_options.logonSpacing);
+  connect(&m_pacer, &quorvane::LogonPacer::LogonWaiting, this, [](Quorvane*, qint32 seconds) {
+    std::fprintf(stderr, "quorvane-cli: waiting %d s for the server's logon spacing\n", seconds);
+    std::fflush(stderr);
+  });
   if (m_options.reconnect) attachReconnector();
 }
 
@@ -52,7 +57,7 @@ void ConsoleHost::start() {
   m_component.setSendQueue(m_options.sendQueue);
   m_component.setKeepAlive(m_options.keepAlive);
   m_component.Disconnect();
-  m_component.Connect();
+  m_pacer.Connect(&m_component);  // the first logon never waits
   m_watchdog.start();
 }
 
@@ -201,6 +206,7 @@ void ConsoleHost::finishUnlessRetrying(int exitCode) {
 
 void ConsoleHost::attachReconnector() {
   m_reconnector = new quorvane::Reconnector(&m_component);
+  m_reconnector->setLogonPacer(&m_pacer);
   connect(m_reconnector, &quorvane::Reconnector::ReconnectScheduled, this,
           [](qint32 seconds, const QByteArray& reason) {
             printLine(stdout, quorvane::formatEvent("ReconnectScheduled", {seconds, reason}));

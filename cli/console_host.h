@@ -8,6 +8,7 @@
 #include "stdin_reader.h"
 
 #include <quorvane/quorvane.h>
+#include <quorvane/logon_pacer.h>
 #include <quorvane/reconnector.h>
 
 #include <QByteArrayList>
@@ -38,12 +39,13 @@ public:
     bool debug = false;
     bool stay = false;  // input ending does not end the connection
     int inputFd = 0;
-    bool sendQueue = false;  // lines wait in the component's send queue
-    bool reconnect = false;  // a reconnection helper brings the bot back
-    int keepAlive = 0;       // seconds between keep-alive packets
-    KeeperOptions keeper;    // a users database file: the bot keeps its channel
-    int sendTimeout = 30;    // seconds without anything leaving before what waits is given up
-    QStringList scripts;     // user scripts the bot runs
+    bool sendQueue = false;                   // lines wait in the component's send queue
+    bool reconnect = false;                   // a reconnection helper brings the bot back
+    int keepAlive = 0;                        // seconds between keep-alive packets
+    KeeperOptions keeper;                     // a users database file: the bot keeps its channel
+    int sendTimeout = 30;                     // seconds without anything leaving before what waits is given up
+    QStringList scripts;                      // user scripts the bot runs
+    int logonSpacing = kDefaultLogonSpacing;  // milliseconds between two logons of the bot
   };
 
   ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent = nullptr);
@@ -66,6 +68,8 @@ private:
   void finish(int exitCode);
   void attachReconnector();
 
+  // Before the component, so that it outlives it and the reconnector's wait there.
+  quorvane::LogonPacer m_pacer;
   Quorvane m_component;
   ConnectionSettings m_settings;
   Options m_options;

@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
 
   QStringList scripts;
   for (const QByteArray& file : options.scripts) scripts.append(QString::fromLocal8Bit(file));
-  cli::ConsoleHost host(settings, {options.debug, options.stay, 0, options.sendQueue, options.reconnect,
-                                   options.keepAlive, options.keeper, options.sendTimeout, scripts});
+  cli::ConsoleHost host(settings,
+                        {options.debug, options.stay, 0, options.sendQueue, options.reconnect, options.keepAlive,
+                         options.keeper, options.sendTimeout, scripts, options.logonSpacing});
   QObject::connect(&host, &cli::ConsoleHost::finished, &app, &QCoreApplication::exit);
   host.start();
   return app.exec();

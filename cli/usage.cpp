@@ -90,6 +90,10 @@ Other options:
                             Prints ReconnectScheduled SECONDS REASON,
                             Reconnecting TRY and GaveUp REASON DESCRIPTION
                             lines among the events
+  --logon-spacing MS        start logons to the server at least this many
+                            milliseconds apart (default 1500), as servers
+                            refuse addresses that log on too fast; a try that
+                            must wait says so on standard error
   --keep-alive N            send a keep-alive packet every N seconds in chat
 
 User scripts:

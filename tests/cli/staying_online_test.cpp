@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace kit;
 
@@ -22,6 +23,8 @@ TEST(CliOptions, StayingOnline) {
   EXPECT_EQ(none.options.keepAlive, 0);
   EXPECT_EQ(none.options.sendTimeout, 30);
   EXPECT_EQ(cli::parseOptions({"--send-timeout=5"}).options.sendTimeout, 5);
+  EXPECT_EQ(none.options.logonSpacing, 1500);
+  EXPECT_EQ(cli::parseOptions({"--logon-spacing", "0"}).options.logonSpacing, 0);
 
   const cli::ParsedOptions all = cli::parseOptions({"--send-queue", "--reconnect", "--keep-alive", "480"});
   ASSERT_EQ(all.error, "");
@@ -39,6 +42,8 @@ TEST(CliOptions, StayingOnline) {
       {{"--reconnect=1"}, "--reconnect takes no value"},
       {{"--send-timeout", "0"}, "--send-timeout needs a number of seconds of 1 or more, not \"0\""},
       {{"--send-timeout"}, "--send-timeout needs a number of seconds"},
+      {{"--logon-spacing"}, "--logon-spacing needs a number of milliseconds"},
+      {{"--logon-spacing=-1"}, "--logon-spacing needs a number of milliseconds of 0 or more, not \"-1\""},
   };
   for (const auto& [args, error] : mistakes)
     EXPECT_EQ(cli::parseOptions(args).error, error) << args.join(' ').toStdString();
@@ -73,7 +78,8 @@ TEST(CliProgram, InputEndingWaitsForTheQueuedLinesToLeave) {
 // Lines typed before the logon wait in the queue and leave without a warning;
 // the server drops the bot a second after it joins, the program logs on again
 // by itself, and the lines still waiting go out after the second join. The
-// wait before the new try is the real one, 8 to 12 seconds.
+// wait before the new try is the real one, 8 to 12 seconds; a logon spacing of
+// 14 seconds then holds the try back a little more, and standard error says so.
 TEST(CliProgram, SendQueueReconnectAndKeepAliveAgainstLoopbackServers) {
   QuotaServer server;
   server.setDropAfterJoin(1000);
@@ -84,7 +90,9 @@ TEST(CliProgram, SendQueueReconnectAndKeepAliveAgainstLoopbackServers) {
                                                                        << "--reconnect"
                                                                        << "--stay"
                                                                        << "--keep-alive"
-                                                                       << "1");
+                                                                       << "1"
+                                                                       << "--logon-spacing"
+                                                                       << "14000");
   ASSERT_TRUE(cli.waitForStarted(10000));
   cli.write("first\nsecond\nthird\n");
   cli.closeWriteChannel();
@@ -100,6 +108,10 @@ TEST(CliProgram, SendQueueReconnectAndKeepAliveAgainstLoopbackServers) {
   EXPECT_TRUE(out.contains("BnetDisconnected\nReconnectScheduled\t")) << out.toStdString();
   EXPECT_TRUE(out.contains("\tServerClosed\nReconnecting\t1\nBNLSConnecting\n")) << out.toStdString();
   EXPECT_TRUE(out.contains("QueuedLineSent\tthird\nSendQueueChanged\t0\n")) << out.toStdString();
+  const QByteArray err = cli.readAllStandardError();
+  EXPECT_TRUE(
+      QRegularExpression("\nquorvane-cli: waiting [1-6] s for the server's logon spacing\n").match(err).hasMatch())
+      << err.toStdString();
 
   runEventLoopFor(200);
   EXPECT_EQ(cli.state(), QProcess::Running) << "input has ended, but the program stays";

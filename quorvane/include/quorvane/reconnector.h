@@ -15,6 +15,9 @@
 // reconnector: a host that wants the bot offline calls the reconnector's
 // Disconnect (or Stop), so that a failure the host answers with the
 // component's Disconnect is still retried.
+//
+// Given the host's logon pacer, each try waits its turn there once its delay
+// is over, so that bots of one server that lost it together come back spaced out.
 
 #include <quorvane/quorvane_export.h>
 
@@ -27,6 +30,8 @@
 class Quorvane;
 
 namespace quorvane {
+
+class LogonPacer;
 
 class QUORVANE_EXPORT Reconnector : public QObject {
   Q_OBJECT
@@ -47,10 +52,14 @@ public:
   void Stop();
   // Stop, then the component's Disconnect: the bot goes offline and stays so.
   void Disconnect();
-  // Tries at once instead of waiting out the delay, when a try is scheduled.
+  // Tries at once instead of waiting out the delay, when a try is scheduled
+  // (with a pacer: asks for its turn at once).
   void TryNow();
 
-  // Whether a try is scheduled.
+  // Tries go through this pacer from now on; null: they connect when their delay is over.
+  void setLogonPacer(LogonPacer* pacer);
+
+  // Whether a try is scheduled, or waits its turn at the pacer.
   bool Waiting() const;
   // Tries made since the bot was last in chat or the host connected.
   qint32 Tries() const;
@@ -66,6 +75,8 @@ signals:
   void GaveUp(const QByteArray& Reason, const QByteArray& Description);
 
 private:
+  void connectNow();
+
   struct Private;
   std::unique_ptr<Private> d;
 };

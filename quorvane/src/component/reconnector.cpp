@@ -1,6 +1,7 @@
 #include <quorvane/reconnector.h>
 
 #include <quorvane/logon_failure.h>
+#include <quorvane/logon_pacer.h>
 #include <quorvane/quorvane.h>
 
 #include "component/quorvane_private.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace quorvane {
 
@@ -21,6 +23,7 @@ struct Reconnector::Private {
 
   // The host connected by itself: the back-off starts over.
   void startOver() {
+    leavePacer();
     ++epoch;
     timer.stop();
     waiting = false;
@@ -46,7 +49,15 @@ struct Reconnector::Private {
     emit r.ReconnectScheduled(static_cast<qint32>((delay + 999) / 1000), reason);
   }
 
+  // A try waiting its turn gives it up.
+  void leavePacer() {
+    if (inPacer && pacer && component) pacer->Cancel(component);
+    inPacer = false;
+  }
+
   QPointer<Quorvane> component;
+  QPointer<LogonPacer> pacer;
+  QMetaObject::Connection pacerGone;
   Clock clock;
   ReconnectPolicy policy;
   QTimer timer;
@@ -54,6 +65,7 @@ struct Reconnector::Private {
   bool waiting = false;     // a try is scheduled
   bool inChat = false;      // the current connection reached chat
   bool connecting = false;  // inside our own call of Connect
+  bool inPacer = false;     // the try waits its turn at the pacer
   quint64 epoch = 0;        // counts the host's own Connect and Stop
   qint32 tries = 0;
 };
@@ -100,6 +112,7 @@ Reconnector::Reconnector(Quorvane* component, Clock clock, UnitRandom random)
 Reconnector::~Reconnector() = default;
 
 void Reconnector::Stop() {
+  d->leavePacer();
   ++d->epoch;
   d->armed = false;
   d->waiting = false;
@@ -111,10 +124,38 @@ void Reconnector::Disconnect() {
   if (d->component) d->component->Disconnect();
 }
 
+void Reconnector::setLogonPacer(LogonPacer* pacer) {
+  if (pacer == d->pacer) return;
+  d->leavePacer();
+  QObject::disconnect(d->pacerGone);
+  d->pacer = pacer;
+  if (!pacer) return;
+  // A pacer deleted while the try waits there leaves it to connect at once.
+  d->pacerGone = connect(pacer, &QObject::destroyed, this, [this] {
+    if (!std::exchange(d->inPacer, false)) return;
+    connectNow();
+  });
+}
+
 void Reconnector::TryNow() {
   if (!d->waiting || !d->component) return;
-  d->waiting = false;
   d->timer.stop();
+  if (d->pacer && !d->inPacer) {
+    d->inPacer = true;
+    const QPointer<Reconnector> self(this);
+    d->pacer->Request(d->component, [self] {
+      if (!self) return;
+      self->d->inPacer = false;
+      self->connectNow();
+    });
+    return;
+  }
+  if (!d->inPacer) connectNow();  // else its turn has not come
+}
+
+void Reconnector::connectNow() {
+  if (!d->waiting || !d->component) return;
+  d->waiting = false;
   ++d->tries;
   const QPointer<Reconnector> self(this);
   const quint64 epoch = d->epoch;
