@@ -2,7 +2,8 @@
 // connections, data in any pieces on any of the three sockets, closes, errors,
 // host calls and settings in between, the clock moving and the component's
 // timers firing, at every stage of the logon, with local hashing, the send
-// queue, keep-alive and the reconnection helper on as the setup bytes choose.
+// queue, keep-alive, the reconnection helper and a logon pacer on as the setup
+// bytes choose.
 // Timers never fire by themselves here: the input says when they do.
 
 #include "component/quorvane_private.h"
@@ -11,6 +12,7 @@
 #include "logon/logon_outcome.h"
 
 #include <quorvane/event_tap.h>
+#include <quorvane/logon_pacer.h>
 #include <quorvane/quorvane.h>
 #include <quorvane/reconnector.h>
 
@@ -20,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 using namespace kit::fuzz;
 
@@ -42,8 +45,16 @@ void run(const QByteArray& script) {
   const auto more = static_cast<quint8>((setup & kMoreSetup) && script.size() > 1 ? script[1] : 0);
   const double jitter = (more >> 4) / 16.0;
 
+  // Shared by the host's bots, and outliving them unless the input deletes it.
+  std::unique_ptr<quorvane::LogonPacer> pacer;
+  if (more & kLogonPacer) pacer = std::make_unique<quorvane::LogonPacer>([&now] { return now; });
+
   kit::FakeNet net;
   Quorvane q(net.factory());
+  // A second bot on the same server, which only ever asks the pacer for its turn.
+  kit::FakeNet otherNet;
+  Quorvane other(otherNet.factory());
+  other.setServer("bnet.test");
   quorvane::EventTap tap(&q, [](const QByteArray& name, const QVariantList& args) {
     if (!tracing) return;
     QByteArray line = name;
@@ -79,6 +90,7 @@ void run(const QByteArray& script) {
                                            ? new quorvane::Reconnector(
                                                  &q, [&now] { return now; }, [jitter] { return jitter; })
                                            : nullptr;
+  if (reconnector) reconnector->setLogonPacer(pacer.get());
 
   kit::FakeSocket* sockets[3] = {&net.bnls(), &net.bnet(), &net.realm()};
   qsizetype at = (setup & kMoreSetup) ? 2 : 1;
@@ -155,6 +167,22 @@ void run(const QByteArray& script) {
         break;
       }
       case HostSetCDKey: q.setCDKey(bytes); break;
+      case PacerStartDue:
+        if (pacer) pacer->StartDue();
+        break;
+      case PacerSetSpacing:
+        if (pacer) pacer->setLogonSpacing(static_cast<qint32>(numberIn(bytes)));
+        break;
+      case HostConnectPaced:
+        if (pacer) pacer->Connect(&q);
+        break;
+      case OtherBotConnectPaced:
+        if (pacer) pacer->Connect(&other);
+        break;
+      case PacerCancel:
+        if (pacer) pacer->Cancel(&q);
+        break;
+      case PacerDeleted: pacer.reset(); break;
       default: break;
     }
   }

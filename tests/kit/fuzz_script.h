@@ -6,7 +6,7 @@
 //
 // Byte 0: setup (product, UseRealm, ChangePassword, LocalHashing, SendQueue);
 // with kMoreSetup set, byte 1 is a second setup byte (keep-alive, the
-// reconnection helper, LogonTimeout, the jitter). Then records: an operation
+// reconnection helper, the logon pacer, LogonTimeout, the jitter). Then records: an operation
 // byte, and for operations that carry bytes a WORD length and the bytes.
 // Operations are only ever added at the end, so older inputs keep their meaning.
 
@@ -51,13 +51,22 @@ enum Op : quint8 {
   HostClearSendQueue,
   HostSendRemoval,  // user, a zero byte, the line
   HostSetCDKey,
+  // The logon pacer (nothing without one): its timer's work, its spacing (milliseconds
+  // as the bytes hold them, signed), the host's Connect through it for this bot and
+  // for a second bot on the same server, and the host deleting it.
+  PacerStartDue,
+  PacerSetSpacing,
+  HostConnectPaced,
+  OtherBotConnectPaced,
+  PacerCancel,
+  PacerDeleted,
   OpCount
 };
 
 inline bool carriesBytes(quint8 op) {
   return op == FeedBNLS || op == FeedBnet || op == FeedRealm || op == HostSend || op == HostRequestKey ||
          op == HostWriteKey || op == HostSimulate || op == TimePasses || op == HostSetKeepAlive ||
-         op == HostSendRemoval || op == HostSetCDKey;
+         op == HostSendRemoval || op == HostSetCDKey || op == PacerSetSpacing;
 }
 
 inline void appendRecord(QByteArray& script, Op op, const QByteArray& bytes = {}) {
@@ -88,6 +97,7 @@ constexpr quint8 kMoreSetup = 0x80;
 constexpr quint8 kKeepAlive = 0x01;
 constexpr quint8 kReconnector = 0x02;
 constexpr quint8 kLogonTimeout = 0x04;
+constexpr quint8 kLogonPacer = 0x08;  // given to the reconnection helper too, when there is one
 
 // The account the fuzzer's bot logs on with, and the values local hashing
 // would draw at random, fixed: those of the local hashing tests, so that their
