@@ -9,6 +9,7 @@
 #include "hashing/nls_srp.h"
 #include "hashing/password_hash.h"
 #include "kit/conversation.h"
+#include "kit/fuzz_script.h"
 #include "kit/logon_script.h"
 #include "kit/nls_server.h"
 #include "kit/printers.h"
@@ -47,10 +48,11 @@ std::string nameOf(const Row& row) {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << nameOf(row); }
 
-constexpr quint32 kClientToken = 0x2468ACE1;
-const QByteArray kSalt = QByteArray::fromHex("3f4de10bbf41cf3fca9f8774e5baecfd641d9151f8075654b8942daa1f0bc154");
-const QByteArray kPrivateValue =
-    QByteArray::fromHex("62bf76862df193aa909c94e49fa7ba38f5ad14d7d9cd2d891b3bebf7202685a4");
+// The client token, salt and private value are the component fuzzer's, and so
+// is the account: the logons played here are seeds of the fuzzer.
+using kit::fuzz::kClientToken;
+using kit::fuzz::kPrivateValue;
+using kit::fuzz::kSalt;
 const QByteArray kServerSecret =
     QByteArray::fromHex("1f0c5a9e3b77d2046a8e91c3f5d6b7a8e9f0a1b2c3d4e5f60718293a4b5c6d7e");
 
@@ -58,15 +60,13 @@ const QByteArray kServerSecret =
 Account accountFor(const Row& row) {
   Account a;
   a.product = row.product;
-  a.password = "Secret Pass 1";
-  a.newPassword = "n3w-Secret";
+  a.username = kit::fuzz::kUsername;
+  a.password = kit::fuzz::kPassword;
+  a.newPassword = kit::fuzz::kNewPassword;
   a.changePassword = row.path == Path::Change;
   a.useRealm = row.path == Path::Realm;
-  if (a.product == "RATS" || a.product == "PXES") a.cdkey = "2068-44203-8415";
-  if (a.product == "NB2W" || a.product == "VD2D") a.cdkey = "4x2e-v76j-n6kk-hnmc";
-  if (a.product == "PX2D") a.cdkey = "4X2E V76J N6KK HNMC";
-  a.lodkey = "zmch-h9c4-t72m-kppc";
-  if (a.product == "3RAW") a.cdkey = "htgvxr-bfbdwv-mb9bb9-ydk4jy-f6";
+  a.cdkey = kit::fuzz::cdKeyFor(a.product);
+  a.lodkey = kit::fuzz::kLODKey;
   return a;
 }
 
@@ -90,10 +90,14 @@ public:
     }
   }
 
+  // What the servers did, in order: with local hashing on, a seed of the component fuzzer.
+  QList<Step> steps;
+
   // Connect, then answer until the component sends nothing more.
   void run(Quorvane& q) {
     q.Connect();
     m_net.bnls().raiseConnected();
+    steps.append(connected(Sock::BNLS));
     for (bool busy = true; busy;) {
       busy = false;
       FakeSocket& bnls = m_net.bnls();
@@ -101,6 +105,7 @@ public:
       if (bnet.connects > m_bnetConnects) {
         m_bnetConnects = bnet.connects;
         bnet.raiseConnected();
+        steps.append(connected(Sock::Bnet));
         busy = true;
       }
       while (m_bnlsSeen < bnls.sends.size()) {
@@ -151,6 +156,7 @@ private:
       default: return;
     }
     m_net.bnls().feed(reply);
+    steps.append(feed(Sock::BNLS, reply));
   }
 
   void answerBnet(quint8 id, const QByteArray& payload) {
@@ -195,6 +201,7 @@ private:
       default: return;
     }
     m_net.bnet().feed(reply);
+    steps.append(feed(Sock::Bnet, reply));
   }
 
   FakeNet& m_net;
@@ -225,7 +232,13 @@ Outcome logOn(const Row& row, bool localHashing) {
   fixed.fixedClientToken = kClientToken;
   fixed.fixedSalt = kSalt;
   fixed.fixedPrivateValue = kPrivateValue;
-  Servers(net, row, a).run(q);
+  Servers servers(net, row, a);
+  servers.run(q);
+  if (localHashing) {
+    using namespace kit::fuzz;
+    const quint8 setup = kLocalHashing | (a.changePassword ? kChangePassword : 0) | (a.useRealm ? kUseRealm : 0);
+    writeFuzzSeed(net, servers.steps, setup, true);
+  }
   return {net.bnet().written, net.bnls().written, events.lines};
 }
 

@@ -13,6 +13,7 @@
 #include "kit/conversation.h"
 #include "kit/event_recorder.h"
 #include "kit/logon_script.h"
+#include "kit/wait.h"
 
 #include <quorvane/reconnector.h>
 
@@ -59,6 +60,11 @@ struct NewUser : ClientTest {
     nets[bot - 1].bnet().raiseConnected();
     nets[bot - 1].bnet().takeWritten();
     emit conn(bot).LoggedOnAs(name, name, "RATS 0 0 0");
+  }
+  QString historyText(qint16 n) const {
+    QString text;
+    for (const ChatRun& run : historyRuns(w->Bots[n])) text += run.text;
+    return text;
   }
   bool connecting(int bot) const { return nets[bot - 1].log.filter(QStringLiteral("bnls connect")).size() > 0; }
 };
@@ -397,8 +403,31 @@ TEST_F(NewUser, BotsSetToConnectOnStartConnectOnceTheWindowRuns) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(connecting(1));
   EXPECT_FALSE(connecting(2));
-  EXPECT_TRUE(connecting(3));
+  // Bot 3 logs on to the same server as bot 1: after the logon spacing.
+  EXPECT_FALSE(connecting(3));
+  EXPECT_TRUE(historyText(3).endsWith("Waiting 2 s for the server's logon spacing...\r\n"))
+      << historyText(3).toStdString();
+  EXPECT_TRUE(waitUntil([&] { return connecting(3); }, 10000));
   EXPECT_EQ(readIni(), file);
+}
+
+// Connect goes through the logon spacing too; Disconnect while a bot waits its
+// turn takes it out of the line, and a later Connect waits no more than it must.
+TEST_F(NewUser, ABotWaitingItsTurnToLogOnIsDisconnectedAndConnectedAgain) {
+  writeIni("[1]\n" + kSetUp + "[2]\n" + kSetUp);
+  open();
+  click(w->lblc);
+  EXPECT_TRUE(connecting(1));
+  w->mnucb1[2]->trigger();
+  click(w->lblc);
+  EXPECT_FALSE(connecting(2));
+  EXPECT_TRUE(viewLines().contains("Waiting 2 s for the server's logon spacing..."))
+      << viewLines().join('\n').toStdString();
+  click(w->lbld);
+  runEventLoopFor(2000);
+  EXPECT_FALSE(connecting(2)) << "a disconnected bot stays so";
+  click(w->lblc);
+  EXPECT_TRUE(connecting(2)) << "the spacing since bot 1 has passed";
 }
 
 }  // namespace

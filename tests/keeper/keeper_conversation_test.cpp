@@ -327,3 +327,60 @@ INSTANTIATE_TEST_SUITE_P(Keeper, CommandRank,
                                            Gate{".trigger !", 100}, Gate{".help", 1}));
 
 }  // namespace
+
+// A reason, a mail or a name holding a NUL or a line break (a database edited
+// by other means, a server that sends such a name) still gives one line each:
+// those bytes become spaces, and nothing else of the line changes.
+TEST(KeeperLines, TextFromTheDatabaseOrServerNeverBreaksALine) {
+  QTemporaryDir dir;
+  QString error;
+  auto store = SqliteUsersStore::Open(dir.filePath("users.db"), SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+  ASSERT_TRUE(store) << error.toStdString();
+  ASSERT_TRUE(store->PutEntry({"Alice", 100, false, false, {}, {}, 0}, &error));
+  ASSERT_TRUE(store->PutEntry({"Mallory", 0, false, true, QByteArray("Troll\r\n/say hi\0x", 16), {}, 0}, &error));
+  keeper::Mail mail{0, "Bob", "Ali\nce", "see you\r\nat\nnine", 0};
+  ASSERT_TRUE(store->AddMail(&mail, &error));
+  Keeper keeper(*store, {".", "Hi %user"}, [] { return qint64(1); });
+  ASSERT_TRUE(keeper.Load(&error)) << error.toStdString();
+  keeper.LoggedOnAs("Keeper");
+  keeper.JoinedChannel("Clan Test");
+  keeper.UserInChannel("Keeper", kOp);
+
+  const auto lines = [](const keeper::Output& out) {
+    QByteArrayList all;
+    for (const keeper::Action& a : out.Actions) all << Render(a);
+    return all;
+  };
+  EXPECT_EQ(lines(keeper.UserJoins("Mallory", 0)), QByteArrayList{"remove Mallory: /ban Mallory Troll  /say hi x"});
+  EXPECT_EQ(lines(keeper.UserJoins("Bob", 0)),
+            (QByteArrayList{"say: /w Bob Mail from Ali ce: see you  at nine", "say: Hi Bob"}));
+  EXPECT_EQ(lines(keeper.UserJoins("Eve\nil", 0)), QByteArrayList{"say: Hi Eve il"});
+  EXPECT_EQ(lines(keeper.UserTalk("Alice", ".find Mallory")),
+            QByteArrayList{"say: Found: Mallory (rank 0, shitlist: Troll  /say hi x)"});
+}
+
+// A name no server gives (empty, or with a space or a control byte) cannot be
+// written in a /kick or /ban line without naming someone else: such a user is
+// not removed, and the owner hears why.
+TEST(KeeperLines, UsersNoCommandCanNameAreNotRemoved) {
+  QTemporaryDir dir;
+  QString error;
+  auto store = SqliteUsersStore::Open(dir.filePath("users.db"), SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+  ASSERT_TRUE(store) << error.toStdString();
+  ASSERT_TRUE(store->PutEntry({"spam*", 0, false, true, "Spammer", {}, 0}, &error));
+  Keeper keeper(*store, {}, [] { return qint64(1); });
+  ASSERT_TRUE(keeper.Load(&error)) << error.toStdString();
+  keeper.LoggedOnAs("Keeper");
+  keeper.JoinedChannel("Clan Test");
+  keeper.UserInChannel("Keeper", kOp);
+  keeper.OwnerLine(".lockdown on");
+
+  for (const QByteArray& name : {QByteArray(), QByteArray("spam Alice"), QByteArray("spam\rAlice")}) {
+    const keeper::Output out = keeper.UserJoins(name, 0);
+    EXPECT_TRUE(out.Actions.empty()) << Render(out.Actions.front()).constData();
+    ASSERT_EQ(out.Notices.size(), 1u);
+    const QByteArray whom = name.isEmpty() ? QByteArray() : " -> " + name;
+    EXPECT_EQ(Render(out.Notices[0]), "refused on-sight" + whom + ": not removed: no command can name this user");
+  }
+  EXPECT_EQ(Render(keeper.UserJoins("spam1", 0).Actions.at(0)), "remove spam1: /ban spam1 Spammer");
+}

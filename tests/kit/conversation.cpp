@@ -36,19 +36,19 @@ QByteArray frameWithLengthAt(int lengthOffset, const QByteArray& header, const Q
   return f;
 }
 
-// With QUORVANE_FUZZ_SEEDS set to a folder, every conversation played is also
-// written there in the component fuzzer's encoding, as a seed input.
-void writeFuzzSeed(FakeNet& net, const QList<Step>& steps) {
+}  // namespace
+
+void writeFuzzSeed(FakeNet& net, const QList<Step>& steps, quint8 setup, bool connectFirst) {
   const QByteArray folder = qgetenv("QUORVANE_FUZZ_SEEDS");
   if (folder.isEmpty()) return;
   using namespace kit::fuzz;
-  quint8 setup = 0;
   const QByteArray sent = net.bnet().written;
   if (sent.startsWith(QByteArray("\x01\xFF\x50", 3)))
     for (quint8 i = 0; i < 8; ++i)
-      if (sent.mid(13, 4) == kProducts[i]) setup = i;
+      if (sent.mid(13, 4) == kProducts[i]) setup |= i;
   if (net.realm().connects > 0) setup |= kUseRealm;
   QByteArray script(1, static_cast<char>(setup));
+  if (connectFirst) appendRecord(script, HostConnect);
   for (const Step& step : steps) {
     const auto sock = static_cast<quint8>(step.sock);
     if (step.kind == Step::Connected) appendRecord(script, static_cast<Op>(ConnectedBNLS + sock));
@@ -61,8 +61,6 @@ void writeFuzzSeed(FakeNet& net, const QList<Step>& steps) {
              QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha1).toHex()));
   if (file.open(QIODevice::WriteOnly)) file.write(script);
 }
-
-}  // namespace
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 

@@ -53,4 +53,10 @@ Step closed(Sock s, QString note = {});                           // the compone
 // At the end nothing written or raised may be left unmatched.
 ::testing::AssertionResult play(FakeNet& net, EventRecorder& events, const QList<Step>& steps);
 
+// With QUORVANE_FUZZ_SEEDS set to a folder, writes the steps there in the
+// component fuzzer's encoding, as a seed input (play does so for every
+// conversation). `setup` adds settings to the product and realm read from what
+// the component sent; with `connectFirst` the seed begins with the host's Connect.
+void writeFuzzSeed(FakeNet& net, const QList<Step>& steps, quint8 setup = 0, bool connectFirst = false);
+
 }  // namespace kit

@@ -67,6 +67,7 @@ public:
   void QueuedLineSent(int Index, const QByteArray& Message);
   void SendQueueFull(int Index, const QByteArray& Message, qint32 Waiting);
   void ReconnectScheduled(int Index, qint32 Seconds);
+  void LogonWaiting(int Index, qint32 Seconds);
   void GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description);
 
   // A bot logged on with Diablo II lists character*account as *account.

@@ -15,6 +15,7 @@
 #include "tools/local_clock.h"
 
 #include <quorvane/quorvane.h>
+#include <quorvane/logon_pacer.h>
 #include <quorvane/reconnector.h>
 
 #include <QAction>
@@ -61,6 +62,7 @@ Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* 
   auto* logFlush = new QTimer(this);
   connect(logFlush, &QTimer::timeout, this, &Mainfrm::flushChatLogs);
   logFlush->start(kLogFlushInterval);
+  createLogonPacer();
   createControls();
   createMenu();
   createKeeperControls();
@@ -301,13 +303,14 @@ void Mainfrm::connectComponent(qint16 n, const QString& password) {
   keepers_->configure(n);
   c.setProxy(s.Proxy.toUtf8());
   c.Disconnect();
-  c.Connect();
+  logonPacer->Connect(&c);
 }
 
 void Mainfrm::lbld_Click() {
   if (CurrentBot < 1) return;
   const qint16 n = CurrentBot;
   if (quorvane::Reconnector* reconnector = reconnectorOf(n)) reconnector->Stop();
+  logonPacer->Cancel(conn[n - 1]);
   conn[n - 1]->Disconnect();
   Bots[n].channel = QStringLiteral("Disconnected");
   Bots[n].ClearUserList();

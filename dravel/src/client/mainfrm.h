@@ -30,8 +30,9 @@ class QUrl;
 class Quorvane;
 
 namespace quorvane {
+class LogonPacer;
 class Reconnector;
-}
+}  // namespace quorvane
 
 namespace dravel {
 
@@ -97,6 +98,9 @@ public:
   static constexpr qint32 kKeepAliveSeconds = 480;
   quorvane::Reconnector* reconnectorOf(qint16 bot) const;
   void useReconnector(qint16 bot, bool on);
+  // Every logon, the user's Connect, connect on start and reconnection tries,
+  // waits its turn here: bots of one server log on 1.5 seconds apart.
+  quorvane::LogonPacer* logonPacer = nullptr;
   void showWaiting();
   QLabel* lblwaiting = nullptr;
 
@@ -229,6 +233,7 @@ private:
   // The captions in one row at their places, moved right where the one
   // before would touch them (button_row.cpp).
   void placeButtons();
+  void createLogonPacer();
   void endSessionForReconnect(qint16 bot);
   bool setUpHintInView = false;  // the viewed bot's chat view shows the set-up hint as a line
   void dropSetUpHintLine();

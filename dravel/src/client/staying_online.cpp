@@ -1,7 +1,7 @@
 // Staying online: the send queue as the window shows it (the echo of a line
-// when it leaves, "(N waiting)" in the input line) and the reconnection
-// helper that "Reconnect on Disc" attaches, with a line for each try and for
-// giving up.
+// when it leaves, "(N waiting)" in the input line), the reconnection helper
+// that "Reconnect on Disc" attaches, with a line for each try and for giving
+// up, and the logon pacer every logon goes through, with a line for a wait.
 
 #include "client/colours.h"
 #include "client/event_presenter.h"
@@ -10,6 +10,7 @@
 #include "tools/display_text.h"
 
 #include <quorvane/quorvane.h>
+#include <quorvane/logon_pacer.h>
 #include <quorvane/reconnector.h>
 
 #include <QHBoxLayout>
@@ -26,10 +27,20 @@ quorvane::Reconnector* Mainfrm::reconnectorOf(qint16 bot) const {
   return conn[bot - 1]->findChild<quorvane::Reconnector*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+void Mainfrm::createLogonPacer() {
+  // A child of the window: it outlives the components, which go first.
+  logonPacer = new quorvane::LogonPacer(this);
+  connect(logonPacer, &quorvane::LogonPacer::LogonWaiting, this, [this](Quorvane* component, qint32 seconds) {
+    const qsizetype index = conn.indexOf(component);
+    if (index >= 0) presenter->LogonWaiting(int(index), seconds);
+  });
+}
+
 void Mainfrm::useReconnector(qint16 bot, bool on) {
   quorvane::Reconnector* reconnector = reconnectorOf(bot);
   if (on && !reconnector) {
     reconnector = new quorvane::Reconnector(conn[bot - 1]);
+    reconnector->setLogonPacer(logonPacer);
     presenter->attachReconnector(*reconnector, bot - 1);
   } else if (!on) {
     delete reconnector;
@@ -109,6 +120,10 @@ void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {
   const qint32 next = r ? r->Tries() + 1 : 1;
   record(botOf(Index),
          wholeLine(Ochre, QStringLiteral("Reconnecting in %1 seconds (try %2)...").arg(Seconds).arg(next)));
+}
+
+void EventPresenter::LogonWaiting(int Index, qint32 Seconds) {
+  record(botOf(Index), wholeLine(Ochre, QStringLiteral("Waiting %1 s for the server's logon spacing...").arg(Seconds)));
 }
 
 void EventPresenter::GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description) {

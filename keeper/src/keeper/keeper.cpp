@@ -8,13 +8,23 @@ namespace keeper {
 
 namespace {
 
+// Names from the server and texts from the database go into lines the bot
+// sends: a NUL would cut such a line short and a line break would start
+// another, so both become spaces.
+QByteArray OneLine(QByteArray line) {
+  for (char& c : line) {
+    if (c == '\0' || c == '\r' || c == '\n') c = ' ';
+  }
+  return line;
+}
+
 // A /kick or /ban line. Server commands are never cut into pieces, so a long
 // reason is shortened to keep the line within what the server takes.
 QByteArray RemovalLine(bool kick, const QByteArray& username, const QByteArray& reason) {
   constexpr qsizetype kMaxReason = 100;
   QByteArray line = (kick ? "/kick " : "/ban ") + CommandTarget(username);
   if (!reason.isEmpty()) line += ' ' + reason.left(kMaxReason);
-  return line;
+  return OneLine(line);
 }
 
 }  // namespace
@@ -160,6 +170,11 @@ bool Keeper::OnSight(const QByteArray& username, Output& out) {
 
 void Keeper::Remove(const QByteArray& username, const QByteArray& reason, const Asker& asker, bool ban, Output& out) {
   if (state_->removing.contains(FoldName(username))) return;  // already on its way out
+  // No server names a user so; in a /kick or /ban line it would name someone else.
+  if (!ValidName(CommandTarget(username))) {
+    Note(asker, Notice::Kind::Refused, "not removed: no command can name this user", username, out);
+    return;
+  }
   state_->removing.insert(FoldName(username));
   const bool kick = !ban || state_->banRefused;
   out.Actions.push_back({Action::Kind::Removal, RemovalLine(kick, username, reason), username});
@@ -231,8 +246,9 @@ void Keeper::DeliverMail(const QByteArray& username, Output& out) {
       continue;
     }
     if (!taken) continue;
-    out.Actions.push_back(
-        {Action::Kind::Chat, "/w " + CommandTarget(username) + " Mail from " + mail.Sender + ": " + mail.Text, {}});
+    out.Actions.push_back({Action::Kind::Chat,
+                           OneLine("/w " + CommandTarget(username) + " Mail from " + mail.Sender + ": " + mail.Text),
+                           {}});
     Note({}, Notice::Kind::Done, "mail from " + mail.Sender + " delivered", username, out);
   }
   if (!kept.empty()) state_->mail.insert(FoldName(AccountOf(username)), std::move(kept));
@@ -243,7 +259,7 @@ void Keeper::Greet(const QByteArray& username, Output& out) {
   QByteArray line = config_.Greet;
   line.replace("%user", username);
   line.replace("%channel", state_->channel);
-  out.Actions.push_back({Action::Kind::Chat, line, {}});
+  out.Actions.push_back({Action::Kind::Chat, OneLine(line), {}});
   Note({}, Notice::Kind::Done, "greeted", username, out);
 }
 
@@ -252,10 +268,10 @@ void Keeper::Answer(const Asker& asker, const QByteArray& text, Output& out) con
     case Asker::Via::Owner: out.Notices.push_back({Notice::Kind::Answer, Notice::From::Owner, {}, text, {}}); break;
     case Asker::Via::Channel:
       // An answer is never a server command, whatever names it quotes.
-      out.Actions.push_back({Action::Kind::Chat, text.startsWith('/') ? ' ' + text : text, {}});
+      out.Actions.push_back({Action::Kind::Chat, OneLine(text.startsWith('/') ? ' ' + text : text), {}});
       break;
     case Asker::Via::Whisper:
-      out.Actions.push_back({Action::Kind::Chat, "/w " + CommandTarget(asker.Name) + ' ' + text, {}});
+      out.Actions.push_back({Action::Kind::Chat, OneLine("/w " + CommandTarget(asker.Name) + ' ' + text), {}});
       break;
     case Asker::Via::OnSight: break;
   }

@@ -11,7 +11,6 @@ namespace keeper {
 
 namespace {
 
-constexpr qsizetype kMaxName = 64;
 constexpr qsizetype kMaxText = 200;
 constexpr qsizetype kMaxTrigger = 8;
 constexpr int kMaxMailPerUser = 20;
@@ -44,14 +43,6 @@ bool MaySay(const QByteArray& text, bool whisper) {
   const QByteArray command = FoldName(SplitWord(text.mid(1)).first);
   if (command == "me" || command == "emote") return true;
   return whisper && (command == "w" || command == "whisper" || command == "m" || command == "msg");
-}
-
-bool ValidName(const QByteArray& name) {
-  if (name.isEmpty() || name.size() > kMaxName) return false;
-  for (char c : name) {
-    if (quint8(c) <= 0x20 || c == 0x7F) return false;
-  }
-  return true;
 }
 
 QByteArray Number(qint64 n) { return QByteArray::number(n); }

@@ -22,6 +22,15 @@ bool SameName(const QByteArray& a, const QByteArray& b) {
   return true;
 }
 
+bool ValidName(const QByteArray& name) {
+  constexpr qsizetype kMaxName = 64;
+  if (name.isEmpty() || name.size() > kMaxName) return false;
+  for (char c : name) {
+    if (quint8(c) <= 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
 bool IsPattern(const QByteArray& text) { return text.contains('*') || text.contains('?'); }
 
 // Greedy matching with one saved star: on a mismatch the last star takes one

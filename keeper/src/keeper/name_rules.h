@@ -11,6 +11,10 @@ namespace keeper {
 QByteArray FoldName(const QByteArray& name);
 bool SameName(const QByteArray& a, const QByteArray& b);
 
+// Whether the text can stand as one name (or pattern) in a command line: 1 to
+// 64 bytes, none of them a space or a control byte.
+bool ValidName(const QByteArray& name);
+
 // Whether the text holds a wildcard (`*` or `?`).
 bool IsPattern(const QByteArray& text);
 

@@ -1,0 +1,383 @@
+// Drives one keeper with whatever the input says: the bot's chat events (joins,
+// talk, whispers, flags, channel changes, leaves, server errors), the owner's
+// lines, the clock moving, and a users database that another writer fills with
+// any entries (ranks in and out of range, safelist and shitlist patterns,
+// reasons), bans and mail, and that fails on request. Commands offered by
+// someone else (scripts) come and go. After each event the Output is checked:
+// no line to send holds NUL, CR or LF; a removal fits the server's line; and a
+// user's command never acts on a rank as high as the user's own.
+
+#include "keeper/keeper.h"
+#include "keeper/name_rules.h"
+#include "keeper/users_store.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace keeper;
+
+namespace {
+
+enum Op : quint8 {
+  LoggedOnAs,
+  JoinedChannel,
+  UserInChannel,
+  UserJoins,
+  UserLeaves,
+  UserTalk,
+  WhisperFromUser,
+  UserEmote,
+  FlagsUpdate,
+  ServerInfo,
+  ServerError,
+  ServerRefusesBan,
+  Disconnected,
+  OwnerLine,
+  ClockMoves,
+  Refresh,
+  // Another writer (the users dialog, another bot) changes the database.
+  StorePutEntry,
+  StoreRemoveEntry,
+  StorePutBan,
+  StoreAddMail,
+  StoreFailing,  // every later call fails, or works again
+  OfferCommand,
+  WithdrawCommands,
+  SetConfig,
+  OpCount
+};
+
+// The longest removal line the chat server takes, for names a command accepts.
+constexpr qsizetype kServerLine = 200;
+constexpr qsizetype kLongestName = 64;
+
+// The input, read field by field; past its end every field is empty or zero.
+class Reader {
+public:
+  explicit Reader(const QByteArray& data) : data_(data) {}
+  bool AtEnd() const { return at_ >= data_.size(); }
+  quint8 Byte() { return at_ < data_.size() ? static_cast<quint8>(data_[at_++]) : 0; }
+  // A length byte, then that many bytes.
+  QByteArray Text() {
+    const qsizetype n = Byte();
+    const QByteArray text = data_.mid(std::min(at_, data_.size()), n);
+    at_ += text.size();
+    return text;
+  }
+  // A user name as the component gives it: it never holds a NUL, which ends
+  // every string of a chat event.
+  QByteArray Name() {
+    QByteArray name = Text();
+    name.replace('\0', '_');
+    return name;
+  }
+  quint32 Number() {
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i) value |= quint32(Byte()) << (8 * i);
+    return value;
+  }
+
+private:
+  const QByteArray& data_;
+  qsizetype at_ = 0;
+};
+
+// The database in memory: what the keeper reads at Load and writes through.
+class MemoryStore final : public UsersStore {
+public:
+  bool failing = false;
+  bool changed = false;  // by the other writer since the keeper last read
+  UsersSnapshot data;
+
+  bool Load(UsersSnapshot* snapshot, QString* error) override {
+    if (Fails(error)) return false;
+    *snapshot = data;
+    changed = false;
+    return true;
+  }
+  bool PutEntry(const Entry& entry, QString* error) override {
+    if (Fails(error)) return false;
+    const auto it = FindEntry(entry.Name);
+    if (it != data.Entries.end()) {
+      *it = entry;
+    } else {
+      data.Entries.push_back(entry);
+    }
+    return true;
+  }
+  bool RemoveEntry(const QByteArray& name, bool* removed, QString* error) override {
+    if (Fails(error)) return false;
+    const auto it = FindEntry(name);
+    *removed = it != data.Entries.end();
+    if (*removed) data.Entries.erase(it);
+    return true;
+  }
+  bool PutBan(const Ban& ban, QString* error) override {
+    if (Fails(error)) return false;
+    std::erase_if(data.Bans,
+                  [&](const Ban& b) { return SameName(b.Channel, ban.Channel) && SameName(b.Name, ban.Name); });
+    data.Bans.push_back(ban);
+    return true;
+  }
+  bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) override {
+    if (Fails(error)) return false;
+    *removed = std::erase_if(data.Bans,
+                             [&](const Ban& b) { return SameName(b.Channel, channel) && SameName(b.Name, name); }) > 0;
+    return true;
+  }
+  bool AddMail(Mail* mail, QString* error) override {
+    if (Fails(error)) return false;
+    mail->Id = ++lastId_;
+    data.Mails.push_back(*mail);
+    return true;
+  }
+  bool TakeMail(qint64 id, bool* taken, QString* error) override {
+    if (Fails(error)) return false;
+    *taken = std::erase_if(data.Mails, [&](const Mail& m) { return m.Id == id; }) > 0;
+    return true;
+  }
+  bool ChangedElsewhere() override { return changed; }
+
+  // The other writer's changes.
+  void Elsewhere(const Entry& entry) {
+    const auto it = FindEntry(entry.Name);
+    if (it != data.Entries.end()) {
+      *it = entry;
+    } else {
+      data.Entries.push_back(entry);
+    }
+    changed = true;
+  }
+  void ElsewhereRemove(const QByteArray& name) {
+    const auto it = FindEntry(name);
+    if (it != data.Entries.end()) data.Entries.erase(it);
+    changed = true;
+  }
+  void ElsewhereBan(const Ban& ban) {
+    data.Bans.push_back(ban);
+    changed = true;
+  }
+  void ElsewhereMail(Mail mail) {
+    mail.Id = ++lastId_;
+    data.Mails.push_back(std::move(mail));
+    changed = true;
+  }
+
+private:
+  bool Fails(QString* error) const {
+    if (failing && error) *error = QStringLiteral("database is locked");
+    return failing;
+  }
+  std::vector<Entry>::iterator FindEntry(const QByteArray& name) {
+    return std::find_if(data.Entries.begin(), data.Entries.end(),
+                        [&](const Entry& e) { return SameName(e.Name, name); });
+  }
+  qint64 lastId_ = 0;
+};
+
+// Commands a script would offer, each with a fixed answer.
+class OfferedCommands final : public ExtraCommands {
+public:
+  std::vector<ExtraCommand> commands;
+  QHash<QByteArray, QByteArray> answers;
+
+  std::optional<ExtraCommand> FindCommand(const QByteArray& name) const override {
+    for (const ExtraCommand& c : commands) {
+      if (c.Name == name) return c;
+    }
+    return std::nullopt;
+  }
+  std::vector<ExtraCommand> Commands() const override { return commands; }
+  QByteArray RunCommand(const QByteArray& name, const QByteArray&, int, bool, const QByteArray&) override {
+    return answers.value(name);
+  }
+};
+
+[[noreturn]] void Fail(const char* what, const QByteArray& detail) {
+  std::fprintf(stderr, "keeper invariant broken: %s: %s\n", what, detail.toHex(' ').constData());
+  std::abort();
+}
+
+void CheckLines(const Output& out) {
+  for (const Action& action : out.Actions) {
+    if (action.Line.contains('\0') || action.Line.contains('\r') || action.Line.contains('\n'))
+      Fail("a line to send holds NUL, CR or LF", action.Line);
+    if (action.kind != Action::Kind::Removal) continue;
+    if (action.User.isEmpty()) Fail("a removal names nobody", action.Line);
+    if (CommandTarget(action.User).size() <= kLongestName && action.Line.size() > kServerLine)
+      Fail("a removal line is longer than the server takes", action.Line);
+  }
+}
+
+// What a user's command may touch: entries whose rank is below the user's,
+// before and after, and removals of users ranked below the user.
+void CheckRanks(const std::vector<Entry>& before, const AccessList& list, const std::vector<Standing>& targets,
+                const Output& out, int rank) {
+  for (const Entry& old : before) {
+    const Entry* now = list.Find(old.Name);
+    if ((!now || !(*now == old)) && old.Rank >= rank) Fail("a command changed an entry of rank not below", old.Name);
+  }
+  for (const Entry& now : list.Entries()) {
+    const bool same = std::any_of(before.begin(), before.end(), [&](const Entry& e) { return e == now; });
+    if (!same && now.Rank >= rank) Fail("a command gave a rank not below", now.Name);
+  }
+  for (size_t i = 0; i < out.Actions.size(); ++i) {
+    if (out.Actions[i].kind == Action::Kind::Removal && targets[i].Rank >= rank)
+      Fail("a command removed a user of rank not below", out.Actions[i].User);
+  }
+}
+
+// The host's settings come from one line of its settings file each.
+KeeperConfig ConfigFrom(Reader& in) {
+  const auto line = [&in] {
+    QByteArray text = in.Text();
+    for (char& c : text) {
+      if (c == '\0' || c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+  };
+  KeeperConfig config;
+  config.Trigger = line();
+  config.Greet = line();
+  return config;
+}
+
+void Run(const QByteArray& data) {
+  Reader in(data);
+  qint64 now = 1'700'000'000'000;
+  MemoryStore store;
+  // The other writer's entries before the keeper starts.
+  const quint8 preset = in.Byte();
+  for (int i = 0; i < preset % 4; ++i) {
+    Entry entry;
+    entry.Name = in.Name();
+    entry.Rank = static_cast<qint8>(in.Byte());
+    const quint8 flags = in.Byte();
+    entry.Safelist = flags & 1;
+    entry.Shitlist = flags & 2;
+    entry.Reason = in.Text();
+    store.Elsewhere(entry);
+  }
+  Keeper k(store, ConfigFrom(in), [&now] { return now; });
+  QString error;
+  if (!k.Load(&error)) return;
+  auto offered = std::make_shared<OfferedCommands>();
+  k.SetExtraCommands(offered);
+
+  while (!in.AtEnd()) {
+    const auto op = static_cast<quint8>(in.Byte() % OpCount);
+    Output out;
+    switch (op) {
+      case LoggedOnAs: out = k.LoggedOnAs(in.Name()); break;
+      case JoinedChannel: out = k.JoinedChannel(in.Name()); break;
+      case UserInChannel: {
+        const QByteArray name = in.Name();
+        out = k.UserInChannel(name, in.Byte());
+        break;
+      }
+      case UserJoins: {
+        const QByteArray name = in.Name();
+        out = k.UserJoins(name, in.Byte());
+        break;
+      }
+      case UserLeaves: out = k.UserLeaves(in.Name()); break;
+      case UserTalk:
+      case WhisperFromUser: {
+        const QByteArray name = in.Name();
+        const QByteArray text = in.Text();
+        // The user's rank, the list and every present user's standing before the command.
+        const int rank = k.Users().StandingOf(AccountOf(name)).Rank;
+        const std::vector<Entry> before = k.Users().Entries();
+        out = op == UserTalk ? k.UserTalk(name, text) : k.WhisperFromUser(name, text);
+        AccessList old;
+        old.Assign(before);
+        std::vector<Standing> targets;
+        for (const Action& action : out.Actions) targets.push_back(old.StandingOf(AccountOf(action.User)));
+        CheckRanks(before, k.Users(), targets, out, rank);
+        break;
+      }
+      case UserEmote: {
+        const QByteArray name = in.Name();
+        out = k.UserEmote(name, in.Text());
+        break;
+      }
+      case FlagsUpdate: {
+        const QByteArray name = in.Name();
+        out = k.FlagsUpdate(name, in.Byte());
+        break;
+      }
+      case ServerInfo: out = k.ServerInfo(in.Text()); break;
+      case ServerError: out = k.ServerError(in.Text()); break;
+      case ServerRefusesBan: out = k.ServerError(Keeper::kBanRefused); break;
+      case Disconnected: out = k.Disconnected(); break;
+      case OwnerLine: out = k.OwnerLine(in.Text()); break;
+      case ClockMoves: now += in.Number(); break;
+      case Refresh: out = k.Refresh(); break;
+      case StorePutEntry: {
+        Entry entry;
+        entry.Name = in.Name();
+        entry.Rank = static_cast<qint8>(in.Byte());  // a database edited by hand may hold any rank
+        const quint8 flags = in.Byte();
+        entry.Safelist = flags & 1;
+        entry.Shitlist = flags & 2;
+        entry.Reason = in.Text();
+        entry.AddedAt = now;
+        store.Elsewhere(entry);
+        break;
+      }
+      case StoreRemoveEntry: store.ElsewhereRemove(in.Name()); break;
+      case StorePutBan: {
+        Ban ban;
+        ban.Channel = in.Name();
+        ban.Name = in.Name();
+        ban.Reason = in.Text();
+        ban.BannedAt = now;
+        store.ElsewhereBan(ban);
+        break;
+      }
+      case StoreAddMail: {
+        Mail mail;
+        mail.Recipient = in.Name();
+        mail.Sender = in.Name();
+        mail.Text = in.Text();
+        mail.SentAt = now;
+        store.ElsewhereMail(mail);
+        break;
+      }
+      case StoreFailing: store.failing = !store.failing; break;
+      case OfferCommand: {
+        ExtraCommand command;
+        command.Name = FoldName(in.Name());
+        command.Rank = static_cast<qint8>(in.Byte());
+        command.Help = in.Text();
+        offered->answers.insert(command.Name, in.Text());
+        offered->commands.push_back(command);
+        k.SetExtraCommands(offered);
+        break;
+      }
+      case WithdrawCommands:
+        offered = std::make_shared<OfferedCommands>();
+        k.SetExtraCommands(in.Byte() & 1 ? offered : nullptr);
+        break;
+      case SetConfig: k.SetConfig(ConfigFrom(in)); break;
+      default: break;
+    }
+    CheckLines(out);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Run(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  return 0;
+}
