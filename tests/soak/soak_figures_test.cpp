@@ -128,7 +128,11 @@ TEST(SoakOptions, DefaultsValuesAndRefusals) {
   EXPECT_EQ(small->killEveryS, 0);
 
   const QStringList refused[] = {
-      {"--bots"}, {"--bots", "0"}, {"--bots", "many"}, {"--color", "1"}, {"--minutes", "-1"},
+      {"--bots"},
+      {"--bots", "0"},
+      {"--bots", "many"},
+      {"--color", "1"},
+      {"--minutes", "-1"},
       {"--minutes", "1", "--period", "120"},  // no whole period
       {"--period", "30", "--flood", "25"},    // no time to come back
   };
