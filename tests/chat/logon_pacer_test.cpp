@@ -29,7 +29,8 @@ struct Bot {
 };
 
 // Steps, each "MS ACTION BOT [SERVER]": ask (the pacer's Connect), cancel,
-// delete, connect (the host's own Connect on the component), due (StartDue).
+// delete, connect (the host's own Connect on the component), due (StartDue),
+// slow (each start from now on takes BOT milliseconds of the clock).
 // The pacer's doings come out as "MS start BOT" (the component connected) and
 // "MS wait BOT SECONDS".
 struct PacerCase {
@@ -44,6 +45,7 @@ class PacingTable : public ::testing::TestWithParam<PacerCase> {};
 TEST_P(PacingTable, StartsLogonsInTurn) {
   const PacerCase& c = GetParam();
   qint64 now = 0;
+  qint64 startTakes = 0;
   LogonPacer pacer([&now] { return now; });
   pacer.setLogonSpacing(c.spacing);
   std::map<QByteArray, Bot> bots;
@@ -59,8 +61,10 @@ TEST_P(PacingTable, StartsLogonsInTurn) {
       account.username = name;
       account.server = server;
       logon::apply(*b.q, account);
-      QObject::connect(b.q.get(), &Quorvane::BNLSConnecting,
-                       [&told, &now, name] { told.append(QByteArray::number(now) + " start " + name); });
+      QObject::connect(b.q.get(), &Quorvane::BNLSConnecting, [&told, &now, &startTakes, name] {
+        told.append(QByteArray::number(now) + " start " + name);
+        now += startTakes;
+      });
     }
     return *b.q;
   };
@@ -77,6 +81,8 @@ TEST_P(PacingTable, StartsLogonsInTurn) {
       EXPECT_FALSE(pacer.Waiting(&bot(w[2], {})));
     } else if (action == "delete") {
       bots.erase(w[2]);
+    } else if (action == "slow") {
+      startTakes = w[2].toLongLong();
     } else if (action == "connect") {
       bot(w[2], {}).Connect();
     }
@@ -118,6 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1500,
                   {"0 ask a", "5000 ask b", "5001 ask c", "6499 due", "6500 due"},
                   {"0 start a", "5000 start b", "5001 wait c 2", "6500 start c"}},
+        PacerCase{"TheSpacingCountsFromTheEndOfAStartThatTookTime",
+                  1500,
+                  {"0 slow 40", "0 ask a", "0 ask b", "1500 due", "1539 due", "1540 due"},
+                  {"0 start a", "0 wait b 2", "1540 start b"}},
         PacerCase{
             "NoSpacingStartsEveryone", 0, {"0 ask a", "0 ask b", "0 ask c"}, {"0 start a", "0 start b", "0 start c"}}),
     [](const ::testing::TestParamInfo<PacerCase>& info) { return std::string(info.param.name); });

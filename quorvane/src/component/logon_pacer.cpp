@@ -67,6 +67,15 @@ struct LogonPacer::Private {
     return true;
   }
 
+  // A logon to the server starts: the next waits the spacing from now. Stamped
+  // again once the start has returned, so that the time the start took (the
+  // host's own work, a busy machine) never shortens the gap.
+  void stamp(const QByteArray& key) {
+    Server& s = servers[key];
+    s.lastStart = clock();
+    s.started = true;
+  }
+
   void arm() {
     const qint64 now = clock();
     qint64 next = std::numeric_limits<qint64>::max();
@@ -132,9 +141,10 @@ qint64 LogonPacer::Request(Quorvane* component, std::function<void()> start) {
   s.waiting.removeIf([](const Turn& t) { return !t.component; });
   const qint64 wait = d->waitOf(s, s.waiting.size(), now);
   if (wait <= 0) {
-    s.lastStart = now;
-    s.started = true;
+    d->stamp(key);
+    const QPointer<LogonPacer> self(this);
     start();
+    if (self) d->stamp(key);
     return 0;
   }
 
@@ -174,10 +184,10 @@ void LogonPacer::StartDue() {
       const qint64 now = d->clock();
       if (found->waiting.isEmpty() || d->freeAt(*found, now) > now) break;
       Turn turn = found->waiting.takeFirst();
-      found->lastStart = now;
-      found->started = true;
+      d->stamp(key);
       d->forget(turn.component.data());
       turn.start();
+      if (self) d->stamp(key);
     }
   }
   d->arm();
