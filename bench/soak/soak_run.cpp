@@ -199,6 +199,7 @@ void SoakRun::foldStarts(PeriodRow* row) {
   m_longestAcceptDelayRun = std::max(m_longestAcceptDelayRun, row->longestAcceptDelayMs);
   m_mostStartsInSpacing = std::max(m_mostStartsInSpacing, row->mostStartsInSpacing);
   m_shortestStartGap = least(m_shortestStartGap, row->shortestStartGapMs);
+  m_shortestHostGap = least(m_shortestHostGap, row->shortestHostGapMs);
 }
 
 // The whole flood's rate spread over the bots: each bot in chat gets its share.
@@ -279,8 +280,9 @@ int SoakRun::finish(bool everyBotBack, bool ranPeriods) {
 
   QByteArray memory;
   const bool flat = memoryFlat(m_rss, &memory);
-  const bool paced =
-      m_mostStartsInSpacing <= 1 && (!m_shortestStartGap || *m_shortestStartGap >= m_o.spacingMs - kAcceptAllowanceMs);
+  const bool paced = m_mostStartsInSpacing <= 1 &&
+                     (!m_shortestStartGap || *m_shortestStartGap >= m_o.spacingMs - kAcceptAllowanceMs) &&
+                     (!m_shortestHostGap || *m_shortestHostGap >= m_o.spacingMs);
   const bool linesKept = drained && reported && all.lost == 0 && all.waiting == 0 && all.duplicated == 0;
   const bool childClean = childStatus == 0 && m_child.sanitizerReports() == 0;
   const bool pass =
@@ -288,14 +290,15 @@ int SoakRun::finish(bool everyBotBack, bool ranPeriods) {
   std::printf(
       "soak %s: every bot back in every period: %s; pasted lines: %d queued, %d received, %d lost, %d in flight "
       "(written when the server dropped), %d still waiting, %d received twice; logon starts: at most %d per %d ms "
-      "at one server, shortest gap %lld ms (accepts noted up to %lld ms after the host's Connect); memory %s (%s); "
+      "at one server, shortest gap %lld ms (accepts noted up to %lld ms after the host's Connect), %lld ms between "
+      "the host's own starts; memory %s (%s); "
       "problems: %d; chat servers not listening when asked: %d; "
       "servers' child: exit status %d, %d sanitizer reports\n",
       pass ? "PASSED" : "FAILED", everyBotBack ? "yes" : "no", all.queued, all.received, all.lost, all.inFlight,
       all.waiting, all.duplicated, m_mostStartsInSpacing, m_o.spacingMs - kAcceptAllowanceMs,
       static_cast<long long>(m_shortestStartGap.value_or(-1)), static_cast<long long>(m_longestAcceptDelayRun),
-      flat ? "flat" : "grew", memory.constData(), problemCount, m_notListening, childStatus,
-      m_child.sanitizerReports());
+      static_cast<long long>(m_shortestHostGap.value_or(-1)), flat ? "flat" : "grew", memory.constData(), problemCount,
+      m_notListening, childStatus, m_child.sanitizerReports());
   std::fflush(stdout);
   return pass ? 0 : 1;
 }

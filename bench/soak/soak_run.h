@@ -31,9 +31,10 @@ public:
   static constexpr int kKillOneIn = 10;
   // How late the servers' child may note an accept after the connection was
   // made (its event loop shares two cores with the host): a gap between two
-  // logon starts at one server counts as faster than the spacing only when it
-  // is shorter by more than this. The rows show the gaps as measured, and the
-  // longest accept delay seen.
+  // accepts at one server counts as faster than the spacing only when it is
+  // shorter by more than this. The host's own logon starts get no allowance:
+  // they must be the whole spacing apart. The rows show the gaps as measured,
+  // and the longest accept delay seen.
   static constexpr int kAcceptAllowanceMs = 50;
 
   SoakRun(const SoakOptions& options, QString program);
@@ -75,6 +76,7 @@ private:
   int m_killed = 0;
   int m_notListening = 0;  // reports that found a chat server not listening again
   std::optional<qint64> m_shortestStartGap;
+  std::optional<qint64> m_shortestHostGap;
   int m_mostStartsInSpacing = 0;
 };
 
