@@ -21,9 +21,9 @@ void printHeader(std::FILE* out, qint64 spacingMs, qint64 allowanceMs) {
                "%lld ms an accept may be noted late); gap ms: shortest at one server (BNLS accepts / chat server "
                "accepts / the host's Connect); delay: longest from the host's Connect to the BNLS accept\n",
                static_cast<long long>(spacingMs - allowanceMs), static_cast<long long>(allowanceMs));
-  std::fprintf(out, "%6s %9s %7s %6s %5s %6s %5s %9s %6s %4s %16s %5s %6s %10s %8s %7s\n", "period", "back", "last s",
-               "queued", "lost", "flight", "wait", "RSS KiB", "starts", "most", "gap ms", "delay", "killed",
-               "flood ev/s", "problems", "reports");
+  std::fprintf(out, "%6s %9s %7s %6s %5s %6s %5s %9s %9s %6s %4s %16s %5s %6s %10s %8s %7s\n", "period", "back",
+               "last s", "queued", "lost", "flight", "wait", "RSS KiB", "heap KiB", "starts", "most", "gap ms", "delay",
+               "killed", "flood ev/s", "problems", "reports");
   std::fflush(out);
 }
 
