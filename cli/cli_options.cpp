@@ -153,6 +153,18 @@ std::optional<int> numberOf(const QString& value, int least) {
   return n;
 }
 
+// Reads a number option of at least `least` into `*value` when it is given.
+// Returns what is wrong with it ("--NAME needs NEEDS, not "VALUE""), or nothing.
+QByteArray readNumber(const QCommandLineParser& parser, const QCommandLineOption& option, int least, const char* needs,
+                      int* value) {
+  if (!parser.isSet(option)) return {};
+  const std::optional<int> n = numberOf(parser.value(option), least);
+  if (!n)
+    return "--" + bytes(option.names().first()) + " needs " + needs + ", not \"" + bytes(parser.value(option)) + '"';
+  *value = *n;
+  return {};
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(const QByteArrayList& given) {
@@ -196,21 +208,11 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
     o.bot = numberOf(parser.value(kBot), 1);
     if (!o.bot) return fail("--bot needs a bot number of 1 or more, not \"" + bytes(parser.value(kBot)) + "\"");
   }
-  if (parser.isSet(kLogonTimeout)) {
-    const std::optional<int> seconds = numberOf(parser.value(kLogonTimeout), 0);
-    if (!seconds)
-      return fail("--logon-timeout needs a number of seconds (0 for no limit), not \"" +
-                  bytes(parser.value(kLogonTimeout)) + "\"");
-    o.logonTimeout = *seconds;
-  }
-
-  if (parser.isSet(kKeepAlive)) {
-    const std::optional<int> seconds = numberOf(parser.value(kKeepAlive), 0);
-    if (!seconds)
-      return fail("--keep-alive needs a number of seconds of 0 or more, not \"" + bytes(parser.value(kKeepAlive)) +
-                  "\"");
-    o.keepAlive = *seconds;
-  }
+  if (QByteArray e = readNumber(parser, kLogonTimeout, 0, "a number of seconds (0 for no limit)", &o.logonTimeout);
+      !e.isEmpty())
+    return fail(e);
+  if (QByteArray e = readNumber(parser, kKeepAlive, 0, "a number of seconds of 0 or more", &o.keepAlive); !e.isEmpty())
+    return fail(e);
 
   if (parser.isSet(kKeeper)) {
     o.keeper.file = bytes(parser.value(kKeeper));
@@ -224,20 +226,12 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
       return fail("--trigger needs 1 to 8 characters, no space and no leading /, not \"" + t + "\"");
   }
   if (parser.isSet(kGreet)) o.keeper.greet = bytes(parser.value(kGreet));
-  if (parser.isSet(kSendTimeout)) {
-    const std::optional<int> seconds = numberOf(parser.value(kSendTimeout), 1);
-    if (!seconds)
-      return fail("--send-timeout needs a number of seconds of 1 or more, not \"" + bytes(parser.value(kSendTimeout)) +
-                  "\"");
-    o.sendTimeout = *seconds;
-  }
-  if (parser.isSet(kLogonSpacing)) {
-    const std::optional<int> ms = numberOf(parser.value(kLogonSpacing), 0);
-    if (!ms)
-      return fail("--logon-spacing needs a number of milliseconds of 0 or more, not \"" +
-                  bytes(parser.value(kLogonSpacing)) + "\"");
-    o.logonSpacing = *ms;
-  }
+  if (QByteArray e = readNumber(parser, kSendTimeout, 1, "a number of seconds of 1 or more", &o.sendTimeout);
+      !e.isEmpty())
+    return fail(e);
+  if (QByteArray e = readNumber(parser, kLogonSpacing, 0, "a number of milliseconds of 0 or more", &o.logonSpacing);
+      !e.isEmpty())
+    return fail(e);
 
   for (const QString& file : parser.values(kScript)) {
     if (file.isEmpty()) return fail("--script needs a file name");

@@ -51,6 +51,12 @@ ChatLine viewRuns(const QTextEdit& view) {
 
 ChatLine historyRuns(const dravel::BotData& bot) { return merged(bot.history()); }
 
+QString historyText(const dravel::BotData& bot) {
+  QString text;
+  for (const ChatRun& run : historyRuns(bot)) text += run.text;
+  return text;
+}
+
 QList<ListEntry> listed(const dravel::Mainfrm& w) {
   QList<ListEntry> entries;
   for (int row = 0; row < w.lstusers->count(); ++row) {

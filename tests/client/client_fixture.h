@@ -40,6 +40,8 @@ ChatLine merged(const QList<ChatLine>& lines);
 ChatLine viewRuns(const QTextEdit& view);
 // The history as one list of runs, merged like the view.
 ChatLine historyRuns(const dravel::BotData& bot);
+// The history's text, every line ending in CR LF.
+QString historyText(const dravel::BotData& bot);
 
 struct ListEntry {
   QString text;

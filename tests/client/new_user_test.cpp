@@ -61,11 +61,6 @@ struct NewUser : ClientTest {
     nets[bot - 1].bnet().takeWritten();
     emit conn(bot).LoggedOnAs(name, name, "RATS 0 0 0");
   }
-  QString historyText(qint16 n) const {
-    QString text;
-    for (const ChatRun& run : historyRuns(w->Bots[n])) text += run.text;
-    return text;
-  }
   bool connecting(int bot) const { return nets[bot - 1].log.filter(QStringLiteral("bnls connect")).size() > 0; }
 };
 
@@ -405,8 +400,8 @@ TEST_F(NewUser, BotsSetToConnectOnStartConnectOnceTheWindowRuns) {
   EXPECT_FALSE(connecting(2));
   // Bot 3 logs on to the same server as bot 1: after the logon spacing.
   EXPECT_FALSE(connecting(3));
-  EXPECT_TRUE(historyText(3).endsWith("Waiting 2 s for the server's logon spacing...\r\n"))
-      << historyText(3).toStdString();
+  EXPECT_TRUE(historyText(w->Bots[3]).endsWith("Waiting 2 s for the server's logon spacing...\r\n"))
+      << historyText(w->Bots[3]).toStdString();
   EXPECT_TRUE(waitUntil([&] { return connecting(3); }, 10000));
   EXPECT_EQ(readIni(), file);
 }

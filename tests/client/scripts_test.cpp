@@ -85,11 +85,6 @@ struct ScriptsOnline : ScriptsInWindow {
         20000));
     ASSERT_TRUE(server.userJoins(kChannel, {"Talker", 0, 20, "RATS 0 0 0 0 0 0 0 0 RATS"}));
   }
-  QString historyText(qint16 n) const {
-    QString text;
-    for (const ChatRun& run : historyRuns(w->Bots[n])) text += run.text;
-    return text;
-  }
   bool disconnectedOnce() const {
     for (qint16 n = 1; n <= 2; ++n)
       if (historyHas(w->Bots[n], QStringLiteral("Disconnected")) || !w->Bots[n].connected) return true;
@@ -206,8 +201,8 @@ TEST_F(ScriptsOnline, ARunawayHandlerOfOneBotIsStoppedWhileTheOtherBotsChatArriv
       },
       20000))
       << "bot 2:\n"
-      << historyText(2).toStdString() << "bot 1:\n"
-      << historyText(1).toStdString();
+      << historyText(w->Bots[2]).toStdString() << "bot 1:\n"
+      << historyText(w->Bots[1]).toStdString();
   RecordProperty("runaway_and_lines_ms", int(took.elapsed()));
 
   // Every line of bot 2, and what its script made of each, in its view.
@@ -225,7 +220,8 @@ TEST_F(ScriptsOnline, ARunawayHandlerOfOneBotIsStoppedWhileTheOtherBotsChatArriv
   EXPECT_TRUE(stopped.first().contains(u"250 ms")) << stopped.first().toStdString();
   EXPECT_FALSE(historyHas(w->Bots[2], QStringLiteral("loop.js"))) << "not bot 2's";
   for (int i = 1; i <= kLines; ++i)
-    EXPECT_TRUE(historyText(1).contains(QStringLiteral("Talker: line %1\r\n").arg(i))) << "bot 1's lines too: " << i;
+    EXPECT_TRUE(historyText(w->Bots[1]).contains(QStringLiteral("Talker: line %1\r\n").arg(i)))
+        << "bot 1's lines too: " << i;
   EXPECT_FALSE(disconnectedOnce());
 }
 
