@@ -102,7 +102,7 @@ void ScriptApi::command(int bot, const QString& line) {
         QStringLiteral("bot.command takes one line: no line breaks, no control characters, not empty"));
   }
   if (!m_engine.mayOnlySend(1, "bot.command")) return;
-  m_engine.m_host.send(bot, line.toUtf8());
+  m_engine.m_host.sendCommand(bot, line.toUtf8());
 }
 
 void ScriptApi::startTimer(int id, double ms, bool repeat) { m_engine.startTimer(id, ms, repeat); }

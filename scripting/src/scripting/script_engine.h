@@ -32,7 +32,9 @@ class EngineHost {
 public:
   virtual ~EngineHost() = default;
   virtual const BotState* bot(int id) const = 0;
+  // Text said in chat (SendChat: never a server command) and a command the script names (Send).
   virtual void send(int id, const QByteArray& line) = 0;
+  virtual void sendCommand(int id, const QByteArray& line) = 0;
   virtual void sendRemoval(int id, const QByteArray& user, const QByteArray& line) = 0;
   virtual void report(const ScriptMessage& message) = 0;
   virtual keeper::ScriptValues& storage() = 0;

@@ -50,8 +50,11 @@ struct ScriptHost::Private final : EngineHost {
       }
       return list;
     }
-    QByteArray RunCommand(const QByteArray& name, const QByteArray& asker, int, bool owner,
-                          const QByteArray& args) override {
+    void RunCommand(const QByteArray& name, const QByteArray& asker, int, bool owner, const QByteArray& args,
+                    Answer answer) override {
+      answer(run(name, asker, owner, args));
+    }
+    QByteArray run(const QByteArray& name, const QByteArray& asker, bool owner, const QByteArray& args) {
       Private* d = live();
       if (!d) return {};
       const auto engines = d->engines;  // a reload meanwhile leaves these alive until the call is over
@@ -94,6 +97,10 @@ struct ScriptHost::Private final : EngineHost {
     return it == bots.end() ? nullptr : &it->second.state;
   }
   void send(int id, const QByteArray& line) override {
+    const auto it = bots.find(id);
+    if (it != bots.end() && it->second.component) it->second.component->SendChat(line);
+  }
+  void sendCommand(int id, const QByteArray& line) override {
     const auto it = bots.find(id);
     if (it != bots.end() && it->second.component) it->second.component->Send(line);
   }
