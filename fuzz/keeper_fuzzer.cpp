@@ -7,6 +7,7 @@
 // no line to send holds NUL, CR or LF; a removal fits the server's line; and a
 // user's command never acts on a rank as high as the user's own.
 
+#include "flow/chat_text.h"
 #include "keeper/keeper.h"
 #include "keeper/name_rules.h"
 #include "keeper/users_store.h"
@@ -224,10 +225,26 @@ public:
   std::abort();
 }
 
+// A chat line may be read as a command only as a whisper or an emote, in
+// every piece the bot's chat path cuts it into.
+bool WhisperOrEmote(const QByteArray& piece) {
+  for (const char* form : {"/w ", "/whisper ", "/m ", "/msg ", "/me ", "/emote "}) {
+    if (piece.startsWith(form)) return true;
+  }
+  return false;
+}
+
 void CheckLines(const Output& out) {
   for (const Action& action : out.Actions) {
     if (action.Line.contains('\0') || action.Line.contains('\r') || action.Line.contains('\n'))
       Fail("a line to send holds NUL, CR or LF", action.Line);
+    if (action.kind == Action::Kind::Command && !action.Line.startsWith("/unban "))
+      Fail("the keeper made a command other than an unban", action.Line);
+    if (action.kind == Action::Kind::Chat) {
+      for (const QByteArray& piece : quorvane::splitChatText(action.Line)) {
+        if (quorvane::mayReadAsCommand(piece) && !WhisperOrEmote(piece)) Fail("chat read as a command", piece);
+      }
+    }
     if (action.kind != Action::Kind::Removal) continue;
     if (action.User.isEmpty()) Fail("a removal names nobody", action.Line);
     if (CommandTarget(action.User).size() <= kLongestName && action.Line.size() > kServerLine)
@@ -250,6 +267,38 @@ void CheckRanks(const std::vector<Entry>& before, const AccessList& list, const 
   for (size_t i = 0; i < out.Actions.size(); ++i) {
     if (out.Actions[i].kind == Action::Kind::Removal && targets[i].Rank >= rank)
       Fail("a command removed a user of rank not below", out.Actions[i].User);
+  }
+}
+
+bool Applies(const Entry& entry, const QByteArray& account) {
+  return IsPattern(entry.Name) ? MatchesPattern(entry.Name, account) : SameName(entry.Name, account);
+}
+
+// Whether anything may remove this account on sight: a shitlist entry or a
+// ban made by someone ranked above the account's highest rank, or the lockdown
+// for an account with no rank. Worked out the plain way, entry by entry.
+bool MayRemoveOnSight(const std::vector<Entry>& entries, const std::vector<Ban>& bans, bool lockdown,
+                      const QByteArray& account) {
+  int rank = 0;
+  for (const Entry& entry : entries) {
+    if (Applies(entry, account)) rank = std::max(rank, entry.Rank);
+  }
+  if (lockdown && rank <= 0) return true;
+  for (const Entry& entry : entries) {
+    if (entry.Shitlist && entry.AuthorRank > rank && Applies(entry, account)) return true;
+  }
+  for (const Ban& ban : bans) {
+    if (ban.AuthorRank > rank && SameName(ban.Name, account)) return true;
+  }
+  return false;
+}
+
+void CheckOnSight(const std::vector<Entry>& entries, const std::vector<Ban>& bans, bool lockdown, const Output& out) {
+  for (const Action& action : out.Actions) {
+    if (action.kind != Action::Kind::Removal) continue;
+    const QByteArray account = AccountOf(action.User);
+    if (!account.isEmpty() && !MayRemoveOnSight(entries, bans, lockdown, account))
+      Fail("removed on sight a user ranked as high as whoever made the entry", action.User);
   }
 }
 
@@ -289,6 +338,7 @@ void Run(const QByteArray& data) {
   if (!k.Load(&error)) return;
   auto offered = std::make_shared<OfferedCommands>();
   k.SetExtraCommands(offered);
+  std::vector<Ban> bansEver = store.data.Bans;
 
   while (!in.AtEnd()) {
     const auto op = static_cast<quint8>(in.Byte() % OpCount);
@@ -296,14 +346,17 @@ void Run(const QByteArray& data) {
     switch (op) {
       case LoggedOnAs: out = k.LoggedOnAs(in.Name()); break;
       case JoinedChannel: out = k.JoinedChannel(in.Name()); break;
-      case UserInChannel: {
+      case UserInChannel:
+      case UserJoins:
+      case FlagsUpdate: {
         const QByteArray name = in.Name();
-        out = k.UserInChannel(name, in.Byte());
-        break;
-      }
-      case UserJoins: {
-        const QByteArray name = in.Name();
-        out = k.UserJoins(name, in.Byte());
+        const quint8 flags = in.Byte();
+        const std::vector<Entry> entries = k.Users().Entries();
+        const bool lockdown = k.Lockdown();
+        out = op == UserInChannel ? k.UserInChannel(name, flags)
+              : op == UserJoins   ? k.UserJoins(name, flags)
+                                  : k.FlagsUpdate(name, flags);
+        CheckOnSight(entries, bansEver, lockdown, out);
         break;
       }
       case UserLeaves: out = k.UserLeaves(in.Name()); break;
@@ -327,11 +380,6 @@ void Run(const QByteArray& data) {
         out = k.UserEmote(name, in.Text());
         break;
       }
-      case FlagsUpdate: {
-        const QByteArray name = in.Name();
-        out = k.FlagsUpdate(name, in.Byte());
-        break;
-      }
       case ServerInfo: out = k.ServerInfo(in.Text()); break;
       case ServerError: out = k.ServerError(in.Text()); break;
       case ServerRefusesBan: out = k.ServerError(Keeper::kBanRefused); break;
@@ -348,6 +396,7 @@ void Run(const QByteArray& data) {
         entry.Shitlist = flags & 2;
         entry.Reason = in.Text();
         entry.AddedAt = now;
+        entry.AuthorRank = in.Byte() % (keeper::kOwnerRank + 1);
         store.Elsewhere(entry);
         break;
       }
@@ -358,6 +407,7 @@ void Run(const QByteArray& data) {
         ban.Name = in.Name();
         ban.Reason = in.Text();
         ban.BannedAt = now;
+        ban.AuthorRank = in.Byte() % (keeper::kOwnerRank + 1);
         store.ElsewhereBan(ban);
         break;
       }
@@ -389,6 +439,10 @@ void Run(const QByteArray& data) {
       default: break;
     }
     CheckLines(out);
+    // Every ban the keeper or the other writer stored, for later removals on sight.
+    for (const Ban& ban : store.data.Bans) {
+      if (std::find(bansEver.begin(), bansEver.end(), ban) == bansEver.end()) bansEver.push_back(ban);
+    }
   }
 }
 

@@ -16,8 +16,17 @@ namespace {
 // Blanks a server might drop before reading a command: spaces, a tab, a NUL,
 // no-break spaces (UTF-8 and Windows-1252), zero-width and ideographic spaces.
 const QByteArray kBlanks[] = {
-    " ",           "   ",          "\t",          QByteArray("\0", 1), "\xC2\xA0", "\xA0",
-    "\xE2\x80\x8B", "\xE3\x80\x80", "\xEF\xBB\xBF", "\r\n",              "\xE2\x80\xA8 ",
+    " ",
+    "   ",
+    "\t",
+    QByteArray("\0", 1),
+    "\xC2\xA0",
+    "\xA0",
+    "\xE2\x80\x8B",
+    "\xE3\x80\x80",
+    "\xEF\xBB\xBF",
+    "\r\n",
+    "\xE2\x80\xA8 ",
 };
 
 // The pieces a text leaves as through the send queue, on a clock that lets each go.
@@ -36,22 +45,23 @@ QByteArrayList throughQueue(const QByteArray& text) {
 // A user's text: letters up to every possible cut point, then a blank and a command.
 TEST(ChatText, NoPieceOfALongTextIsACommandWhereverItIsCut) {
   for (int letters = 0; letters < 420; ++letters) {
-  SCOPED_TRACE(letters);
-  for (const QByteArray& blank : kBlanks) {
-    for (const QByteArray& command : {QByteArray("/ban Boss"), QByteArray("/designate r50")}) {
-      const QByteArray text = QByteArray(letters, 'a') + blank + command + blank + command;
-      const QByteArrayList pieces = splitChatText(text);
-      ASSERT_FALSE(pieces.isEmpty());
-      for (const QByteArrayList& sent : {pieces, throughQueue(text)}) {
-        for (const QByteArray& piece : sent) {
-          EXPECT_FALSE(mayReadAsCommand(piece)) << ::testing::PrintToString(piece);
-          EXPECT_LE(quotaUnits(piece), send_rule::QuotaUnitsPerSpan) << ::testing::PrintToString(piece);
-          EXPECT_FALSE(piece.contains('\0') || piece.contains('\r') || piece.contains('\n')) << ::testing::PrintToString(piece);
+    SCOPED_TRACE(letters);
+    for (const QByteArray& blank : kBlanks) {
+      for (const QByteArray& command : {QByteArray("/ban Boss"), QByteArray("/designate r50")}) {
+        const QByteArray text = QByteArray(letters, 'a') + blank + command + blank + command;
+        const QByteArrayList pieces = splitChatText(text);
+        ASSERT_FALSE(pieces.isEmpty());
+        for (const QByteArrayList& sent : {pieces, throughQueue(text)}) {
+          for (const QByteArray& piece : sent) {
+            EXPECT_FALSE(mayReadAsCommand(piece)) << ::testing::PrintToString(piece);
+            EXPECT_LE(quotaUnits(piece), send_rule::QuotaUnitsPerSpan) << ::testing::PrintToString(piece);
+            EXPECT_FALSE(piece.contains('\0') || piece.contains('\r') || piece.contains('\n'))
+                << ::testing::PrintToString(piece);
+          }
         }
+        EXPECT_EQ(pieces, throughQueue(text));
       }
-      EXPECT_EQ(pieces, throughQueue(text));
     }
-  }
   }
 }
 

@@ -93,7 +93,8 @@ TEST(AccessList, IndexAgreesWithTryingEveryEntry) {
   };
   std::vector<Entry> entries;
   for (int i = 0; i < 400; ++i) {
-    entries.push_back({word(6), int(random() % 101), random() % 5 == 0, random() % 3 == 0, "r", {}, 0});
+    entries.push_back(
+        {word(6), int(random() % 101), random() % 5 == 0, random() % 3 == 0, "r", {}, 0, int(random() % 102)});
   }
   AccessList list;
   list.Assign(entries);
@@ -108,14 +109,21 @@ TEST(AccessList, IndexAgreesWithTryingEveryEntry) {
     for (const Entry& e : list.Entries()) {
       if (!IsPattern(e.Name) && SameName(e.Name, name)) own = &e;
     }
+    // The rank is the highest of the own entry and every pattern; a shitlist
+    // entry counts only below its author's rank; flags come from the own entry, if any.
+    std::vector<const Entry*> patterns;
+    for (const Entry& e : list.Entries()) {
+      if (IsPattern(e.Name) && MatchesPattern(e.Name, name)) patterns.push_back(&e);
+    }
+    expected.Rank = own ? own->Rank : 0;
+    for (const Entry* e : patterns) expected.Rank = std::max(expected.Rank, e->Rank);
     if (own) {
-      expected = {own->Rank, own->Safelist, own->Shitlist, nullptr};
+      expected.Safelist = own->Safelist;
+      expected.Shitlist = own->Shitlist && own->AuthorRank > expected.Rank;
     } else {
-      for (const Entry& e : list.Entries()) {
-        if (!IsPattern(e.Name) || !MatchesPattern(e.Name, name)) continue;
-        expected.Rank = std::max(expected.Rank, e.Rank);
-        expected.Safelist |= e.Safelist;
-        expected.Shitlist |= e.Shitlist;
+      for (const Entry* e : patterns) {
+        expected.Safelist |= e->Safelist;
+        expected.Shitlist |= e->Shitlist && e->AuthorRank > expected.Rank;
       }
     }
     const Standing got = list.StandingOf(name);

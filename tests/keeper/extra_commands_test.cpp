@@ -92,14 +92,15 @@ TEST(ExtraCommands, RunUnderTheKeepersRankRulesAndAnswerLikeItsOwn) {
                                                  "vip by Boss rank 60: now", "vip by owner rank 101: "}));
 }
 
-// An answer is one chat line a line: no control bytes, never a server command
-// in the channel, empty lines dropped, ten at most; no answer, nothing said.
+// An answer is one chat line a line: no control bytes, empty lines dropped,
+// ten at most; no answer, nothing said. Each is chat: the bot's chat path
+// never lets it be read as a server command.
 TEST(ExtraCommands, AnswersAreCleanLines) {
   Kept kept;
   Keeper& k = *kept.keeper;
   kept.commands->answer = QByteArray("one\n\n/ban Boss\nnul\0byte\r", 24);
   EXPECT_EQ(kept.lines(k.UserTalk("Stranger", ".dice")),
-            (QByteArrayList{"say: one", "say:  /ban Boss", "say: nul byte"}));
+            (QByteArrayList{"say: one", "say: /ban Boss", "say: nul byte"}));
   kept.commands->answer = QByteArray("line\n").repeated(15);
   EXPECT_EQ(kept.lines(k.WhisperFromUser("Stranger", ".dice")).size(), 10);
   kept.commands->answer.clear();

@@ -176,8 +176,8 @@ std::vector<Conversation> Conversations() {
         Leaves("Flooder"),
         // The channel emptied and the server forgot its ban; the bot came back.
         Enter("Clan Test"), In("Keeper", kOp), Joins("Flooder").Gives({"remove Flooder: /ban Flooder flooding"}),
-        Leaves("Flooder"), Talk("Bob", ".unban Flooder").Gives({"say: /unban Flooder", "say: Flooder is unbanned."}),
-        Joins("Flooder"),
+        Leaves("Flooder"),
+        Talk("Bob", ".unban Flooder").Gives({"command: /unban Flooder", "say: Flooder is unbanned."}), Joins("Flooder"),
         // A ban in one channel is not a ban in another.
         Talk("Bob", ".ban Absent").Gives({"say: Absent is banned here and will be removed on sight."}),
         Enter("Other Channel"), In("Keeper", kOp), Joins("Absent")}},

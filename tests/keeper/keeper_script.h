@@ -5,6 +5,7 @@
 // at a glance:
 //   "remove USER: LINE"   a removal of USER
 //   "say: LINE"           a chat line (a whisper is "say: /w NAME text")
+//   "command: LINE"       a server command the keeper made itself
 //   "done WHO -> WHOM: WHAT", "refused ...", "answer ...", "problem ..."  notices,
 //   WHO being "on-sight", "owner" or the asker's name.
 
@@ -43,7 +44,12 @@ struct Step {
 };
 
 inline QByteArray Render(const keeper::Action& a) {
-  return a.kind == keeper::Action::Kind::Removal ? "remove " + a.User + ": " + a.Line : "say: " + a.Line;
+  switch (a.kind) {
+    case keeper::Action::Kind::Removal: return "remove " + a.User + ": " + a.Line;
+    case keeper::Action::Kind::Command: return "command: " + a.Line;
+    case keeper::Action::Kind::Chat: break;
+  }
+  return "say: " + a.Line;
 }
 
 inline QByteArray Render(const keeper::Notice& n) {

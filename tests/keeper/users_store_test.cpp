@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QString& path) {
               RunSql(path, "CREATE TABLE entries (name); PRAGMA application_id = 1364609872; PRAGMA user_version = 9;");
             },
-            "made by a newer version of this program (layout 9; this one reads up to 3)"}),
+            "made by a newer version of this program (layout 9; this one reads up to 4)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UsersStore, MissingFileIsMadeOnlyWhenAsked) {
@@ -220,6 +220,7 @@ TEST(UsersStore, OldLayoutIsUpgradedKeepingItsEntries) {
   QTemporaryDir dir;
   const QString path = dir.filePath("users.db");
   RunSql(path, kFirstLayout + R"(INSERT INTO entries VALUES ('Veteran', 90, 1, 0, '', 'someone', 12345);
+                  INSERT INTO entries VALUES ('Lurker*', 0, 0, 1, 'lurks', 'Veteran', 12346);
                   PRAGMA application_id = 1364609872; PRAGMA user_version = 1;)");
   auto store = OpenOrFail(path, Mode::ExistingOnly);
   ASSERT_TRUE(store);
@@ -229,8 +230,10 @@ TEST(UsersStore, OldLayoutIsUpgradedKeepingItsEntries) {
   EXPECT_TRUE(store->PutBan({"Clan Test", "Evader", "why", "Bob", 6}, &error)) << error.toStdString();
   UsersSnapshot snapshot;
   ASSERT_TRUE(store->Load(&snapshot, &error));
-  ASSERT_EQ(snapshot.Entries.size(), 1u);
-  EXPECT_EQ(snapshot.Entries[0], (Entry{"Veteran", 90, true, false, {}, "someone", 12345}));
+  // An entry made by a user takes the rank that user holds now (0 for someone with no entry).
+  ASSERT_EQ(snapshot.Entries.size(), 2u);
+  EXPECT_EQ(snapshot.Entries[0], (Entry{"Veteran", 90, true, false, {}, "someone", 12345, 0}));
+  EXPECT_EQ(snapshot.Entries[1], (Entry{"Lurker*", 0, false, true, "lurks", "Veteran", 12346, 90}));
   EXPECT_EQ(snapshot.Mails, std::vector<keeper::Mail>{mail});
   ASSERT_EQ(snapshot.Bans.size(), 1u);
   store.reset();
@@ -274,7 +277,7 @@ TEST(UsersStore, LayoutTwoIsUpgradedForScriptValues) {
     UsersSnapshot snapshot;
     QString error;
     ASSERT_TRUE(store->Load(&snapshot, &error)) << error.toStdString();
-    EXPECT_EQ(snapshot.Entries, std::vector<Entry>{(Entry{"Veteran", 90, true, false, {}, "someone", 12345})});
+    EXPECT_EQ(snapshot.Entries, std::vector<Entry>{(Entry{"Veteran", 90, true, false, {}, "someone", 12345, 0})});
     EXPECT_EQ(snapshot.Mails, std::vector<keeper::Mail>{(keeper::Mail{7, "Veteran", "Bob", "welcome back", 5})});
     ASSERT_EQ(snapshot.Bans.size(), 1u);
     EXPECT_TRUE(store->PutValue("seen.js", "seen:bob", R"({"at":1})", &error)) << error.toStdString();
