@@ -156,7 +156,7 @@ Scenario sendQueue() {
     });
     q.setSendQueue(true);
     q.Send("one");
-    q.SendChat("two", 7);
+    if (alive) q.SendChat("two", 7);
     waitUntil([&] { return *emptied || !alive; });
   });
   return s;

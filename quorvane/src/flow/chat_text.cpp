@@ -22,8 +22,8 @@ qsizetype blankAt(const QByteArray& s, qsizetype at) {
   if (b0 == 0xA0 || b0 == 0x85 || b0 == 0xAD) return 1;  // the same, in Windows-1252 text
   const unsigned b1 = byte(at + 1);
   const unsigned b2 = byte(at + 2);
-  if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) return 3;                          // U+1680
-  if (b0 == 0xE1 && b1 == 0xA0 && b2 == 0x8E) return 3;                          // U+180E
+  if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) return 3;  // U+1680
+  if (b0 == 0xE1 && b1 == 0xA0 && b2 == 0x8E) return 3;  // U+180E
   if (b0 == 0xE2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8F) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) {
     return 3;  // U+2000..U+200F, U+2028, U+2029, U+202F
   }
@@ -67,9 +67,9 @@ bool mayReadAsCommand(const QByteArray& line) {
 QByteArrayList splitChatText(const QByteArray& text) {
   const QByteArray clean = withoutControls(text);
   const MessageCommand command = messageCommand(clean);
-  const bool keepsForm = (command.kind == MessageCommand::Kind::Emote ||
-                          command.kind == MessageCommand::Kind::Whisper) &&
-                         command.prefixLength < clean.size() && clean[command.prefixLength - 1] == ' ';
+  const bool keepsForm =
+      (command.kind == MessageCommand::Kind::Emote || command.kind == MessageCommand::Kind::Whisper) &&
+      command.prefixLength < clean.size() && clean[command.prefixLength - 1] == ' ';
   QByteArrayList pieces;
   if (!keepsForm && quotaUnits(clean) <= send_rule::QuotaUnitsPerSpan && !mayReadAsCommand(clean)) {
     if (firstVisible(clean) < clean.size()) pieces.append(clean);
