@@ -4,10 +4,12 @@
 #include "keeper/name_rules.h"
 
 #include "kit/printers.h"
+#include "reference_glob.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 using namespace keeper;
@@ -102,7 +104,9 @@ TEST(AccessList, IndexAgreesWithTryingEveryEntry) {
   for (int i = 0; i < 50; ++i) list.Put({word(5), int(random() % 101), false, true, "p", {}, 0});
 
   for (int i = 0; i < 3000; ++i) {
-    QByteArray name = word(7);
+    // Some names longer than any the server gives, to reach across the words
+    // of the matcher's position table.
+    QByteArray name = word(i % 10 == 0 ? 300 : 7);
     name.replace('?', 'b').replace('*', 'a');
     Standing expected;
     const Entry* own = nullptr;
@@ -113,7 +117,7 @@ TEST(AccessList, IndexAgreesWithTryingEveryEntry) {
     // entry counts only below its author's rank; flags come from the own entry, if any.
     std::vector<const Entry*> patterns;
     for (const Entry& e : list.Entries()) {
-      if (IsPattern(e.Name) && MatchesPattern(e.Name, name)) patterns.push_back(&e);
+      if (IsPattern(e.Name) && ReferenceGlobMatch(e.Name, name)) patterns.push_back(&e);
     }
     expected.Rank = own ? own->Rank : 0;
     for (const Entry* e : patterns) expected.Rank = std::max(expected.Rank, e->Rank);
@@ -132,6 +136,56 @@ TEST(AccessList, IndexAgreesWithTryingEveryEntry) {
     EXPECT_EQ(got.Shitlist, expected.Shitlist) << name.constData();
     EXPECT_EQ(got.ShitlistedBy != nullptr, got.Shitlist) << name.constData();
   }
+}
+
+// find: a name gives its own entry and the patterns that match it, a pattern
+// gives every entry whose text it matches (patterns included), in list order.
+TEST(AccessList, FindGivesWhatTryingEveryEntryGives) {
+  std::mt19937 random(5);
+  const QByteArray alphabet = "aAb?*";
+  const auto word = [&](int maxLength) {
+    QByteArray w;
+    const int length = 1 + int(random() % maxLength);
+    for (int i = 0; i < length; ++i) w += alphabet[random() % alphabet.size()];
+    return w;
+  };
+  std::vector<Entry> entries;
+  for (int i = 0; i < 300; ++i) entries.push_back({word(i % 5 == 0 ? 64 : 6), 1, false, false, {}, {}, 0});
+  AccessList list;
+  list.Assign(entries);
+  for (int i = 0; i < 1000; ++i) {
+    const QByteArray what = word(i % 5 == 0 ? 64 : 6);
+    std::vector<const Entry*> expected;
+    for (const Entry& e : list.Entries()) {
+      const bool found = IsPattern(what)       ? ReferenceGlobMatch(what, e.Name)
+                         : IsPattern(e.Name) ? ReferenceGlobMatch(e.Name, what)
+                                             : SameName(e.Name, what);
+      if (found) expected.push_back(&e);
+    }
+    EXPECT_EQ(list.Matching(what), expected) << what.constData();
+  }
+}
+
+// 20,000 patterns of the longest kind, every one a near miss for a name of
+// 256 bytes at every place in it. Trying each pattern from every place in the
+// name, as a backtracking matcher does, took a second a join in a release
+// build; the bound here is wide enough for a debug build with sanitizers on a
+// busy machine, and far below what that matcher takes there.
+TEST(AccessList, AJoinStaysQuickAgainstPatternsMadeToNearlyMatch) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 20000; ++i) {
+    QByteArray pattern = "*" + QByteArray(46, 'a');
+    for (int bit = 0; bit < 15; ++bit) pattern += (i >> bit) & 1 ? '?' : 'a';
+    entries.push_back({pattern + "b*", 0, false, true, "near", {}, 0});
+  }
+  AccessList list;
+  list.Assign(std::move(entries));
+  const QByteArray name(256, 'a');
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(list.StandingOf(name).Shitlist);
+  EXPECT_TRUE(list.Matching(name).empty());
+  EXPECT_TRUE(list.Matching(QByteArray("*a").repeated(31) + "c*").empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 }  // namespace

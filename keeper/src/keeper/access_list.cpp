@@ -1,20 +1,19 @@
 #include "keeper/access_list.h"
 
+#include "keeper/glob_pattern.h"
+#include "keeper/name_positions.h"
 #include "keeper/name_rules.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace keeper {
 
 namespace {
 
-// A pattern as the index keeps it: folded, with the lengths of names it can match.
+// A pattern as the index keeps it: read once, with the entry it stands for.
 struct IndexedPattern {
   qsizetype entry;
-  QByteArray folded;
-  qsizetype minLength;
-  qsizetype maxLength;
+  GlobPattern pattern;
 };
 
 quint32 Key(const char* bytes, qsizetype length) {
@@ -31,6 +30,14 @@ quint32 Key(const char* bytes, qsizetype length) {
 // the first two literal bytes in a row inside it, which a matching name must
 // hold somewhere. Only patterns with no such pair (`*a*`, `?*`) go in the short
 // list that every name tries.
+//
+// The buckets only spare work in the usual case: a list made to defeat them
+// puts every pattern in the buckets a name visits. The bound holds anyway:
+// each pattern sits in one bucket and each bucket is visited once a name, so a
+// name tries each pattern at most once, and one try costs at most the
+// pattern's length times ceil(name length / 64) word operations, with no
+// backtracking (GlobPattern). For 20,000 patterns of up to 64 bytes and a name
+// of 256, that is some 5 million simple operations.
 struct AccessList::PatternIndex {
   QHash<quint32, std::vector<IndexedPattern>> byPrefix;
   QHash<quint32, std::vector<IndexedPattern>> bySuffix;
@@ -38,16 +45,7 @@ struct AccessList::PatternIndex {
   std::vector<IndexedPattern> rest;
 
   void Add(qsizetype entry, const QByteArray& folded) {
-    IndexedPattern item{entry, folded, 0, 0};
-    bool star = false;
-    for (char c : folded) {
-      if (c == '*') {
-        star = true;
-      } else {
-        ++item.minLength;
-      }
-    }
-    item.maxLength = star ? std::numeric_limits<qsizetype>::max() : item.minLength;
+    IndexedPattern item{entry, GlobPattern(folded)};
     qsizetype prefix = 0;
     while (prefix < folded.size() && prefix < 2 && folded[prefix] != '*' && folded[prefix] != '?') ++prefix;
     if (prefix > 0) {
@@ -75,10 +73,10 @@ struct AccessList::PatternIndex {
 
   template <typename Visit>
   void ForEachMatch(const QByteArray& folded, Visit&& visit) const {
+    const NamePositions name(folded);
     const auto tryAll = [&](const std::vector<IndexedPattern>& items) {
       for (const IndexedPattern& item : items) {
-        if (folded.size() < item.minLength || folded.size() > item.maxLength) continue;
-        if (MatchesPattern(item.folded, folded)) visit(item.entry);
+        if (item.pattern.Matches(name)) visit(item.entry);
       }
     };
     const auto tryBucket = [&](const QHash<quint32, std::vector<IndexedPattern>>& buckets, quint32 key) {
@@ -194,8 +192,12 @@ Standing AccessList::StandingOf(const QByteArray& account) const {
 std::vector<const Entry*> AccessList::Matching(const QByteArray& nameOrPattern) const {
   std::vector<qsizetype> found;
   if (IsPattern(nameOrPattern)) {
+    // One pattern read once, against each entry's text in turn.
+    const GlobPattern pattern(nameOrPattern);
+    NamePositions text;
     for (qsizetype i = 0; i < qsizetype(entries_.size()); ++i) {
-      if (MatchesPattern(nameOrPattern, entries_[i].Name)) found.push_back(i);
+      text.Assign(entries_[i].Name);
+      if (pattern.Matches(text)) found.push_back(i);
     }
   } else {
     const QByteArray folded = FoldName(nameOrPattern);

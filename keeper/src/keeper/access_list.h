@@ -28,8 +28,11 @@ struct Standing {
 // The access list in memory, made for one question asked on every join: what is
 // this account's standing. Names are found in a hash table by their folded
 // form; patterns are indexed by their literal beginning or end (and filtered by
-// the lengths they can match), so a join tries only the few patterns that can
-// match it.
+// the lengths they can match), so a join usually tries only the few patterns
+// that can match it. Whatever the patterns are, a join tries each at most once
+// and each try is bounded by the pattern's length times ceil(name length / 64)
+// word operations, with no backtracking (GlobPattern): a list built to defeat
+// the index costs a join milliseconds, not seconds.
 //
 // An account's rank is the highest its own entry and the patterns it matches
 // give. Its flags come from its own entry, where it has one; without one, from

@@ -1,5 +1,7 @@
 #include "keeper/name_rules.h"
 
+#include "keeper/glob_pattern.h"
+
 namespace keeper {
 
 namespace {
@@ -33,33 +35,8 @@ bool ValidName(const QByteArray& name) {
 
 bool IsPattern(const QByteArray& text) { return text.contains('*') || text.contains('?'); }
 
-// Greedy matching with one saved star: on a mismatch the last star takes one
-// more byte and matching resumes after it. Each star only moves forward, so the
-// work is bounded by the product of the lengths in the worst case and linear in
-// practice; there is no recursion.
 bool MatchesPattern(const QByteArray& pattern, const QByteArray& name) {
-  const qsizetype plen = pattern.size();
-  const qsizetype nlen = name.size();
-  qsizetype p = 0;
-  qsizetype n = 0;
-  qsizetype star = -1;
-  qsizetype resume = 0;
-  while (n < nlen) {
-    if (p < plen && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (p < plen && (pattern[p] == '?' || Fold(pattern[p]) == Fold(name[n]))) {
-      ++p;
-      ++n;
-    } else if (star >= 0) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < plen && pattern[p] == '*') ++p;
-  return p == plen;
+  return GlobPattern(pattern).Matches(NamePositions(name));
 }
 
 QByteArray AccountOf(const QByteArray& username) {

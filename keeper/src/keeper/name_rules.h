@@ -19,8 +19,8 @@ bool ValidName(const QByteArray& name);
 bool IsPattern(const QByteArray& text);
 
 // Whether name matches pattern: `*` any run of bytes (none included), `?` any
-// one byte, every other byte itself in any ASCII letter case. Linear in the
-// lengths for any pattern (no backtracking blow-up).
+// one byte, every other byte itself in any ASCII letter case. To try one
+// pattern against many names, or many against one, see GlobPattern.
 bool MatchesPattern(const QByteArray& pattern, const QByteArray& name);
 
 // The account a channel name stands for. A Diablo II user shows as

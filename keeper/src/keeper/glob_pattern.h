@@ -1,0 +1,45 @@
+#pragma once
+
+#include "keeper/name_positions.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace keeper {
+
+// A pattern of names read once, to be tried against many names: `*` any run of
+// bytes (none included), `?` any one byte, every other byte itself in any ASCII
+// letter case.
+//
+// The stars cut the pattern into pieces of fixed length: the head (before the
+// first star) must stand at the start of the name, the tail (after the last)
+// at its end, and the pieces between them in order, each after the one before.
+// Taking each middle piece at the first place it occurs leaves the most room to
+// the ones after it, so no choice is ever undone: the head and the tail are
+// compared byte by byte, and each middle piece is looked for once, from where
+// the last one ended, 64 name positions at a time (NamePositions). The cost of
+// one pattern is at most its length times ceil(name length / 64) word
+// operations, whatever the pattern and the name hold: for a pattern of 64
+// bytes and a name of 256, some 256 shifts and ANDs.
+class GlobPattern {
+public:
+  explicit GlobPattern(const QByteArray& pattern);
+
+  bool Matches(const NamePositions& name) const;
+
+  // The folded text, with each run of stars made one.
+  const QByteArray& Text() const { return text_; }
+
+private:
+  bool PieceAt(qsizetype piece, qsizetype length, const char* name) const;
+  // The first start in [from, last] at which the piece stands in the name, or -1.
+  qsizetype Find(qsizetype piece, qsizetype length, const NamePositions& name, qsizetype from, qsizetype last) const;
+
+  QByteArray text_;
+  qsizetype head_ = 0;        // bytes before the first star; the whole text without one
+  qsizetype tail_ = 0;        // bytes after the last star
+  qsizetype minLength_ = 0;   // bytes other than stars: the shortest name it can match
+  bool star_ = false;
+};
+
+}  // namespace keeper
