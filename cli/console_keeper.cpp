@@ -4,6 +4,7 @@
 
 #include "keeper/keeper_adapter.h"
 #include "keeper/sqlite_users_store.h"
+#include "keeper/threaded_store_access.h"
 
 #include <quorvane/event_tap.h>
 #include <quorvane/quorvane.h>
@@ -19,12 +20,15 @@ ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options) 
   m_store = keeper::SqliteUsersStore::Open(QString::fromLocal8Bit(options.file),
                                            keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
   if (m_store) {
+    m_access = std::make_unique<keeper::ThreadedStoreAccess>(QString::fromLocal8Bit(options.file),
+                                                             keeper::SqliteUsersStore::OpenMode::ExistingOnly);
     m_keeper = std::make_unique<keeper::Keeper>(*m_store, keeper::KeeperConfig{options.trigger, options.greet},
                                                 [] { return QDateTime::currentMSecsSinceEpoch(); });
     if (!m_keeper->Load(&error)) m_keeper.reset();
   }
   if (!m_keeper) {
     std::fprintf(stderr, "quorvane-cli: %s; the bot runs without its keeper\n", error.toLocal8Bit().constData());
+    m_access.reset();
     m_store.reset();
     return;
   }
@@ -34,6 +38,8 @@ ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options) 
 }
 
 ConsoleKeeper::~ConsoleKeeper() = default;
+
+keeper::StoreAccess* ConsoleKeeper::access() const { return m_adapter ? m_access.get() : nullptr; }
 
 bool ConsoleKeeper::ownerLine(const QByteArray& line) {
   if (!m_adapter) return false;

@@ -13,6 +13,8 @@ class KeeperAdapter;
 class Keeper;
 struct Notice;
 class SqliteUsersStore;
+class StoreAccess;
+class ThreadedStoreAccess;
 }  // namespace keeper
 
 namespace cli {
@@ -37,6 +39,9 @@ public:
   // While active: the keeper, and its database (which keeps scripts' values too).
   keeper::Keeper* keeper() const { return m_adapter ? m_keeper.get() : nullptr; }
   keeper::SqliteUsersStore* store() const { return m_adapter ? m_store.get() : nullptr; }
+  // While active: the database on a thread of its own, where the keeper's reads
+  // and writes are to run (one for the program, whatever bots it runs).
+  keeper::StoreAccess* access() const;
 
   // A line typed on standard input. True when it was for the keeper (it begins
   // with the trigger and a word): it is not sent to the server.
@@ -46,6 +51,7 @@ private:
   void print(const keeper::Notice& notice);
 
   std::unique_ptr<keeper::SqliteUsersStore> m_store;
+  std::unique_ptr<keeper::ThreadedStoreAccess> m_access;  // outlives the keeper
   std::unique_ptr<keeper::Keeper> m_keeper;
   std::unique_ptr<keeper::KeeperAdapter> m_adapter;
 };

@@ -9,6 +9,7 @@
 #include "client/users_model.h"
 #include "client_fixture.h"
 #include "config/optionsfrm.h"
+#include "kit/wait.h"
 #include "tools/profilefrm.h"
 
 #include <keeper/keeper.h>
@@ -226,9 +227,11 @@ TEST_F(KeeperInWindow, TheUsersButtonOpensTheDatabaseAndShowsWhatTheKeeperChange
   UsersDialog* dlg = w->usersDialog();
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(dlg->isVisible());
+  ASSERT_TRUE(waitUntil([&] { return !dlg->busy(); }, 30000));
   EXPECT_EQ(dlg->model().rowCount(), 1);  // Sable
   type(QStringLiteral(".add Brisa 30"));
   dlg->poll();
+  ASSERT_TRUE(waitUntil([&] { return !dlg->busy(); }, 30000));
   ASSERT_EQ(dlg->model().rowCount(), 2);
   EXPECT_EQ(dlg->model().entry(0).Name, QByteArray("Brisa"));
   EXPECT_EQ(dlg->model().entry(0).Rank, 30);

@@ -2,6 +2,7 @@
 #include "client/users_dialog.h"
 #include "client/users_model.h"
 #include "kit/printers.h"
+#include "kit/wait.h"
 
 #include <keeper/sqlite_users_store.h>
 
@@ -20,6 +21,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 namespace keeper {
 inline void PrintTo(const Entry& e, std::ostream* os) {
@@ -56,6 +59,11 @@ struct UsersDialogTest : ::testing::Test {
     QString error;
     EXPECT_TRUE(store.Load(&s, &error)) << error.toStdString();
     return s.Entries;
+  }
+
+  // Until what the dialog asked of its file has come back.
+  static void settle(const UsersDialog& dlg) {
+    ASSERT_TRUE(waitUntil([&] { return !dlg.busy(); }, 30000));
   }
 
   // The table as shown (filtered and sorted): each row's cells joined with "|".
@@ -96,6 +104,7 @@ TEST_F(UsersDialogTest, ListsSortsAndFiltersTheDatabase) {
     put(*store, entry("brisa", 20, false, false, "", "Rowan"));
   }
   UsersDialog dlg(file);
+  settle(dlg);
   ASSERT_TRUE(dlg.isOpen());
   const QString at = dravel::UsersModel::timeText(kNoon);
   EXPECT_EQ(shown(dlg), (QStringList{"brisa|20|||Rowan|" + at, "Rowan|90|Safelist||Sable|" + at,
@@ -116,6 +125,7 @@ TEST_F(UsersDialogTest, AddsEditsAndRemovesEntries) {
   UsersDialog dlg(file);
   dlg.setClock([] { return kNoon; });
   dlg.show();
+  settle(dlg);
   ASSERT_TRUE(dlg.isOpen());
   auto store = other();
 
@@ -130,6 +140,7 @@ TEST_F(UsersDialogTest, AddsEditsAndRemovesEntries) {
   add->findChild<QCheckBox*>(QStringLiteral("chkshit"))->setChecked(true);
   add->findChild<QLineEdit*>(QStringLiteral("txtreason"))->setText(QStringLiteral("flooding"));
   click(*add, "cmdok");
+  settle(dlg);
   const Entry added = entry("troll?", 0, false, true, "flooding", UsersDialog::kAuthor);
   EXPECT_EQ(entries(*store), std::vector<Entry>{added});
   EXPECT_EQ(shown(dlg).size(), 1);
@@ -145,6 +156,7 @@ TEST_F(UsersDialogTest, AddsEditsAndRemovesEntries) {
   edit->findChild<QCheckBox*>(QStringLiteral("chkshit"))->setChecked(false);
   edit->findChild<QCheckBox*>(QStringLiteral("chksafe"))->setChecked(true);
   click(*edit, "cmdok");
+  settle(dlg);
   EXPECT_EQ(entries(*store), std::vector<Entry>{entry("Brisa", 40, true, false, "flooding", UsersDialog::kAuthor)});
 
   // Removed after a yes; a no keeps it.
@@ -155,6 +167,7 @@ TEST_F(UsersDialogTest, AddsEditsAndRemovesEntries) {
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm->button(answer), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle(dlg);
     EXPECT_EQ(entries(*store).size(), answer == QMessageBox::Yes ? 0u : 1u);
     EXPECT_EQ(shown(dlg).size(), answer == QMessageBox::Yes ? 0 : 1);
   }
@@ -162,10 +175,12 @@ TEST_F(UsersDialogTest, AddsEditsAndRemovesEntries) {
 
 TEST_F(UsersDialogTest, ShowsWhatAnotherConnectionChanged) {
   UsersDialog dlg(file);
+  settle(dlg);
   auto store = other();
   put(*store, entry("Sable", 70, false, false, "", "Rowan"));
   EXPECT_TRUE(shown(dlg).isEmpty()) << "not before it looks";
   dlg.poll();
+  settle(dlg);
   ASSERT_EQ(shown(dlg).size(), 1);
   EXPECT_TRUE(shown(dlg).first().startsWith(u"Sable|70"));
 
@@ -174,6 +189,7 @@ TEST_F(UsersDialogTest, ShowsWhatAnotherConnectionChanged) {
   put(*store, entry("Sable", 75, false, false, "", "Rowan"));
   put(*store, entry("Ash", 10, false, false, "", "Rowan"));
   dlg.poll();
+  settle(dlg);
   auto* table = dlg.findChild<QTableView*>(QStringLiteral("tblusers"));
   const QModelIndexList selected = table->selectionModel()->selectedRows();
   ASSERT_EQ(selected.size(), 1);
@@ -190,6 +206,7 @@ TEST_F(UsersDialogTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
   }
   UsersDialog dlg(file);
   dlg.show();
+  settle(dlg);
   EXPECT_FALSE(dlg.isOpen());
   auto* error = dlg.findChild<QLabel*>(QStringLiteral("lblerror"));
   EXPECT_TRUE(error->isVisible());
@@ -198,6 +215,57 @@ TEST_F(UsersDialogTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), bytes);
+}
+
+TEST_F(UsersDialogTest, AnotherWriterHoldingTheFileNeverHoldsUpTheWindow) {
+  UsersDialog dlg(file);
+  dlg.setClock([] { return kNoon; });
+  dlg.show();
+  settle(dlg);
+  ASSERT_TRUE(dlg.isOpen());
+  // Another connection takes the write lock and keeps it.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  click(dlg, "cmdadd");
+  dravel::UserEntryEditor* add = editor(dlg);
+  ASSERT_NE(add, nullptr);
+  add->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("delta"));
+  click(*add, "cmdok");
+  // Back in the window at once, the write waiting on the dialog's own thread.
+  EXPECT_TRUE(dlg.busy());
+  dlg.poll();
+  runEventLoopFor(200);
+  EXPECT_TRUE(dlg.busy());
+  EXPECT_TRUE(shown(dlg).isEmpty());
+
+  EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(holder);
+  settle(dlg);
+  EXPECT_TRUE(dlg.findChild<QLabel*>(QStringLiteral("lblerror"))->text().isEmpty());
+  ASSERT_EQ(shown(dlg).size(), 1);
+  EXPECT_TRUE(shown(dlg).first().startsWith(u"delta|0"));
+  auto store = other();
+  EXPECT_EQ(entries(*store), std::vector<Entry>{entry("delta", 0, false, false, "", UsersDialog::kAuthor)});
+}
+
+TEST_F(UsersDialogTest, AFileDeletedUnderTheDialogIsReportedAndNothingIsShownAsSaved) {
+  UsersDialog dlg(file);
+  dlg.setClock([] { return kNoon; });
+  dlg.show();
+  settle(dlg);
+  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+  click(dlg, "cmdadd");
+  dravel::UserEntryEditor* add = editor(dlg);
+  ASSERT_NE(add, nullptr);
+  add->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("delta"));
+  click(*add, "cmdok");
+  settle(dlg);
+  auto* error = dlg.findChild<QLabel*>(QStringLiteral("lblerror"));
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_EQ(error->text(), QStringLiteral("Users database %1: the file was deleted").arg(file));
+  EXPECT_TRUE(shown(dlg).isEmpty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <keeper/keeper.h>
 #include <keeper/keeper_adapter.h>
 #include <keeper/sqlite_users_store.h>
+#include <keeper/threaded_store_access.h>
 
 #include <quorvane/quorvane.h>
 
@@ -46,14 +47,20 @@ Colour colourOf(keeper::Notice::Kind kind) {
 // ahead of waiting chat). Going away, it takes its connections along.
 class BotKeepers::Link {
 public:
-  Link(std::unique_ptr<keeper::SqliteUsersStore> store, const keeper::KeeperConfig& config)
-      : store_(std::move(store)), keeper_(*store_, config, [] { return QDateTime::currentMSecsSinceEpoch(); }) {}
+  Link(std::shared_ptr<keeper::ThreadedStoreAccess> access, std::unique_ptr<keeper::SqliteUsersStore> store,
+       const keeper::KeeperConfig& config)
+      : access_(std::move(access)),
+        store_(std::move(store)),
+        keeper_(*store_, config, [] { return QDateTime::currentMSecsSinceEpoch(); }) {}
 
   keeper::Keeper& keeper() { return keeper_; }
   keeper::KeeperAdapter* adapter() const { return adapter_.get(); }
   void attach(Quorvane& c) { adapter_ = std::make_unique<keeper::KeeperAdapter>(keeper_, c); }
+  // Where the keeper is to read and write the database: the thread all bots share.
+  keeper::StoreAccess& access() const { return *access_; }
 
 private:
+  std::shared_ptr<keeper::ThreadedStoreAccess> access_;  // outlives the keeper
   std::unique_ptr<keeper::SqliteUsersStore> store_;
   keeper::Keeper keeper_;
   std::unique_ptr<keeper::KeeperAdapter> adapter_;  // goes first: it uses the keeper
@@ -106,7 +113,7 @@ void BotKeepers::start(qint16 bot) {
     report(bot, error);
     return;
   }
-  auto link = std::make_unique<Link>(std::move(store), configOf(w.Settings[bot]));
+  auto link = std::make_unique<Link>(sharedAccess(), std::move(store), configOf(w.Settings[bot]));
   if (!link->keeper().Load(&error)) {
     report(bot, error);
     return;
@@ -125,6 +132,17 @@ void BotKeepers::start(qint16 bot) {
   Link* running = link.release();
   links_.insert(bot, running);
   emit keeperChanged(bot, &running->keeper());
+}
+
+std::shared_ptr<keeper::ThreadedStoreAccess> BotKeepers::sharedAccess() {
+  if (!access_ || accessFile_ != database_) {
+    // Opened on its thread; a file that cannot be opened fails each job with
+    // the same line as the keeper's own opening above reports.
+    access_ =
+        std::make_shared<keeper::ThreadedStoreAccess>(database_, keeper::SqliteUsersStore::OpenMode::CreateIfMissing);
+    accessFile_ = database_;
+  }
+  return access_;
 }
 
 void BotKeepers::stop(qint16 bot) {

@@ -10,12 +10,18 @@
 #include <memory>
 #include <vector>
 
+namespace keeper {
+class ThreadedStoreAccess;
+}
+
 namespace dravel {
 
 class Mainfrm;
 
 // The bots' channel keepers. A bot whose Keeper key is on gets one at Connect,
-// with its own connection to the users database that every bot shares; the
+// on the users database that every bot shares: one connection on a thread of
+// its own (keeper::ThreadedStoreAccess), made at the first keeper's start and
+// handed to every keeper on the same file; the
 // keeper is fed the bot's chat events, its lines go out through the bot's send
 // queue (removals before chat), and each thing it does, or declines, is one
 // line in the bot's view. A database that cannot be opened is one line in the
@@ -67,8 +73,14 @@ private:
   void keepConfig(qint16 bot, const keeper::KeeperConfig& config);
   void report(qint16 bot, const QString& problem);
 
+  // The database's thread, shared by the keepers on database_ (each running
+  // one holds it too, so that a change of file leaves theirs in place).
+  std::shared_ptr<keeper::ThreadedStoreAccess> sharedAccess();
+
   Mainfrm& w;
   QString database_;
+  std::shared_ptr<keeper::ThreadedStoreAccess> access_;
+  QString accessFile_;
   QHash<qint16, Link*> links_;
   bool collecting_ = false;
   std::vector<keeper::Notice> collected_;

@@ -4,7 +4,7 @@
 #include "client/users_model.h"
 #include "settings/text_decoding.h"
 
-#include <keeper/sqlite_users_store.h>
+#include <keeper/threaded_store_access.h>
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -87,21 +87,37 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   layout->addWidget(lblerror);
   layout->addLayout(buttons);
 
-  QString error;
-  store_ = keeper::SqliteUsersStore::Open(fileName, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
-  if (!store_) {
-    showError(error);
-    for (QWidget* w : {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit), static_cast<QWidget*>(cmdremove),
-                       static_cast<QWidget*>(txtfilter)})
-      w->setEnabled(false);
-    return;
-  }
-  reload();
+  for (QWidget* w : {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit), static_cast<QWidget*>(cmdremove),
+                     static_cast<QWidget*>(txtfilter)})
+    w->setEnabled(false);
+  ++waiting_;
+  access_ = std::make_unique<keeper::ThreadedStoreAccess>(fileName, keeper::SqliteUsersStore::OpenMode::CreateIfMissing,
+                                                          [this](const QString& error) { opened(error); });
   connect(poll_, &QTimer::timeout, this, &UsersDialog::poll);
-  poll_->start(kPollInterval);
 }
 
 UsersDialog::~UsersDialog() = default;
+
+// What a job found: read by the window only once the job is done.
+struct UsersDialog::Outcome {
+  QString error;
+  bool loaded = false;
+  keeper::UsersSnapshot snapshot;
+};
+
+void UsersDialog::opened(const QString& error) {
+  --waiting_;
+  if (!error.isEmpty()) {
+    showError(error);
+    return;
+  }
+  open_ = true;
+  for (QWidget* w : {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit), static_cast<QWidget*>(cmdremove),
+                     static_cast<QWidget*>(txtfilter)})
+    w->setEnabled(true);
+  reload();
+  poll_->start(kPollInterval);
+}
 
 void UsersDialog::showError(const QString& text) {
   lblerror->setText(text);
@@ -109,20 +125,53 @@ void UsersDialog::showError(const QString& text) {
 }
 
 void UsersDialog::poll() {
-  if (store_ && store_->ChangedElsewhere()) reload();
+  // One look at a time: a file held by another writer is not asked again and again.
+  if (!open_ || polling_) return;
+  polling_ = true;
+  ++waiting_;
+  auto outcome = std::make_shared<Outcome>();
+  access_->Run(
+      [outcome](keeper::UsersStore& store) {
+        if (store.ChangedElsewhere()) outcome->loaded = store.Load(&outcome->snapshot, &outcome->error);
+      },
+      [this, outcome] {
+        polling_ = false;
+        --waiting_;
+        if (outcome->loaded || !outcome->error.isEmpty()) show(*outcome);
+      });
 }
 
 void UsersDialog::reload() {
-  keeper::UsersSnapshot snapshot;
-  QString error;
-  if (!store_->Load(&snapshot, &error)) {
-    showError(error);
-    return;
-  }
+  change([](keeper::UsersStore&, QString*) { return true; });
+}
+
+void UsersDialog::change(std::function<bool(keeper::UsersStore&, QString* error)> work) {
+  ++waiting_;
+  auto outcome = std::make_shared<Outcome>();
+  access_->Run(
+      [outcome, work = std::move(work)](keeper::UsersStore& store) {
+        QString error;
+        const bool done = work(store, &error);
+        outcome->loaded = store.Load(&outcome->snapshot, &outcome->error);
+        // What failed is what the user asked for: that is the error shown.
+        if (!done) outcome->error = error;
+      },
+      [this, outcome] {
+        --waiting_;
+        show(*outcome);
+      });
+}
+
+void UsersDialog::show(const Outcome& outcome) {
+  showError(outcome.error);
+  if (outcome.loaded) showEntries(outcome.snapshot.Entries);
+}
+
+void UsersDialog::showEntries(std::vector<keeper::Entry> entries) {
   // The selection is kept by name across the change.
   QList<QByteArray> selected;
   for (int row : selectedRows()) selected.append(model_->entry(row).Name);
-  model_->setEntries(std::move(snapshot.Entries));
+  model_->setEntries(std::move(entries));
   QItemSelection keep;
   for (int row = 0; row < model_->rowCount(); ++row) {
     if (!selected.contains(model_->entry(row).Name)) continue;
@@ -152,35 +201,30 @@ void UsersDialog::editEntry() {
 }
 
 void UsersDialog::openEditor(const keeper::Entry& entry, const QByteArray& original) {
-  if (!store_) return;
+  if (!open_) return;
   auto* editor = new UserEntryEditor(entry, this);
   editor->setAttribute(Qt::WA_DeleteOnClose);
   connect(editor, &QDialog::accepted, this, [this, editor, original] { save(editor->edited(), original); });
   editor->open();
 }
 
-bool UsersDialog::save(const keeper::Entry& edited, const QByteArray& original) {
+void UsersDialog::save(const keeper::Entry& edited, const QByteArray& original) {
   keeper::Entry e = edited;
   e.AddedBy = kAuthor;
   e.AddedAt = clock_();
-  QString error;
-  if (!store_->PutEntry(e, &error)) {
-    showError(error);
-    return false;
-  }
-  // A renamed entry replaces the old one (a change of letter case only is the same entry).
-  if (!original.isEmpty() && original.toLower() != e.Name.toLower()) {
+  change([e, original](keeper::UsersStore& store, QString* error) {
+    if (!store.PutEntry(e, error)) return false;
+    // A renamed entry replaces the old one (a change of letter case only is the same entry).
     bool removed = false;
-    if (!store_->RemoveEntry(original, &removed, &error)) showError(error);
-  }
-  showError({});
-  reload();
-  return true;
+    if (!original.isEmpty() && original.toLower() != e.Name.toLower())
+      return store.RemoveEntry(original, &removed, error);
+    return true;
+  });
 }
 
 void UsersDialog::removeEntries() {
   const QList<int> rows = selectedRows();
-  if (rows.isEmpty() || !store_) return;
+  if (rows.isEmpty() || !open_) return;
   QList<QByteArray> names;
   for (int row : rows) names.append(model_->entry(row).Name);
   auto* confirm = new QMessageBox(
@@ -193,16 +237,13 @@ void UsersDialog::removeEntries() {
   confirm->setAttribute(Qt::WA_DeleteOnClose);
   connect(confirm, &QMessageBox::finished, this, [this, names](int result) {
     if (result != QMessageBox::Yes) return;
-    QString error;
-    for (const QByteArray& name : names) {
-      bool removed = false;
-      if (!store_->RemoveEntry(name, &removed, &error)) {
-        showError(error);
-        break;
+    change([names](keeper::UsersStore& store, QString* error) {
+      for (const QByteArray& name : names) {
+        bool removed = false;
+        if (!store.RemoveEntry(name, &removed, error)) return false;
       }
-    }
-    if (error.isEmpty()) showError({});
-    reload();
+      return true;
+    });
   });
   confirm->open();
 }

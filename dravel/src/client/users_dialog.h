@@ -15,8 +15,9 @@ class QTableView;
 class QTimer;
 
 namespace keeper {
-class SqliteUsersStore;
-}
+class ThreadedStoreAccess;
+class UsersStore;
+}  // namespace keeper
 
 namespace dravel {
 
@@ -24,8 +25,10 @@ class UsersModel;
 
 // The Users dialog: the users database as a table, sortable by any column and
 // filtered by what is typed above it, where entries are added, edited and
-// removed. It has its own connection to the file and looks now and then
-// whether a bot or another program changed it, and shows the change.
+// removed. It has its own connection to the file, on a thread of its own
+// (keeper::ThreadedStoreAccess): every read and write runs there, and what it
+// found comes back to the window, which never waits for the file. It looks now
+// and then whether a bot or another program changed it, and shows the change.
 class UsersDialog : public QDialog {
   Q_OBJECT
 public:
@@ -38,8 +41,11 @@ public:
   ~UsersDialog() override;
 
   // Whether the file is open; when not, the dialog says why and stays empty.
-  bool isOpen() const { return bool(store_); }
-  // Reads the file again if someone else changed it.
+  // Known once the opening is done (busy() false).
+  bool isOpen() const { return open_; }
+  // Whether something it asked of the file has not come back yet.
+  bool busy() const { return waiting_ > 0; }
+  // Reads the file again if someone else changed it (once the last look is back).
   void poll();
   // The clock behind "Added at", in milliseconds since the Unix epoch.
   void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
@@ -47,6 +53,12 @@ public:
   UsersModel& model() const { return *model_; }
 
 private:
+  struct Outcome;
+  void opened(const QString& error);
+  // Runs work on the file, then reads it and shows what it holds (or the error).
+  void change(std::function<bool(keeper::UsersStore&, QString* error)> work);
+  void show(const Outcome& outcome);
+  void showEntries(std::vector<keeper::Entry> entries);
   void reload();
   void showError(const QString& text);
   void addEntry();
@@ -54,11 +66,13 @@ private:
   void removeEntries();
   // Opens the entry editor on `entry`; on OK the edited entry replaces `original`.
   void openEditor(const keeper::Entry& entry, const QByteArray& original);
-  bool save(const keeper::Entry& entry, const QByteArray& original);
+  void save(const keeper::Entry& entry, const QByteArray& original);
   QList<int> selectedRows() const;
 
-  std::unique_ptr<keeper::SqliteUsersStore> store_;
   std::function<qint64()> clock_;
+  bool open_ = false;
+  int waiting_ = 0;
+  bool polling_ = false;
   UsersModel* model_;
   QSortFilterProxyModel* proxy_;
   QTableView* tblusers;
@@ -68,6 +82,8 @@ private:
   QPushButton* cmdedit;
   QPushButton* cmdremove;
   QTimer* poll_;
+  // Last: destroyed first, it drops what has not come back yet.
+  std::unique_ptr<keeper::ThreadedStoreAccess> access_;
 };
 
 }  // namespace dravel

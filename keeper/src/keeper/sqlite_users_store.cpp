@@ -236,13 +236,23 @@ std::unique_ptr<SqliteUsersStore> SqliteUsersStore::Open(const QString& fileName
   }
   if (!Execute(db, "PRAGMA synchronous = FULL", &reason)) return fail(reason);
   if (!Upgrade(db, &reason)) return fail(reason);
+  if (!store->db_.check.Record(db, fileName, &reason)) return fail(reason);
   return store;
 }
 
-SqliteUsersStore::SqliteUsersStore(sqlite3* db, QString fileName) : db_(db), fileName_(std::move(fileName)) {}
+SqliteUsersStore::SqliteUsersStore(sqlite3* db, QString fileName) : fileName_(std::move(fileName)) { db_.db = db; }
 SqliteUsersStore::~SqliteUsersStore() { sqlite3_close_v2(db_); }
 
+void SqliteUsersStore::SetBusyTimeout(int ms) { sqlite3_busy_timeout(db_, ms); }
+
 bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
+  QString lost;
+  if (!db_.check.Holds(db_, &lost)) {
+    lossLoaded_ = lost;
+    if (error) *error = Describe(fileName_, lost);
+    return false;
+  }
+  lossLoaded_.clear();
   // Read before the data: a change that lands during the load is seen again.
   int rc = SQLITE_OK;
   qint64 dataVersion = 0;
@@ -307,16 +317,21 @@ bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
 namespace {
 
 // Runs one changing statement in its own write transaction; true once committed.
+// Confirmed only when the file the path names, still whole, holds the change:
+// looked at under the write lock before writing (nothing goes into a file that
+// is no longer ours) and again after the commit.
 template <typename BindAll>
-bool Write(sqlite3* db, const QString& fileName, const char* sql, BindAll&& bind, int* changes, QString* error) {
+bool Write(const CheckedConnection& db, const QString& fileName, const char* sql, BindAll&& bind, int* changes,
+           QString* error) {
   QString reason;
   if (!Execute(db, "BEGIN IMMEDIATE", &reason)) {
     if (error) *error = Describe(fileName, reason);
     return false;
   }
-  bool ok = false;
-  {
+  bool ok = db.check.Holds(db, &reason);
+  if (ok) {
     Statement statement(db, sql);
+    ok = false;
     if (statement.Prepared()) {
       bind(statement);
       ok = statement.Step() == SQLITE_DONE;
@@ -325,6 +340,7 @@ bool Write(sqlite3* db, const QString& fileName, const char* sql, BindAll&& bind
   }
   if (ok && changes) *changes = sqlite3_changes(db);
   if (ok) ok = Execute(db, "COMMIT", &reason);
+  if (ok) ok = db.check.Holds(db, &reason);
   if (!ok) {
     QString ignored;
     if (!sqlite3_get_autocommit(db)) Execute(db, "ROLLBACK", &ignored);
@@ -477,6 +493,8 @@ bool SqliteUsersStore::RemoveValue(const QString& script, const QString& key, QS
 }
 
 bool SqliteUsersStore::ChangedElsewhere() {
+  QString lost;
+  if (!db_.check.Holds(db_, &lost)) return lost != lossLoaded_;
   int rc = SQLITE_OK;
   qint64 dataVersion = 0;
   if (!QueryInteger(db_, "PRAGMA data_version", &dataVersion, &rc)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keeper/script_values.h"
+#include "keeper/users_file_check.h"
 #include "keeper/users_store.h"
 
 #include <QString>
@@ -22,6 +23,13 @@ namespace keeper {
 // refused with one line naming the file and the reason, and is left exactly as
 // it was: nothing is written to a file before it has been read as ours.
 // It keeps the values of user scripts too (ScriptValues).
+//
+// A change is confirmed only once it is committed into the file that the path
+// names, and that file is still a whole users database of ours: a file
+// deleted, renamed over, overwritten in place, or whose -wal or -shm was
+// deleted while the store was open fails every change, Load and a check of
+// ChangedElsewhere with one line naming the file and what happened
+// (UsersFileCheck: a few stat calls and a header read per change).
 class SqliteUsersStore final : public UsersStore, public ScriptValues {
 public:
   enum class OpenMode {
@@ -42,6 +50,9 @@ public:
   SqliteUsersStore& operator=(const SqliteUsersStore&) = delete;
 
   const QString& FileName() const { return fileName_; }
+  // How long a call waits for another writer before it fails (kBusyTimeoutMs
+  // from Open): longer off the event thread, where waiting freezes nothing.
+  void SetBusyTimeout(int ms);
 
   bool Load(UsersSnapshot* snapshot, QString* error) override;
   bool PutEntry(const Entry& entry, QString* error) override;
@@ -52,7 +63,9 @@ public:
   bool ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) override;
   bool ReleaseMail(qint64 id, QString* error) override;
   bool TakeMail(qint64 id, bool* taken, QString* error) override;
+  // Also true, once, when the file was lost or replaced: the Load that follows fails and says so.
   bool ChangedElsewhere() override;
+  ScriptValues* Values() override { return this; }
 
   bool GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) override;
   bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) override;
@@ -61,9 +74,12 @@ public:
 private:
   SqliteUsersStore(sqlite3* db, QString fileName);
 
-  sqlite3* db_;
+  CheckedConnection db_;
   QString fileName_;
   qint64 seenDataVersion_ = -1;
+  // Why the file was last found lost by Load, so that ChangedElsewhere does not
+  // ask for the same failing Load again and again.
+  QString lossLoaded_;
 };
 
 }  // namespace keeper

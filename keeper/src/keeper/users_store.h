@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keeper/entry.h"
+#include "keeper/script_values.h"
 
 #include <QString>
 
@@ -41,6 +42,10 @@ public:
   // Cheap: whether anyone else (another connection, another process) changed the
   // store since this one last loaded or wrote it. A host polls it now and then.
   virtual bool ChangedElsewhere() = 0;
+
+  // The values of user scripts kept beside the users, or null where this store
+  // keeps none: a job run through a StoreAccess reaches them here.
+  virtual ScriptValues* Values() { return nullptr; }
 };
 
 }  // namespace keeper

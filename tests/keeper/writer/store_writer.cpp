@@ -2,10 +2,16 @@
 //   store_writer add FILE PREFIX COUNT   adds PREFIX0..PREFIX(COUNT-1), printing
 //                                        "confirmed NAME" as each one commits
 //   store_writer open FILE               prints the error of opening FILE, or "opened"
+//   store_writer hold FILE MS            takes the write lock, prints "holding",
+//                                        keeps it MS milliseconds, lets it go
 // Run as root, "open" first becomes the unprivileged user nobody, so a file's
 // permissions can be tested.
 
 #include "keeper/sqlite_users_store.h"
+
+#include <QThread>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +50,21 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: store_writer add FILE PREFIX COUNT | open FILE\n");
+  if (argc == 4 && std::strcmp(argv[1], "hold") == 0) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+      sqlite3_close(db);
+      return 1;
+    }
+    std::printf("holding\n");
+    std::fflush(stdout);
+    QThread::msleep(std::strtoul(argv[3], nullptr, 10));
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: store_writer add FILE PREFIX COUNT | open FILE | hold FILE MS\n");
   return 2;
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "keeper/sqlite_users_store.h"
+#include "keeper/store_access.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace keeper {
+
+// The users database on a worker thread of its own: the store is opened there,
+// every job runs there, one at a time and in order, and each then() comes back
+// through the event loop of the thread that made this object (the caller's
+// thread), so that neither waits for the file nor for another writer.
+// Destroying it waits for the job under way, drops those still waiting and
+// every then() not yet delivered, and closes the store on its thread.
+// Several keepers (bots) and the Users dialog's reads may share one.
+class ThreadedStoreAccess final : public StoreAccess {
+public:
+  // A writer that holds the file longer is waited for up to this long (on the
+  // worker, where waiting freezes nothing) before the change fails: SQLite's own
+  // writes take milliseconds, so this rides out a slow disk or another
+  // program's long transaction and still reports a lock that is never let go.
+  static constexpr int kBusyTimeoutMs = 10000;
+
+  // Starts the thread and opens the file there, as SqliteUsersStore::Open
+  // would; then opened(error) on the caller's thread: empty when the store is
+  // open, else the very line Open gives. Jobs may be given at once: they run
+  // after the open. Where it failed, each job gets a store whose every call
+  // fails with that line (and which keeps no script values).
+  ThreadedStoreAccess(const QString& fileName, SqliteUsersStore::OpenMode mode,
+                      std::function<void(const QString& error)> opened = {});
+  ~ThreadedStoreAccess() override;
+  ThreadedStoreAccess(const ThreadedStoreAccess&) = delete;
+  ThreadedStoreAccess& operator=(const ThreadedStoreAccess&) = delete;
+
+  // From the thread that made this object.
+  void Run(std::function<void(UsersStore&)> job, std::function<void()> then) override;
+
+private:
+  struct Worker;
+  std::unique_ptr<QObject> context_;  // then() is delivered to it; gone, none is
+  std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace keeper
