@@ -27,7 +27,8 @@ class GlobCases : public ::testing::TestWithParam<GlobCase> {};
 TEST_P(GlobCases, MatchAsTheReferenceDoes) {
   const GlobCase& c = GetParam();
   ASSERT_EQ(ReferenceGlobMatch(c.pattern, c.name), c.matches) << "the row itself is wrong";
-  EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << ::testing::PrintToString(c.pattern) << " / " << ::testing::PrintToString(c.name);
+  EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches)
+      << ::testing::PrintToString(c.pattern) << " / " << ::testing::PrintToString(c.name);
 }
 
 QByteArray Times(int count, const char* piece) { return QByteArray(piece).repeated(count); }
@@ -40,11 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keeper, GlobCases,
     ::testing::Values(
         GlobCase{"empty_pattern_empty_name", "", "", true}, GlobCase{"empty_pattern_a_name", "", "a", false},
-        GlobCase{"star_runs_match_nothing", "a***b", "ab", true}, GlobCase{"star_question_needs_a_byte", "*?*", "", false},
-        GlobCase{"questions_around_a_star", "?*?", "a", false}, GlobCase{"questions_around_a_star_two", "?*?", "ab", true},
+        GlobCase{"star_runs_match_nothing", "a***b", "ab", true},
+        GlobCase{"star_question_needs_a_byte", "*?*", "", false},
+        GlobCase{"questions_around_a_star", "?*?", "a", false},
+        GlobCase{"questions_around_a_star_two", "?*?", "ab", true},
         GlobCase{"head_and_tail_may_not_overlap", "aa*aa", "aaa", false},
-        GlobCase{"head_and_tail_meet", "aa*aa", "aaaa", true},
-        GlobCase{"pieces_in_order", "*ab*ab*", "abab", true}, GlobCase{"pieces_may_not_share", "*ab*ab*", "aba", false},
+        GlobCase{"head_and_tail_meet", "aa*aa", "aaaa", true}, GlobCase{"pieces_in_order", "*ab*ab*", "abab", true},
+        GlobCase{"pieces_may_not_share", "*ab*ab*", "aba", false},
         GlobCase{"piece_after_a_false_start", "*aab*", "aaab", true},
         GlobCase{"piece_with_question_after_a_false_start", "*a?c*", "abbabc", true},
         GlobCase{"middle_piece_leaves_room_for_tail", "*ab*b", "abb", true},
@@ -99,10 +102,12 @@ TEST(GlobPattern, AgreesWithTheReferenceOnRandomPatternsAndNames) {
     if (random() % 8 == 0) name = name.left(qsizetype(random() % (name.size() + 1)));
 
     const bool expected = ReferenceGlobMatch(pattern, name);
-    ASSERT_EQ(MatchesPattern(pattern, name), expected) << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name);
+    ASSERT_EQ(MatchesPattern(pattern, name), expected)
+        << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name);
     // The same answer from a table that held other names before.
     reused.Assign(name);
-    ASSERT_EQ(GlobPattern(pattern).Matches(reused), expected) << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name) << " (reused table)";
+    ASSERT_EQ(GlobPattern(pattern).Matches(reused), expected)
+        << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name) << " (reused table)";
   }
 }
 

@@ -167,9 +167,9 @@ TEST(HostileUsers, APatternNeverOutranksTheUsersItCovers) {
   for (const Joining& j : {Joining{"ClanBoss", false}, Joining{"ClanBosX", false}}) joins(j);
   c.At(3000, [](Keeper& k) { return k.UserTalk("Carol", ".shitadd * all"); });
   // Users with an own entry take their flags from it; the rest are judged by the patterns.
-  const Joining everyone[] = {{"Boss", false},     {"ClanMate", false}, {"Bob", false},   {"Dan", false},
-                              {"Member1", true},   {"Stranger", true},  {"ClanBoss", false},
-                              {"d2char*Bob", false}, {"d2char*Nobody", true}};
+  const Joining everyone[] = {{"Boss", false},     {"ClanMate", false},   {"Bob", false},
+                              {"Dan", false},      {"Member1", true},     {"Stranger", true},
+                              {"ClanBoss", false}, {"d2char*Bob", false}, {"d2char*Nobody", true}};
   for (const Joining& j : everyone) joins(j);
   // The author loses the rank; the entries keep the one they were made with.
   c.At(3000, [](Keeper& k) { return k.OwnerLine(".rem Carol"); });
@@ -203,9 +203,8 @@ TEST(HostileUsers, AFloodOfCommandsIsCutShort) {
   constexpr int kFlood = 10'000;
   constexpr qint64 kApart = 10;  // a hundred commands a second
   for (int i = 0; i < kFlood; ++i) {
-    const Output out = c.At(kApart, [&](Keeper& k) {
-      return k.WhisperFromUser("Gina", ".mail name" + QByteArray::number(i) + " hello");
-    });
+    const Output out = c.At(
+        kApart, [&](Keeper& k) { return k.WhisperFromUser("Gina", ".mail name" + QByteArray::number(i) + " hello"); });
     for (const Action& a : out.Actions) {
       ++lines;
       if (a.Line.endsWith(Keeper::kSlowDown)) ++slowDowns;

@@ -36,9 +36,9 @@ private:
   qsizetype Find(qsizetype piece, qsizetype length, const NamePositions& name, qsizetype from, qsizetype last) const;
 
   QByteArray text_;
-  qsizetype head_ = 0;        // bytes before the first star; the whole text without one
-  qsizetype tail_ = 0;        // bytes after the last star
-  qsizetype minLength_ = 0;   // bytes other than stars: the shortest name it can match
+  qsizetype head_ = 0;       // bytes before the first star; the whole text without one
+  qsizetype tail_ = 0;       // bytes after the last star
+  qsizetype minLength_ = 0;  // bytes other than stars: the shortest name it can match
   bool star_ = false;
 };
 
