@@ -26,6 +26,8 @@ public:
     return Fail(error, removed);
   }
   bool AddMail(Mail*, QString* error) override { return Fail(error); }
+  bool ClaimMail(qint64, qint64, qint64, bool* claimed, QString* error) override { return Fail(error, claimed); }
+  bool ReleaseMail(qint64, QString* error) override { return Fail(error); }
   bool TakeMail(qint64, bool* taken, QString* error) override { return Fail(error, taken); }
   bool ChangedElsewhere() override { return false; }
 
