@@ -34,7 +34,7 @@ QByteArray Distinct(int i, char literal, char wildcard = '?') {
 struct Family {
   const char* name;
   std::function<QByteArray(int)> pattern;
-  QByteArray joiner;      // the name that joins
+  QByteArray joiner;       // the name that joins
   QByteArray findPattern;  // a pattern given to find
 };
 
@@ -50,8 +50,7 @@ std::vector<Family> Families() {
        [](int i) { return "*" + QByteArray(23, 'a') + "b" + QByteArray(23, 'a') + Distinct(i, 'a') + "*"; }, as,
        "*" + QByteArray(20, 'a') + "b" + QByteArray(20, 'a') + "*"},
       // `*a?a?a...*`: half the bytes are wildcards, the rest the name's.
-      {"AlternatingQuestions",
-       [](int i) { return "*" + QByteArray("a?").repeated(23) + Distinct(i, 'a', 'b') + "b*"; },
+      {"AlternatingQuestions", [](int i) { return "*" + QByteArray("a?").repeated(23) + Distinct(i, 'a', 'b') + "b*"; },
        QByteArray("ab").repeated(kNameLength / 2), QByteArray("*a?").repeated(20) + "*c*"},
       // Wildcards with one literal at the end.
       {"QuestionHeavy", [](int i) { return "*" + QByteArray(46, '?') + Distinct(i, '?', 'a') + "b*"; }, as,
@@ -75,7 +74,8 @@ std::vector<Family> Families() {
          }
          return p + "*";
        },
-       {}, "*a?b*b?a*"},
+       {},
+       "*a?b*b?a*"},
   };
 }
 
@@ -165,7 +165,11 @@ void BaselinePlainJoin(benchmark::State& state) {
 }
 BENCHMARK(BaselinePlainJoin);
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+// Small blocks and the large ones the allocator maps on their own.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 void IndexBytesPerPattern(benchmark::State& state) {
   const Family f = Families()[0];

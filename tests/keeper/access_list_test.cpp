@@ -149,7 +149,7 @@ TEST(AccessList, FindGivesWhatTryingEveryEntryGives) {
     const QByteArray what = word(i % 5 == 0 ? 64 : 6);
     std::vector<const Entry*> expected;
     for (const Entry& e : list.Entries()) {
-      const bool found = IsPattern(what)       ? ReferenceGlobMatch(what, e.Name)
+      const bool found = IsPattern(what)     ? ReferenceGlobMatch(what, e.Name)
                          : IsPattern(e.Name) ? ReferenceGlobMatch(e.Name, what)
                                              : SameName(e.Name, what);
       if (found) expected.push_back(&e);

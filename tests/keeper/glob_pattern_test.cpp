@@ -1,6 +1,8 @@
-// The pattern matcher against the textbook definition of name patterns.
+// The pattern matchers (one pattern against many names, and many patterns
+// against one name) against the textbook definition of name patterns.
 
 #include "keeper/glob_pattern.h"
+#include "keeper/glob_scanner.h"
 #include "keeper/name_positions.h"
 #include "keeper/name_rules.h"
 
@@ -27,7 +29,8 @@ class GlobCases : public ::testing::TestWithParam<GlobCase> {};
 TEST_P(GlobCases, MatchAsTheReferenceDoes) {
   const GlobCase& c = GetParam();
   ASSERT_EQ(ReferenceGlobMatch(c.pattern, c.name), c.matches) << "the row itself is wrong";
-  EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << ::testing::PrintToString(c.pattern) << " / " << ::testing::PrintToString(c.name);
+  EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches);
+  EXPECT_EQ(GlobScanner(c.pattern).Matches(c.name), c.matches) << "scanned";
 }
 
 QByteArray Times(int count, const char* piece) { return QByteArray(piece).repeated(count); }
@@ -40,11 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keeper, GlobCases,
     ::testing::Values(
         GlobCase{"empty_pattern_empty_name", "", "", true}, GlobCase{"empty_pattern_a_name", "", "a", false},
-        GlobCase{"star_runs_match_nothing", "a***b", "ab", true}, GlobCase{"star_question_needs_a_byte", "*?*", "", false},
-        GlobCase{"questions_around_a_star", "?*?", "a", false}, GlobCase{"questions_around_a_star_two", "?*?", "ab", true},
+        GlobCase{"star_runs_match_nothing", "a***b", "ab", true},
+        GlobCase{"star_question_needs_a_byte", "*?*", "", false},
+        GlobCase{"questions_around_a_star", "?*?", "a", false},
+        GlobCase{"questions_around_a_star_two", "?*?", "ab", true},
         GlobCase{"head_and_tail_may_not_overlap", "aa*aa", "aaa", false},
-        GlobCase{"head_and_tail_meet", "aa*aa", "aaaa", true},
-        GlobCase{"pieces_in_order", "*ab*ab*", "abab", true}, GlobCase{"pieces_may_not_share", "*ab*ab*", "aba", false},
+        GlobCase{"head_and_tail_meet", "aa*aa", "aaaa", true}, GlobCase{"pieces_in_order", "*ab*ab*", "abab", true},
+        GlobCase{"pieces_may_not_share", "*ab*ab*", "aba", false},
         GlobCase{"piece_after_a_false_start", "*aab*", "aaab", true},
         GlobCase{"piece_with_question_after_a_false_start", "*a?c*", "abbabc", true},
         GlobCase{"middle_piece_leaves_room_for_tail", "*ab*b", "abb", true},
@@ -69,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         GlobCase{"piece_longer_than_a_word", "*" + Times(100, "a") + "*", Times(99, "a") + "b" + Times(200, "a"), true},
         GlobCase{"piece_longer_than_a_word_missing", "*" + Times(100, "a") + "*", Times(99, "a") + "b" + Times(99, "a"),
                  false},
+        GlobCase{"long_piece_in_a_name_of_four_words", "*" + Times(70, "a") + "?*",
+                 Times(69, "a") + "b" + Times(130, "a"), true},
+        GlobCase{"pieces_in_a_name_longer_than_the_server_gives", "*ab*" + Times(20, "?") + "b*a",
+                 Times(300, "a") + "ab" + Times(250, "x") + "b" + Times(100, "y") + "a", true},
+        GlobCase{"pieces_in_a_name_longer_than_the_server_gives_missing", "*ab*" + Times(20, "?") + "b*a",
+                 Times(300, "a") + "ab" + Times(15, "x") + "b" + Times(100, "y") + "a", false},
         GlobCase{"only_questions", Times(64, "?"), Times(64, "\x01"), true},
         GlobCase{"only_questions_one_short", Times(64, "?"), Times(63, "\x01"), false}),
     [](const ::testing::TestParamInfo<GlobCase>& info) { return std::string(info.param.label); });
@@ -99,10 +110,14 @@ TEST(GlobPattern, AgreesWithTheReferenceOnRandomPatternsAndNames) {
     if (random() % 8 == 0) name = name.left(qsizetype(random() % (name.size() + 1)));
 
     const bool expected = ReferenceGlobMatch(pattern, name);
-    ASSERT_EQ(MatchesPattern(pattern, name), expected) << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name);
+    ASSERT_EQ(MatchesPattern(pattern, name), expected)
+        << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name);
     // The same answer from a table that held other names before.
     reused.Assign(name);
-    ASSERT_EQ(GlobPattern(pattern).Matches(reused), expected) << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name) << " (reused table)";
+    ASSERT_EQ(GlobPattern(pattern).Matches(reused), expected)
+        << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name) << " (reused table)";
+    ASSERT_EQ(GlobScanner(pattern).Matches(name), expected)
+        << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name) << " (scanned)";
   }
 }
 
