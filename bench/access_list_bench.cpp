@@ -165,7 +165,11 @@ void BaselinePlainJoin(benchmark::State& state) {
 }
 BENCHMARK(BaselinePlainJoin);
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+// Small blocks and the large ones the allocator maps on their own.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 void IndexBytesPerPattern(benchmark::State& state) {
   const Family f = Families()[0];

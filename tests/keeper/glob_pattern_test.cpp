@@ -1,6 +1,8 @@
-// The pattern matcher against the textbook definition of name patterns.
+// The pattern matchers (one pattern against many names, and many patterns
+// against one name) against the textbook definition of name patterns.
 
 #include "keeper/glob_pattern.h"
+#include "keeper/glob_scanner.h"
 #include "keeper/name_positions.h"
 #include "keeper/name_rules.h"
 
@@ -27,8 +29,8 @@ class GlobCases : public ::testing::TestWithParam<GlobCase> {};
 TEST_P(GlobCases, MatchAsTheReferenceDoes) {
   const GlobCase& c = GetParam();
   ASSERT_EQ(ReferenceGlobMatch(c.pattern, c.name), c.matches) << "the row itself is wrong";
-  EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches)
-      << ::testing::PrintToString(c.pattern) << " / " << ::testing::PrintToString(c.name);
+  EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches);
+  EXPECT_EQ(GlobScanner(c.pattern).Matches(c.name), c.matches) << "scanned";
 }
 
 QByteArray Times(int count, const char* piece) { return QByteArray(piece).repeated(count); }
@@ -72,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         GlobCase{"piece_longer_than_a_word", "*" + Times(100, "a") + "*", Times(99, "a") + "b" + Times(200, "a"), true},
         GlobCase{"piece_longer_than_a_word_missing", "*" + Times(100, "a") + "*", Times(99, "a") + "b" + Times(99, "a"),
                  false},
+        GlobCase{"long_piece_in_a_name_of_four_words", "*" + Times(70, "a") + "?*",
+                 Times(69, "a") + "b" + Times(130, "a"), true},
+        GlobCase{"pieces_in_a_name_longer_than_the_server_gives", "*ab*" + Times(20, "?") + "b*a",
+                 Times(300, "a") + "ab" + Times(250, "x") + "b" + Times(100, "y") + "a", true},
+        GlobCase{"pieces_in_a_name_longer_than_the_server_gives_missing", "*ab*" + Times(20, "?") + "b*a",
+                 Times(300, "a") + "ab" + Times(15, "x") + "b" + Times(100, "y") + "a", false},
         GlobCase{"only_questions", Times(64, "?"), Times(64, "\x01"), true},
         GlobCase{"only_questions_one_short", Times(64, "?"), Times(63, "\x01"), false}),
     [](const ::testing::TestParamInfo<GlobCase>& info) { return std::string(info.param.label); });
@@ -108,6 +116,8 @@ TEST(GlobPattern, AgreesWithTheReferenceOnRandomPatternsAndNames) {
     reused.Assign(name);
     ASSERT_EQ(GlobPattern(pattern).Matches(reused), expected)
         << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name) << " (reused table)";
+    ASSERT_EQ(GlobScanner(pattern).Matches(name), expected)
+        << ::testing::PrintToString(pattern) << " / " << ::testing::PrintToString(name) << " (scanned)";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "keeper/access_list.h"
 
 #include "keeper/glob_pattern.h"
+#include "keeper/glob_scanner.h"
 #include "keeper/name_positions.h"
 #include "keeper/name_rules.h"
 
@@ -192,12 +193,10 @@ Standing AccessList::StandingOf(const QByteArray& account) const {
 std::vector<const Entry*> AccessList::Matching(const QByteArray& nameOrPattern) const {
   std::vector<qsizetype> found;
   if (IsPattern(nameOrPattern)) {
-    // One pattern read once, against each entry's text in turn.
-    const GlobPattern pattern(nameOrPattern);
-    NamePositions text;
+    // One pattern made ready once, then each entry's text read once.
+    const GlobScanner pattern(nameOrPattern);
     for (qsizetype i = 0; i < qsizetype(entries_.size()); ++i) {
-      text.Assign(entries_[i].Name);
-      if (pattern.Matches(text)) found.push_back(i);
+      if (pattern.Matches(entries_[i].Name)) found.push_back(i);
     }
   } else {
     const QByteArray folded = FoldName(nameOrPattern);

@@ -1,20 +1,45 @@
 #include "keeper/glob_pattern.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 
 namespace keeper {
 
-GlobPattern::GlobPattern(const QByteArray& pattern) {
-  text_.reserve(pattern.size());
-  for (char c : pattern) {
-    if (c == '*' && text_.endsWith('*')) continue;
-    text_ += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+namespace {
+
+// kFromTo[k]: the positions k and after of a name of up to 256 bytes, as four words.
+constexpr auto kFromTo = [] {
+  std::array<std::array<quint64, 4>, 257> table{};
+  for (int k = 0; k < 257; ++k) {
+    for (int w = 0; w < 4; ++w) {
+      const int low = k - 64 * w;
+      table[std::size_t(k)][std::size_t(w)] = low <= 0 ? ~quint64(0) : low >= 64 ? 0 : ~quint64(0) << low;
+    }
   }
-  const qsizetype first = text_.indexOf('*');
-  star_ = first >= 0;
-  head_ = star_ ? first : text_.size();
-  tail_ = star_ ? text_.size() - 1 - text_.lastIndexOf('*') : 0;
-  minLength_ = text_.size() - text_.count('*');
+  return table;
+}();
+
+}  // namespace
+
+GlobPattern::GlobPattern(const QByteArray& pattern) {
+  for (char c : pattern) {
+    if (c == '*' && !text_.isEmpty() && text_.back() == '*') continue;
+    text_.append((c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c);
+  }
+  const char* begin = text_.constData();
+  const char* end = begin + text_.size();
+  const char* first = std::find(begin, end, '*');
+  star_ = first != end;
+  head_ = qint32(first - begin);
+  qsizetype last = text_.size() - 1;
+  while (last >= 0 && text_[last] != '*') --last;
+  tail_ = star_ ? qint32(text_.size() - 1 - last) : 0;
+  minLength_ = qint32(text_.size() - std::count(begin, end, '*'));
+  if (text_.size() <= 64) {
+    for (qsizetype i = 0; i < text_.size(); ++i) stars_ |= quint64(text_[i] == '*') << i;
+  }
 }
 
 bool GlobPattern::PieceAt(qsizetype piece, qsizetype length, const char* name) const {
@@ -27,36 +52,90 @@ bool GlobPattern::PieceAt(qsizetype piece, qsizetype length, const char* name) c
 
 qsizetype GlobPattern::Find(qsizetype piece, qsizetype length, const NamePositions& name, qsizetype from,
                             qsizetype last) const {
-  if (last < from) return -1;
+  constexpr qsizetype kSpan = NamePositions::kWordsAtOnce;
+  static_assert(kSpan == 4);
   const char* p = text_.constData() + piece;
-  for (qsizetype w = from >> 6; w <= last >> 6; ++w) {
-    quint64 starts = ~quint64(0);
-    if (w == from >> 6) starts &= ~quint64(0) << (from & 63);
-    if (w == last >> 6) starts &= ~quint64(0) >> (63 - (last & 63));
+  // Every byte of the piece keeps the starts at which it stands.
+  if (name.Words() == 1) {
+    quint64 starts = (~quint64(0) << from) & (~quint64(0) >> (63 - last));
     for (qsizetype i = 0; i < length && starts; ++i) {
-      if (p[i] != '?') starts &= NamePositions::ShiftedWord(name.Row(quint8(p[i])), w, i);
+      if (p[i] != '?') starts &= name.Positions(quint8(p[i])) >> i;
     }
-    if (starts) return w * 64 + std::countr_zero(starts);
+    return starts ? std::countr_zero(starts) : -1;
+  }
+  // The starts in [from, last] of word w of kSpan words from word first.
+  const auto range = [&](qsizetype first, qsizetype w) {
+    const qsizetype low = std::max<qsizetype>(from - 64 * (first + w), 0);
+    const qsizetype high = std::min<qsizetype>(last - 64 * (first + w), 63);
+    return low > high ? quint64(0) : (~quint64(0) << low) & (~quint64(0) >> (63 - high));
+  };
+  // kSpan words at a time, held apart so they stay in registers.
+  for (qsizetype first = from >> 6; first <= last >> 6; first += kSpan) {
+    quint64 s0 = range(first, 0), s1 = range(first, 1), s2 = range(first, 2), s3 = range(first, 3);
+    for (qsizetype i = 0; i < length; ++i) {
+      if (p[i] == '?') continue;
+      const quint64* row = name.Shifted(quint8(p[i]), int(i & 63), first + (i >> 6));
+      s0 &= row[0];
+      s1 &= row[1];
+      s2 &= row[2];
+      s3 &= row[3];
+      if (!(s0 | s1 | s2 | s3)) break;
+    }
+    if (s0) return first * 64 + std::countr_zero(s0);
+    if (s1) return first * 64 + 64 + std::countr_zero(s1);
+    if (s2) return first * 64 + 128 + std::countr_zero(s2);
+    if (s3) return first * 64 + 192 + std::countr_zero(s3);
   }
   return -1;
 }
 
 bool GlobPattern::Matches(const NamePositions& name) const {
+  constexpr qsizetype kSpan = NamePositions::kWordsAtOnce;
   const qsizetype n = name.Size();
   if (!star_) return n == text_.size() && PieceAt(0, n, name.Folded());
   if (n < minLength_) return false;
   if (!PieceAt(0, head_, name.Folded())) return false;
   if (!PieceAt(text_.size() - tail_, tail_, name.Folded() + n - tail_)) return false;
   // The pieces between the first star and the last, each at its first place.
-  const qsizetype end = n - tail_;
   const qsizetype stop = text_.size() - tail_ - 1;
-  qsizetype at = head_;
   qsizetype piece = head_ + 1;
+  if (piece >= stop) return true;
+  name.Prepare();
+  const char* text = text_.constData();
+  const bool kept = name.Words() > 1 && name.Words() <= kSpan;
+  const qsizetype end = n - tail_;
+  qsizetype at = head_;
   while (piece < stop) {
-    qsizetype length = 0;
-    while (text_[piece + length] != '*') ++length;
-    const qsizetype found = Find(piece, length, name, at, end - length);
-    if (found < 0) return false;
+    const qsizetype length =
+        stars_
+            ? std::countr_zero(stars_ >> piece)
+            : static_cast<const char*>(std::memchr(text + piece, '*', std::size_t(stop + 1 - piece))) - (text + piece);
+    const qsizetype last = end - length;
+    if (last < at) return false;
+    qsizetype found = -1;
+    if (kept && length <= 64) {
+      // The whole name at once: every byte of the piece keeps the starts at
+      // which it stands; a piece found nowhere ends the match.
+      quint64 s0 = kFromTo[at][0] & ~kFromTo[last + 1][0], s1 = kFromTo[at][1] & ~kFromTo[last + 1][1],
+              s2 = kFromTo[at][2] & ~kFromTo[last + 1][2], s3 = kFromTo[at][3] & ~kFromTo[last + 1][3];
+      for (qsizetype i = 0; i < length; ++i) {
+        const char c = text[piece + i];
+        if (c == '?') continue;
+        const quint64* row = name.KeptRows(quint8(c)) + i * kSpan;
+        s0 &= row[0];
+        s1 &= row[1];
+        s2 &= row[2];
+        s3 &= row[3];
+        if (!(s0 | s1 | s2 | s3)) return false;
+      }
+      found = s0   ? std::countr_zero(s0)
+              : s1 ? 64 + std::countr_zero(s1)
+              : s2 ? 128 + std::countr_zero(s2)
+                   : 192 + std::countr_zero(s3);
+    } else {
+      found = Find(piece, length, name, at, last);
+      if (found < 0) return false;
+    }
     at = found + length;
     piece += length + 1;
   }

@@ -3,6 +3,7 @@
 #include "keeper/name_positions.h"
 
 #include <QByteArray>
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 namespace keeper {
@@ -20,25 +21,26 @@ namespace keeper {
 // the last one ended, 64 name positions at a time (NamePositions). The cost of
 // one pattern is at most its length times ceil(name length / 64) word
 // operations, whatever the pattern and the name hold: for a pattern of 64
-// bytes and a name of 256, some 256 shifts and ANDs.
+// bytes and a name of 256, some 256 ANDs.
+//
+// A pattern of up to 64 bytes is kept inside the object, so the patterns of a
+// list lie side by side in memory and are read in one sweep.
 class GlobPattern {
 public:
   explicit GlobPattern(const QByteArray& pattern);
 
   bool Matches(const NamePositions& name) const;
 
-  // The folded text, with each run of stars made one.
-  const QByteArray& Text() const { return text_; }
-
 private:
   bool PieceAt(qsizetype piece, qsizetype length, const char* name) const;
   // The first start in [from, last] at which the piece stands in the name, or -1.
   qsizetype Find(qsizetype piece, qsizetype length, const NamePositions& name, qsizetype from, qsizetype last) const;
 
-  QByteArray text_;
-  qsizetype head_ = 0;       // bytes before the first star; the whole text without one
-  qsizetype tail_ = 0;       // bytes after the last star
-  qsizetype minLength_ = 0;  // bytes other than stars: the shortest name it can match
+  QVarLengthArray<char, 64> text_;  // folded, each run of stars made one
+  qint32 head_ = 0;                 // bytes before the first star; the whole text without one
+  qint32 tail_ = 0;                 // bytes after the last star
+  qint32 minLength_ = 0;            // bytes other than stars: the shortest name it can match
+  quint64 stars_ = 0;               // bit i: a star at i, for texts of up to 64 bytes
   bool star_ = false;
 };
 

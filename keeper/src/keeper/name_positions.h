@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <array>
 #include <vector>
 
 namespace keeper {
@@ -10,43 +11,69 @@ namespace keeper {
 // A name folded to lower case, and for every byte value the set of positions in
 // the name that hold it: one bit a position, ceil(length / 64) words a byte
 // value. With it a pattern finds every place a piece of itself occurs, 64
-// positions at a time, by one shift and one AND per byte of the piece, however
-// the name is made (see GlobPattern).
+// positions at a time, by one AND per byte of the piece and word of the name,
+// however the name is made (see GlobPattern).
 //
-// The position table is made on first use, since most patterns are settled by
-// their first and last bytes alone. One object may be given name after name: it
-// clears only the positions the last name set.
+// A piece's byte at offset i needs the positions moved down by i. For a name
+// of one word that is one shift. For names of two to four words (up to 256
+// bytes, the longest the server gives) the 64 shifts of each byte the name
+// holds are made once, when the first pattern asks (at most 512 KiB), and
+// every pattern after it reads them. Longer names shift as they go.
+//
+// Nothing is made before a pattern asks, since most patterns are settled by
+// their first and last bytes alone. One object may be given name after name:
+// it clears only what the last name set.
 class NamePositions {
 public:
+  // Words a shifted row gives at once.
+  static constexpr qsizetype kWordsAtOnce = 4;
+
   NamePositions() = default;
   explicit NamePositions(const QByteArray& name) { Assign(name); }
 
   void Assign(const QByteArray& name);
+  // Makes the tables; call before Positions or Shifted.
+  void Prepare() const {
+    if (!prepared_) Build();
+  }
 
   qsizetype Size() const { return folded_.size(); }
   const char* Folded() const { return folded_.constData(); }
+  // Words a row: ceil(Size() / 64).
+  qsizetype Words() const { return words_; }
 
-  // The positions of byte c: bit i of word w stands for position 64w + i.
-  // The word after the last is 0.
-  const quint64* Row(quint8 c) const {
-    if (!built_) Build();
-    return bits_.data() + qsizetype(c) * stride_;
+  // For a name of one word: the positions of byte c.
+  quint64 Positions(quint8 c) const { return positions_[std::size_t(qsizetype(c) * stride_)]; }
+
+  // For a longer name: kWordsAtOnce words, from word first, of the positions p
+  // at which byte c stands at p + shift (0 <= shift < 64), where bit b of
+  // word w stands for p = 64w + b. Words from the name's last + 1 on may hold
+  // anything, and first may run up to 2 * kWordsAtOnce words past it. For a
+  // name of more than kWordsAtOnce words the words are valid until the next call.
+  const quint64* Shifted(quint8 c, int shift, qsizetype first) const {
+    if (words_ <= kWordsAtOnce) return rows_[c] + shift * kWordsAtOnce + first;
+    return ShiftAsYouGo(c, shift, first);
   }
-  // Word w of the positions p at which the row's byte stands at p + offset.
-  static quint64 ShiftedWord(const quint64* row, qsizetype w, qsizetype offset) {
-    const qsizetype whole = w + (offset >> 6);
-    const int part = int(offset & 63);
-    if (part == 0) return row[whole];
-    return (row[whole] >> part) | (row[whole + 1] << (64 - part));
-  }
+
+  // For a name of two to kWordsAtOnce words: the 64 shifted rows of byte c,
+  // one after the other, kWordsAtOnce words each, as Shifted gives them.
+  const quint64* KeptRows(quint8 c) const { return rows_[c]; }
 
 private:
   void Build() const;
+  const quint64* ShiftAsYouGo(quint8 c, int shift, qsizetype first) const;
 
   QByteArray folded_;
-  mutable std::vector<quint64> bits_;  // bits_[c * stride_ + w]; all 0 but the built name's
-  mutable qsizetype stride_ = 0;       // words a byte value, one more than the longest name needs
-  mutable bool built_ = false;
+  qsizetype words_ = 0;
+  mutable bool prepared_ = false;
+  // positions_[c * stride_ + w]: all 0 but the prepared name's.
+  mutable std::vector<quint64> positions_;
+  mutable qsizetype stride_ = 1;
+  // Names of two to four words: the 64 shifted rows of kWordsAtOnce words of
+  // each byte; of a byte the name lacks, zeros.
+  mutable std::array<const quint64*, 256> rows_{};
+  mutable std::vector<quint64> shifted_;
+  mutable std::vector<quint64> scratch_;
 };
 
 }  // namespace keeper
