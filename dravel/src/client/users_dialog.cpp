@@ -137,7 +137,7 @@ void UsersDialog::poll() {
       [this, outcome] {
         polling_ = false;
         --waiting_;
-        if (outcome->loaded || !outcome->error.isEmpty()) show(*outcome);
+        if (outcome->loaded || !outcome->error.isEmpty()) showOutcome(*outcome);
       });
 }
 
@@ -158,11 +158,11 @@ void UsersDialog::change(std::function<bool(keeper::UsersStore&, QString* error)
       },
       [this, outcome] {
         --waiting_;
-        show(*outcome);
+        showOutcome(*outcome);
       });
 }
 
-void UsersDialog::show(const Outcome& outcome) {
+void UsersDialog::showOutcome(const Outcome& outcome) {
   showError(outcome.error);
   if (outcome.loaded) showEntries(outcome.snapshot.Entries);
 }

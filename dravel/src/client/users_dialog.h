@@ -57,7 +57,7 @@ private:
   void opened(const QString& error);
   // Runs work on the file, then reads it and shows what it holds (or the error).
   void change(std::function<bool(keeper::UsersStore&, QString* error)> work);
-  void show(const Outcome& outcome);
+  void showOutcome(const Outcome& outcome);
   void showEntries(std::vector<keeper::Entry> entries);
   void reload();
   void showError(const QString& text);

@@ -325,6 +325,8 @@ bool Write(const CheckedConnection& db, const QString& fileName, const char* sql
            QString* error) {
   QString reason;
   if (!Execute(db, "BEGIN IMMEDIATE", &reason)) {
+    // A file lost behind the connection can fail here too: say what happened to it.
+    db.check.Holds(db, &reason);
     if (error) *error = Describe(fileName, reason);
     return false;
   }
