@@ -279,9 +279,13 @@ bool Applies(const Entry& entry, const QByteArray& account) {
 // for an account with no rank. Worked out the plain way, entry by entry.
 bool MayRemoveOnSight(const std::vector<Entry>& entries, const std::vector<Ban>& bans, bool lockdown,
                       const QByteArray& account) {
+  // The own entry's rank, or 0 without one, raised by every pattern that matches.
   int rank = 0;
   for (const Entry& entry : entries) {
-    if (Applies(entry, account)) rank = std::max(rank, entry.Rank);
+    if (!IsPattern(entry.Name) && SameName(entry.Name, account)) rank = entry.Rank;
+  }
+  for (const Entry& entry : entries) {
+    if (IsPattern(entry.Name) && MatchesPattern(entry.Name, account)) rank = std::max(rank, entry.Rank);
   }
   if (lockdown && rank <= 0) return true;
   for (const Entry& entry : entries) {
