@@ -45,6 +45,7 @@ private:
 struct CheckedConnection {
   sqlite3* db = nullptr;
   UsersFileCheck check;
+  qint64 commits = 0;  // write transactions this connection committed
   operator sqlite3*() const { return db; }
 };
 
