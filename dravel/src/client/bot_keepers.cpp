@@ -148,6 +148,8 @@ std::shared_ptr<keeper::ThreadedStoreAccess> BotKeepers::sharedAccess() {
   return access_;
 }
 
+keeper::StoreAccess& BotKeepers::access() { return *sharedAccess(); }
+
 void BotKeepers::stop(qint16 bot) {
   if (!links_.contains(bot)) return;
   emit keeperChanged(bot, nullptr);

@@ -37,7 +37,7 @@ private:
   Identity file_, wal_, shm_;
   // A file made a moment ago may not carry our mark in its header until its log
   // is first copied back into it; once seen, the mark must stay.
-  bool marked_ = false;
+  mutable bool marked_ = false;
 };
 
 // A connection to the users database and the check of its files: every change
