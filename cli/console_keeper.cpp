@@ -22,12 +22,14 @@ ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options) 
   if (m_store) {
     m_access = std::make_unique<keeper::ThreadedStoreAccess>(QString::fromLocal8Bit(options.file),
                                                              keeper::SqliteUsersStore::OpenMode::ExistingOnly);
+    m_share = m_access->Share();
     m_keeper = std::make_unique<keeper::Keeper>(*m_store, keeper::KeeperConfig{options.trigger, options.greet},
                                                 [] { return QDateTime::currentMSecsSinceEpoch(); });
     if (!m_keeper->Load(&error)) m_keeper.reset();
   }
   if (!m_keeper) {
     std::fprintf(stderr, "quorvane-cli: %s; the bot runs without its keeper\n", error.toLocal8Bit().constData());
+    m_share.reset();
     m_access.reset();
     m_store.reset();
     return;
@@ -39,7 +41,7 @@ ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options) 
 
 ConsoleKeeper::~ConsoleKeeper() = default;
 
-keeper::StoreAccess* ConsoleKeeper::access() const { return m_adapter ? m_access.get() : nullptr; }
+keeper::StoreAccess* ConsoleKeeper::access() const { return m_adapter ? m_share.get() : nullptr; }
 
 bool ConsoleKeeper::ownerLine(const QByteArray& line) {
   if (!m_adapter) return false;

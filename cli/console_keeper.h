@@ -39,8 +39,8 @@ public:
   // While active: the keeper, and its database (which keeps scripts' values too).
   keeper::Keeper* keeper() const { return m_adapter ? m_keeper.get() : nullptr; }
   keeper::SqliteUsersStore* store() const { return m_adapter ? m_store.get() : nullptr; }
-  // While active: the database on a thread of its own, where the keeper's reads
-  // and writes are to run (one for the program, whatever bots it runs).
+  // While active: the keeper's share of the database's own thread (one for the
+  // program, whatever bots it runs), where its reads and writes are to run.
   keeper::StoreAccess* access() const;
 
   // A line typed on standard input. True when it was for the keeper (it begins
@@ -51,7 +51,8 @@ private:
   void print(const keeper::Notice& notice);
 
   std::unique_ptr<keeper::SqliteUsersStore> m_store;
-  std::unique_ptr<keeper::ThreadedStoreAccess> m_access;  // outlives the keeper
+  std::unique_ptr<keeper::ThreadedStoreAccess> m_access;  // outlives the share
+  std::unique_ptr<keeper::StoreAccess> m_share;           // the keeper's; outlives the keeper
   std::unique_ptr<keeper::Keeper> m_keeper;
   std::unique_ptr<keeper::KeeperAdapter> m_adapter;
 };

@@ -274,6 +274,9 @@ TEST_F(KeeperInWindow, TheChannelListsMenu) {
   EXPECT_EQ(sent(), chatPacket("/kick Sable"));
   emit conn(1).UserInChannel("Char*Acct", 0, "", 0, "D2XP", false);
   menu(QStringLiteral("Char*Acct"), "mnusafe");
+  // Written on the database's own thread; the line in the view says when it is done.
+  ASSERT_TRUE(waitUntil([&] { return viewText().contains(QStringLiteral("Acct added to the safelist")); }, 30000))
+      << viewText().toStdString();
   bool accountSafelisted = false;
   for (const keeper::Entry& e : entries()) accountSafelisted = accountSafelisted || (e.Name == "Acct" && e.Safelist);
   EXPECT_TRUE(accountSafelisted) << "the account, never a pattern made of the character's name";

@@ -101,6 +101,54 @@ TEST(ThreadedStoreAccess, OnceDestroyedItWaitsForTheJobUnderWayAndAnswersNothing
   EXPECT_EQ(answered, 0);
 }
 
+TEST(ThreadedStoreAccess, ASharePassesItsChangesToTheOthersAndGoesAloneWithItsJobs) {
+  QTemporaryDir dir;
+  ThreadedStoreAccess access(dir.filePath(QStringLiteral("users.db")), Mode::CreateIfMissing);
+  std::unique_ptr<keeper::StoreAccess> first = access.Share(), second = access.Share();
+  bool loaded = false;
+  second->Run(
+      [](UsersStore& store) {
+        keeper::UsersSnapshot snapshot;
+        QString error;
+        EXPECT_TRUE(store.Load(&snapshot, &error)) << error.toStdString();
+      },
+      [&] { loaded = true; });
+  ASSERT_TRUE(waitUntil([&] { return loaded; }, 30000));
+
+  QSemaphore started, release;
+  std::vector<QByteArray> ran;
+  int firstAnswers = 0;
+  first->Run(
+      [&](UsersStore& store) {
+        started.release();
+        release.acquire();
+        QString error;
+        EXPECT_TRUE(store.PutEntry({"delta", 20, false, false, {}, {}, 0}, &error));
+        ran.push_back("first");
+      },
+      [&] { ++firstAnswers; });
+  first->Run([&](UsersStore&) { ran.push_back("first again"); }, [&] { ++firstAnswers; });
+  bool secondSaw = false, secondAnswered = false;
+  second->Run(
+      [&](UsersStore& store) {
+        secondSaw = store.ChangedElsewhere();
+        ran.push_back("second");
+      },
+      [&] { secondAnswered = true; });
+  started.acquire();
+  std::thread releaser([&] {
+    QThread::msleep(100);
+    release.release();
+  });
+  first.reset();  // waits for its job under way, drops the other
+  releaser.join();
+  ASSERT_TRUE(waitUntil([&] { return secondAnswered; }, 30000));
+  runEventLoopFor(50);
+  EXPECT_EQ(ran, (std::vector<QByteArray>{"first", "second"}));
+  EXPECT_EQ(firstAnswers, 0);
+  EXPECT_TRUE(secondSaw) << "the first share's write is news to the second";
+}
+
 TEST(ThreadedStoreAccess, AFileThatCannotBeOpenedFailsEveryJobWithOpensOwnLine) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("users.db"));

@@ -50,17 +50,20 @@ public:
   Link(std::shared_ptr<keeper::ThreadedStoreAccess> access, std::unique_ptr<keeper::SqliteUsersStore> store,
        const keeper::KeeperConfig& config)
       : access_(std::move(access)),
+        share_(access_->Share()),
         store_(std::move(store)),
         keeper_(*store_, config, [] { return QDateTime::currentMSecsSinceEpoch(); }) {}
 
   keeper::Keeper& keeper() { return keeper_; }
   keeper::KeeperAdapter* adapter() const { return adapter_.get(); }
   void attach(Quorvane& c) { adapter_ = std::make_unique<keeper::KeeperAdapter>(keeper_, c); }
-  // Where the keeper is to read and write the database: the thread all bots share.
-  keeper::StoreAccess& access() const { return *access_; }
+  // Where the keeper is to read and write the database: its share of the
+  // thread all bots share.
+  keeper::StoreAccess& access() const { return *share_; }
 
 private:
-  std::shared_ptr<keeper::ThreadedStoreAccess> access_;  // outlives the keeper
+  std::shared_ptr<keeper::ThreadedStoreAccess> access_;  // outlives the share
+  std::unique_ptr<keeper::StoreAccess> share_;           // outlives the keeper
   std::unique_ptr<keeper::SqliteUsersStore> store_;
   keeper::Keeper keeper_;
   std::unique_ptr<keeper::KeeperAdapter> adapter_;  // goes first: it uses the keeper
@@ -144,6 +147,8 @@ std::shared_ptr<keeper::ThreadedStoreAccess> BotKeepers::sharedAccess() {
   }
   return access_;
 }
+
+keeper::StoreAccess& BotKeepers::access() { return *sharedAccess(); }
 
 void BotKeepers::stop(qint16 bot) {
   if (!links_.contains(bot)) return;

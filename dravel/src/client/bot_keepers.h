@@ -11,8 +11,9 @@
 #include <vector>
 
 namespace keeper {
+class StoreAccess;
 class ThreadedStoreAccess;
-}
+}  // namespace keeper
 
 namespace dravel {
 
@@ -60,6 +61,10 @@ public:
 
   // Looks at once for changes made elsewhere, as each keeper does once a second.
   void refresh();
+
+  // The database's thread that the keepers on database() share, opened on
+  // first use, for the window's own reads and writes of that file.
+  keeper::StoreAccess& access();
 
 signals:
   // The bot's keeper started, or stopped (null): raised before a keeper goes.

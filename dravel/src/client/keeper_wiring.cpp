@@ -10,7 +10,7 @@
 #include "settings/text_decoding.h"
 
 #include <keeper/name_rules.h>
-#include <keeper/sqlite_users_store.h>
+#include <keeper/store_access.h>
 
 #include <quorvane/quorvane.h>
 
@@ -54,28 +54,38 @@ void Mainfrm::createKeeperControls() {
     const QString account = accountOf(name);
     if (keepers_->ownerCommand(n, (shitlist ? QStringLiteral("shitadd ") : QStringLiteral("safeadd ")) + account))
       return;
-    // Without a keeper, straight into the database.
-    QString error;
+    // Without a keeper, straight into the database, on the keepers' database thread.
     QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
-    auto store =
-        keeper::SqliteUsersStore::Open(usersDatabase(), keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
-    keeper::UsersSnapshot held;
-    if (store && store->Load(&held, &error)) {
-      keeper::Entry entry;
-      entry.Name = account.toUtf8();
-      for (const keeper::Entry& e : held.Entries)
-        if (keeper::SameName(e.Name, entry.Name)) entry = e;
-      (shitlist ? entry.Shitlist : entry.Safelist) = true;
-      entry.AddedBy = UsersDialog::kAuthor;
-      entry.AddedAt = QDateTime::currentMSecsSinceEpoch();
-      if (store->PutEntry(entry, &error)) {
-        recordLine(n, wholeLine(colours::Peach,
-                                QStringLiteral("Users database: %1 added to the %2.")
-                                    .arg(account, shitlist ? QStringLiteral("shitlist") : QStringLiteral("safelist"))));
-        return;
-      }
-    }
-    recordLine(n, wholeLine(colours::Red, QStringLiteral("Users database: %1 not added: %2").arg(account, error)));
+    struct Outcome {
+      bool added = false;
+      QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const QByteArray listed = account.toUtf8();
+    const qint64 at = QDateTime::currentMSecsSinceEpoch();
+    keepers_->access().Run(
+        [outcome, listed, at, shitlist](keeper::UsersStore& store) {
+          keeper::UsersSnapshot held;
+          if (!store.Load(&held, &outcome->error)) return;
+          keeper::Entry entry;
+          entry.Name = listed;
+          for (const keeper::Entry& e : held.Entries)
+            if (keeper::SameName(e.Name, entry.Name)) entry = e;
+          (shitlist ? entry.Shitlist : entry.Safelist) = true;
+          entry.AddedBy = UsersDialog::kAuthor;
+          entry.AddedAt = at;
+          outcome->added = store.PutEntry(entry, &outcome->error);
+        },
+        [this, n, account, shitlist, outcome] {
+          if (outcome->added) {
+            recordLine(n, wholeLine(colours::Peach, QStringLiteral("Users database: %1 added to the %2.")
+                                                        .arg(account, shitlist ? QStringLiteral("shitlist")
+                                                                               : QStringLiteral("safelist"))));
+          } else {
+            recordLine(n, wholeLine(colours::Red,
+                                    QStringLiteral("Users database: %1 not added: %2").arg(account, outcome->error)));
+          }
+        });
   };
   actions.safelist = [list](const QString& name) { list(false, name); };
   actions.shitlist = [list](const QString& name) { list(true, name); };

@@ -321,7 +321,7 @@ namespace {
 // looked at under the write lock before writing (nothing goes into a file that
 // is no longer ours) and again after the commit.
 template <typename BindAll>
-bool Write(const CheckedConnection& db, const QString& fileName, const char* sql, BindAll&& bind, int* changes,
+bool Write(CheckedConnection& db, const QString& fileName, const char* sql, BindAll&& bind, int* changes,
            QString* error) {
   QString reason;
   if (!Execute(db, "BEGIN IMMEDIATE", &reason)) {
@@ -342,6 +342,7 @@ bool Write(const CheckedConnection& db, const QString& fileName, const char* sql
   }
   if (ok && changes) *changes = sqlite3_changes(db);
   if (ok) ok = Execute(db, "COMMIT", &reason);
+  if (ok) ++db.commits;
   if (ok) ok = db.check.Holds(db, &reason);
   if (!ok) {
     QString ignored;
@@ -492,6 +493,18 @@ bool SqliteUsersStore::RemoveValue(const QString& script, const QString& key, QS
         s.Bind(2, key.toUtf8());
       },
       nullptr, error);
+}
+
+bool SqliteUsersStore::FileHolds(QString* reason) { return db_.check.Holds(db_, reason); }
+
+qint64 SqliteUsersStore::Generation() {
+  int rc = SQLITE_OK;
+  qint64 dataVersion = 0;
+  if (QueryInteger(db_, "PRAGMA data_version", &dataVersion, &rc) && dataVersion != generationDataVersion_) {
+    generationDataVersion_ = dataVersion;
+    ++changesByOthers_;
+  }
+  return changesByOthers_ + db_.commits;
 }
 
 bool SqliteUsersStore::ChangedElsewhere() {

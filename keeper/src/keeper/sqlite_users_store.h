@@ -67,6 +67,14 @@ public:
   bool ChangedElsewhere() override;
   ScriptValues* Values() override { return this; }
 
+  // Whether the path still names the file this store opened, whole; on false
+  // *reason says what happened to it (the checks every change makes).
+  bool FileHolds(QString* reason);
+  // Grows with every change to the file: another connection's (seen when
+  // asked) and this store's own. Several keepers sharing one store each keep
+  // the generation they last loaded, to tell another's change from their own.
+  qint64 Generation();
+
   bool GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) override;
   bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) override;
   bool RemoveValue(const QString& script, const QString& key, QString* error) override;
@@ -80,6 +88,8 @@ private:
   // Why the file was last found lost by Load, so that ChangedElsewhere does not
   // ask for the same failing Load again and again.
   QString lossLoaded_;
+  qint64 generationDataVersion_ = -1;
+  qint64 changesByOthers_ = 0;
 };
 
 }  // namespace keeper

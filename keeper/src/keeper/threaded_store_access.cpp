@@ -1,5 +1,7 @@
 #include "keeper/threaded_store_access.h"
 
+#include "keeper/shared_store_view.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QThread>
@@ -42,6 +44,7 @@ private:
 };
 
 struct Job {
+  const void* owner = nullptr;  // the ThreadedStoreAccess or the share that gave it
   std::function<void(UsersStore&)> run;
   std::function<void()> then;
 };
@@ -51,17 +54,43 @@ struct Job {
 struct ThreadedStoreAccess::Worker {
   QMutex mutex;
   QWaitCondition wake;
-  std::deque<Job> jobs;   // guarded by mutex
-  bool stopping = false;  // guarded by mutex
+  QWaitCondition finished;
+  std::deque<Job> jobs;           // guarded by mutex
+  bool stopping = false;          // guarded by mutex
+  const void* running = nullptr;  // guarded by mutex: whose job is under way
   std::unique_ptr<QThread> thread;
+  SqliteUsersStore* sqlite = nullptr;  // the store, once open; on the worker only
+
+  void Add(Job job) {
+    QMutexLocker lock(&mutex);
+    jobs.push_back(std::move(job));
+    wake.wakeOne();
+  }
+
+  // Drops the owner's waiting jobs and waits for its job under way.
+  void Forget(const void* owner) {
+    std::deque<Job> dropped;  // let go of after the lock
+    QMutexLocker lock(&mutex);
+    for (auto it = jobs.begin(); it != jobs.end();) {
+      if (it->owner == owner) {
+        dropped.push_back(std::move(*it));
+        it = jobs.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    while (running == owner) finished.wait(&mutex);
+    lock.unlock();
+  }
 
   void Loop(QObject* context, const QString& fileName, SqliteUsersStore::OpenMode mode,
             const std::function<void(const QString&)>& opened) {
     QString error;
     std::unique_ptr<UsersStore> store;
-    if (auto sqlite = SqliteUsersStore::Open(fileName, mode, &error)) {
-      sqlite->SetBusyTimeout(kBusyTimeoutMs);
-      store = std::move(sqlite);
+    if (auto open = SqliteUsersStore::Open(fileName, mode, &error)) {
+      open->SetBusyTimeout(kBusyTimeoutMs);
+      sqlite = open.get();
+      store = std::move(open);
     } else {
       store = std::make_unique<UnopenedStore>(error);
     }
@@ -77,12 +106,48 @@ struct ThreadedStoreAccess::Worker {
         if (stopping) break;
         job = std::move(jobs.front());
         jobs.pop_front();
+        running = job.owner;
       }
       if (job.run) job.run(*store);
       job.run = nullptr;  // what it holds goes here, on the worker
       if (job.then) QMetaObject::invokeMethod(context, std::move(job.then), Qt::QueuedConnection);
+      QMutexLocker lock(&mutex);
+      running = nullptr;
+      finished.wakeAll();
     }
+    sqlite = nullptr;
   }
+};
+
+// One keeper's share: its jobs see its own view of the store, made on the
+// worker at its first job; its then()s are let through only while it lives.
+class ThreadedStoreAccess::Client final : public StoreAccess {
+public:
+  explicit Client(Worker& worker) : worker_(worker) {}
+  ~Client() override {
+    alive_.reset();
+    worker_.Forget(this);
+  }
+
+  void Run(std::function<void(UsersStore&)> job, std::function<void()> then) override {
+    auto run = [worker = &worker_, view = view_, job = std::move(job)](UsersStore& store) {
+      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->sqlite);
+      if (job) job(**view);
+    };
+    std::function<void()> guarded;
+    if (then) {
+      guarded = [alive = std::weak_ptr<bool>(alive_), then = std::move(then)] {
+        if (alive.lock()) then();
+      };
+    }
+    worker_.Add({this, std::move(run), std::move(guarded)});
+  }
+
+private:
+  Worker& worker_;
+  // Shared with its jobs: the one under way may end after this object.
+  std::shared_ptr<std::unique_ptr<SharedStoreView>> view_ = std::make_shared<std::unique_ptr<SharedStoreView>>();
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 ThreadedStoreAccess::ThreadedStoreAccess(const QString& fileName, SqliteUsersStore::OpenMode mode,
@@ -110,9 +175,9 @@ ThreadedStoreAccess::~ThreadedStoreAccess() {
 }
 
 void ThreadedStoreAccess::Run(std::function<void(UsersStore&)> job, std::function<void()> then) {
-  QMutexLocker lock(&worker_->mutex);
-  worker_->jobs.push_back({std::move(job), std::move(then)});
-  worker_->wake.wakeOne();
+  worker_->Add({this, std::move(job), std::move(then)});
 }
+
+std::unique_ptr<StoreAccess> ThreadedStoreAccess::Share() { return std::make_unique<Client>(*worker_); }
 
 }  // namespace keeper

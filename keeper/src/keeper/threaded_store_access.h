@@ -18,7 +18,12 @@ namespace keeper {
 // thread), so that neither waits for the file nor for another writer.
 // Destroying it waits for the job under way, drops those still waiting and
 // every then() not yet delivered, and closes the store on its thread.
-// Several keepers (bots) and the Users dialog's reads may share one.
+// Several keepers (bots) share one, each through its own Share().
+//
+// What a host calls: one ThreadedStoreAccess per file for the whole program,
+// made on the thread that runs the connections and the window; one Share() per
+// keeper, handed to it as its StoreAccess and destroyed before the
+// ThreadedStoreAccess (with or before the keeper).
 class ThreadedStoreAccess final : public StoreAccess {
 public:
   // A writer that holds the file longer is waited for up to this long (on the
@@ -41,8 +46,16 @@ public:
   // From the thread that made this object.
   void Run(std::function<void(UsersStore&)> job, std::function<void()> then) override;
 
+  // A StoreAccess for one keeper on this thread and store. Its jobs get a
+  // SharedStoreView: ChangedElsewhere tells this keeper of every change it has
+  // not loaded, another keeper's through the same store included. Destroyed,
+  // it waits for its job under way and drops its waiting jobs and then()s;
+  // the others' go on. It must not outlive this object.
+  std::unique_ptr<StoreAccess> Share();
+
 private:
   struct Worker;
+  class Client;
   std::unique_ptr<QObject> context_;  // then() is delivered to it; gone, none is
   std::unique_ptr<Worker> worker_;
 };

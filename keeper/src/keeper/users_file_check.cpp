@@ -81,7 +81,7 @@ bool UsersFileCheck::Holds(sqlite3* db, QString* reason) const {
     }
   }
   switch (ReadHeader(db)) {
-    case Header::Ours: return true;
+    case Header::Ours: marked_ = true; return true;
     case Header::Unclaimed:
       if (!marked_) return true;
       [[fallthrough]];

@@ -37,7 +37,7 @@ private:
   Identity file_, wal_, shm_;
   // A file made a moment ago may not carry our mark in its header until its log
   // is first copied back into it; once seen, the mark must stay.
-  bool marked_ = false;
+  mutable bool marked_ = false;
 };
 
 // A connection to the users database and the check of its files: every change
@@ -45,6 +45,7 @@ private:
 struct CheckedConnection {
   sqlite3* db = nullptr;
   UsersFileCheck check;
+  qint64 commits = 0;  // write transactions this connection committed
   operator sqlite3*() const { return db; }
 };
 

@@ -1,0 +1,58 @@
+#include "keeper/shared_store_view.h"
+
+namespace keeper {
+
+template <typename Change>
+bool SharedStoreView::Own(Change&& change) {
+  if (!sqlite_) return change();
+  const qint64 before = sqlite_->Generation();
+  const bool ok = change();
+  const qint64 after = sqlite_->Generation();
+  // One step more is this change alone; more than one, someone else's too.
+  if (loaded_ == before && after == before + 1) loaded_ = after;
+  return ok;
+}
+
+bool SharedStoreView::Load(UsersSnapshot* snapshot, QString* error) {
+  if (!sqlite_) return store_.Load(snapshot, error);
+  QString lost;
+  lossLoaded_ = sqlite_->FileHolds(&lost) ? QString() : lost;
+  // Read before the data: a change that lands during the load is seen again.
+  const qint64 generation = sqlite_->Generation();
+  if (!store_.Load(snapshot, error)) return false;
+  loaded_ = generation;
+  return true;
+}
+
+bool SharedStoreView::ChangedElsewhere() {
+  if (!sqlite_) return store_.ChangedElsewhere();
+  QString lost;
+  if (!sqlite_->FileHolds(&lost)) return lost != lossLoaded_;
+  return sqlite_->Generation() != loaded_;
+}
+
+bool SharedStoreView::PutEntry(const Entry& entry, QString* error) {
+  return Own([&] { return store_.PutEntry(entry, error); });
+}
+
+bool SharedStoreView::RemoveEntry(const QByteArray& name, bool* removed, QString* error) {
+  return Own([&] { return store_.RemoveEntry(name, removed, error); });
+}
+
+bool SharedStoreView::PutBan(const Ban& ban, QString* error) {
+  return Own([&] { return store_.PutBan(ban, error); });
+}
+
+bool SharedStoreView::RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) {
+  return Own([&] { return store_.RemoveBan(channel, name, removed, error); });
+}
+
+bool SharedStoreView::AddMail(Mail* mail, QString* error) {
+  return Own([&] { return store_.AddMail(mail, error); });
+}
+
+bool SharedStoreView::TakeMail(qint64 id, bool* taken, QString* error) {
+  return Own([&] { return store_.TakeMail(id, taken, error); });
+}
+
+}  // namespace keeper

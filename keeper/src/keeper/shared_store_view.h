@@ -1,0 +1,42 @@
+#pragma once
+
+#include "keeper/sqlite_users_store.h"
+#include "keeper/users_store.h"
+
+namespace keeper {
+
+// One keeper's view of a store that several keepers share (one connection for
+// all the bots of a host). Everything goes to the store, except that what
+// changed elsewhere is judged for this keeper alone: another keeper's write
+// through the same connection is news to it, its own write is not, and
+// another keeper's Load does not hide a change it has not loaded yet. A lost
+// file is reported once to each keeper. Used on the store's thread only.
+class SharedStoreView final : public UsersStore {
+public:
+  // sqlite is the store itself when it is one; null (a store that failed to
+  // open) passes everything through.
+  SharedStoreView(UsersStore& store, SqliteUsersStore* sqlite) : store_(store), sqlite_(sqlite) {}
+
+  bool Load(UsersSnapshot* snapshot, QString* error) override;
+  bool PutEntry(const Entry& entry, QString* error) override;
+  bool RemoveEntry(const QByteArray& name, bool* removed, QString* error) override;
+  bool PutBan(const Ban& ban, QString* error) override;
+  bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) override;
+  bool AddMail(Mail* mail, QString* error) override;
+  bool TakeMail(qint64 id, bool* taken, QString* error) override;
+  bool ChangedElsewhere() override;
+  ScriptValues* Values() override { return store_.Values(); }
+
+private:
+  // Runs one change of this keeper's: a change it was up to date before is
+  // not news to it afterwards.
+  template <typename Change>
+  bool Own(Change&& change);
+
+  UsersStore& store_;
+  SqliteUsersStore* sqlite_;
+  qint64 loaded_ = -1;  // the store's generation at this keeper's last Load
+  QString lossLoaded_;  // the loss its last Load reported
+};
+
+}  // namespace keeper
