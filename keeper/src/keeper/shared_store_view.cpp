@@ -51,6 +51,14 @@ bool SharedStoreView::AddMail(Mail* mail, QString* error) {
   return Own([&] { return store_.AddMail(mail, error); });
 }
 
+bool SharedStoreView::ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) {
+  return Own([&] { return store_.ClaimMail(id, until, now, claimed, error); });
+}
+
+bool SharedStoreView::ReleaseMail(qint64 id, QString* error) {
+  return Own([&] { return store_.ReleaseMail(id, error); });
+}
+
 bool SharedStoreView::TakeMail(qint64 id, bool* taken, QString* error) {
   return Own([&] { return store_.TakeMail(id, taken, error); });
 }

@@ -23,6 +23,8 @@ public:
   bool PutBan(const Ban& ban, QString* error) override;
   bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) override;
   bool AddMail(Mail* mail, QString* error) override;
+  bool ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) override;
+  bool ReleaseMail(qint64 id, QString* error) override;
   bool TakeMail(qint64 id, bool* taken, QString* error) override;
   bool ChangedElsewhere() override;
   ScriptValues* Values() override { return store_.Values(); }
