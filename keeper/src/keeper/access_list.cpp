@@ -73,6 +73,14 @@ struct AccessList::PatternIndex {
     rest.push_back(std::move(item));
   }
 
+  // Gives back what the buckets reserved for growth.
+  void Trim() {
+    for (auto* buckets : {&byPrefix, &bySuffix, &byInnerPair}) {
+      for (std::vector<IndexedPattern>& items : *buckets) items.shrink_to_fit();
+    }
+    rest.shrink_to_fit();
+  }
+
   template <typename Visit>
   void ForEachMatch(const QByteArray& folded, Visit&& visit) const {
     const NamePositions name(folded);
@@ -214,6 +222,7 @@ void AccessList::RebuildIndex() {
   for (qsizetype i = 0; i < qsizetype(entries_.size()); ++i) {
     if (IsPattern(entries_[i].Name)) patterns_->Add(i, FoldName(entries_[i].Name));
   }
+  patterns_->Trim();
 }
 
 }  // namespace keeper

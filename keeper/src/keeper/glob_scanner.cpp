@@ -26,20 +26,32 @@ GlobScanner::GlobScanner(const QByteArray& pattern) {
       whole_.emplace(pattern);
       return;
     }
-    Piece& piece = pieces_.emplace_back();
-    piece.length = length;
-    quint64 anyByte = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-      if (text_[at + i] == '?') anyByte |= quint64(1) << i;
-    }
-    piece.masks.fill(anyByte);
+    pieces_.push_back({length, 0});
     for (qsizetype i = 0; i < length; ++i) {
       const char c = text_[at + i];
-      if (c == '?') continue;
-      piece.masks[quint8(c)] |= quint64(1) << i;
-      if (c >= 'a' && c <= 'z') piece.masks[quint8(c - 'a' + 'A')] |= quint64(1) << i;
+      if (c == '?' || classOf_[quint8(c)]) continue;
+      classOf_[quint8(c)] = quint8(classes_);
+      if (c >= 'a' && c <= 'z') classOf_[quint8(c - 'a' + 'A')] = quint8(classes_);
+      ++classes_;
     }
     at += length + 1;
+  }
+  // The masks, piece after piece, once every class is known.
+  masks_.assign(std::size_t(qsizetype(pieces_.size()) * classes_), 0);
+  qsizetype at = head_ + 1;
+  for (std::size_t k = 0; k < pieces_.size(); ++k) {
+    Piece& piece = pieces_[k];
+    piece.masks = qsizetype(k) * classes_;
+    quint64 anyByte = 0;
+    for (qsizetype i = 0; i < piece.length; ++i) {
+      if (text_[at + i] == '?') anyByte |= quint64(1) << i;
+    }
+    for (qsizetype c = 0; c < classes_; ++c) masks_[std::size_t(piece.masks + c)] = anyByte;
+    for (qsizetype i = 0; i < piece.length; ++i) {
+      const char c = text_[at + i];
+      if (c != '?') masks_[std::size_t(piece.masks + classOf_[quint8(c)])] |= quint64(1) << i;
+    }
+    at += piece.length + 1;
   }
 }
 
@@ -67,7 +79,8 @@ bool GlobScanner::Matches(const QByteArray& text) const {
     const quint64 whole = quint64(1) << (piece.length - 1);
     quint64 ends = 0;  // bit i: the piece's first i + 1 bytes end here
     qsizetype j = at;
-    for (; j < end && !(ends & whole); ++j) ends = ((ends << 1) | 1) & piece.masks[quint8(t[j])];
+    const quint64* masks = masks_.data() + piece.masks;
+    for (; j < end && !(ends & whole); ++j) ends = ((ends << 1) | 1) & masks[classOf_[quint8(t[j])]];
     if (!(ends & whole)) return false;
     at = j;
   }
