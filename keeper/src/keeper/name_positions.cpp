@@ -16,26 +16,29 @@ const std::array<quint64, kRowsWords + kReadRoom> kNoRows{};
 void NamePositions::Assign(const QByteArray& name) {
   prepared_ = false;
   const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  size_ = name.size();
   if (std::none_of(name.begin(), name.end(), upper)) {
-    folded_ = name;  // shared, not copied
+    folded_ = name.constData();
   } else {
-    folded_ = QByteArray(name.size(), Qt::Uninitialized);
-    char* out = folded_.data();
+    own_.resize(size_);
+    char* out = own_.data();
     for (char c : name) *out++ = upper(c) ? char(c - 'A' + 'a') : c;
+    folded_ = own_.constData();
   }
-  words_ = (folded_.size() + 63) / 64;
+  words_ = (size_ + 63) / 64;
 }
 
 void NamePositions::Build() const {
   slot_.fill(0);
   qsizetype used = 1;
-  for (char c : folded_) {
+  for (qsizetype i = 0; i < size_; ++i) {
+    const char c = folded_[i];
     if (!slot_[quint8(c)]) slot_[quint8(c)] = quint16(used++);
   }
   const qsizetype stride = std::max<qsizetype>(words_, 1);
   positions_.resize(used * stride);
   std::fill(positions_.begin(), positions_.end(), quint64(0));
-  for (qsizetype i = 0; i < folded_.size(); ++i) {
+  for (qsizetype i = 0; i < size_; ++i) {
     positions_[slot_[quint8(folded_[i])] * stride + (i >> 6)] |= quint64(1) << (i & 63);
   }
   prepared_ = true;
@@ -44,7 +47,7 @@ void NamePositions::Build() const {
     scratch_.resize(std::size_t(kWordsAtOnce));
     return;
   }
-  rows_.fill(kNoRows.data());
+  rows_.assign(256, kNoRows.data());
   shifted_.resize(std::size_t((used - 1) * kRowsWords + kReadRoom));
   quint64* out = shifted_.data();
   for (int c = 0; c < 256; ++c) {

@@ -31,15 +31,19 @@ public:
 
   NamePositions() = default;
   explicit NamePositions(const QByteArray& name) { Assign(name); }
+  NamePositions(const NamePositions&) = delete;
+  NamePositions& operator=(const NamePositions&) = delete;
 
+  // The name's bytes are read, not copied, while the name has no capital
+  // letter: it must outlive this object's use.
   void Assign(const QByteArray& name);
   // Makes the tables; call before Positions or Shifted.
   void Prepare() const {
     if (!prepared_) Build();
   }
 
-  qsizetype Size() const { return folded_.size(); }
-  const char* Folded() const { return folded_.constData(); }
+  qsizetype Size() const { return size_; }
+  const char* Folded() const { return folded_; }
   // Words a row: ceil(Size() / 64).
   qsizetype Words() const { return words_; }
 
@@ -64,7 +68,11 @@ private:
   void Build() const;
   const quint64* ShiftAsYouGo(quint8 c, int shift, qsizetype first) const;
 
-  QByteArray folded_;
+  // The name itself when it has no capital letter (it must outlive its use
+  // here), else own_.
+  const char* folded_ = "";
+  qsizetype size_ = 0;
+  QByteArray own_;
   qsizetype words_ = 0;
   mutable bool prepared_ = false;
   // Word w of the positions of byte c: positions_[slot_[c] * words_ + w]. Slot
@@ -73,7 +81,7 @@ private:
   mutable QVarLengthArray<quint64, 65> positions_;
   // Names of two to four words: the 64 shifted rows of kWordsAtOnce words of
   // each byte; of a byte the name lacks, zeros.
-  mutable std::array<const quint64*, 256> rows_;  // filled when prepared
+  mutable std::vector<const quint64*> rows_;  // 256, made for such a name
   mutable std::vector<quint64> shifted_;
   mutable std::vector<quint64> scratch_;
 };
