@@ -1,7 +1,10 @@
-// The access list's answer for one join (StandingOf) and for `find` (Matching)
-// against 20,000 patterns made to cost as much as possible, each family with
-// the name of 256 bytes that is worst for it. The baseline, in the same run, is
-// a join against a plain list: 10,000 ordinary names and a few patterns.
+// The access list's answer for one join (StandingOf) and for `find` (Matching,
+// with a name and with a pattern) against 20,000 patterns made to cost as much
+// as possible, each family with the name (up to 256 bytes) that is worst for
+// it: shared literals, alternating wildcards, wildcards alone, many stars,
+// the most pieces a pattern holds, long heads and tails, random near misses.
+// The baseline, in the same run, is a join against a plain list: 10,000
+// ordinary names and a few patterns.
 //
 // IndexBytesPerPattern reports what a pattern adds to the heap beside a plain
 // name of the same length (its entry and the hash table counted in both).
