@@ -1,7 +1,10 @@
-// The access list's answer for one join (StandingOf) and for `find` (Matching)
-// against 20,000 patterns made to cost as much as possible, each family with
-// the name of 256 bytes that is worst for it. The baseline, in the same run, is
-// a join against a plain list: 10,000 ordinary names and a few patterns.
+// The access list's answer for one join (StandingOf) and for `find` (Matching,
+// with a name and with a pattern) against 20,000 patterns made to cost as much
+// as possible, each family with the name (up to 256 bytes) that is worst for
+// it: shared literals, alternating wildcards, wildcards alone, many stars,
+// the most pieces a pattern holds, long heads and tails, random near misses.
+// The baseline, in the same run, is a join against a plain list: 10,000
+// ordinary names and a few patterns.
 //
 // IndexBytesPerPattern reports what a pattern adds to the heap beside a plain
 // name of the same length (its entry and the hash table counted in both).
@@ -58,6 +61,31 @@ std::vector<Family> Families() {
       // `*a*a*a...*b*`: 32 pieces, each found at once, the last one nowhere.
       {"ManyStars", [](int i) { return QByteArray("*a").repeated(16) + "*" + Distinct(i, 'a') + "*b*"; }, as,
        QByteArray("*a").repeated(31) + "c*"},
+      // 30 pieces of one byte, a or ?, and a b nowhere: the most pieces a
+      // pattern can hold, each found at once.
+      {"MostPieces",
+       [](int i) {
+         QByteArray p = "*";
+         for (int k = 0; k < 30; ++k) p += QByteArray(k < 15 && (i >> k) & 1 ? "?" : "a") + "*";
+         return p + "b*";
+       },
+       as, QByteArray("*a").repeated(31) + "c*"},
+      // The same with pieces of a or c against a name of both, turn about.
+      {"MostPiecesTwoLetters",
+       [](int i) {
+         QByteArray p = "*";
+         for (int k = 0; k < 30; ++k) p += QByteArray(k < 15 && (i >> k) & 1 ? "c" : "a") + "*";
+         return p + "b*";
+       },
+       QByteArray("ac").repeated(kNameLength / 2), QByteArray("*a").repeated(31) + "c*"},
+      // 20 pieces of two bytes, each found one place further than it could be.
+      {"PiecesOfTwo",
+       [](int i) {
+         QByteArray p = "*";
+         for (int k = 0; k < 20; ++k) p += QByteArray(k < 15 && (i >> k) & 1 ? "a?" : "ab") + "*";
+         return p + "bb*";
+       },
+       QByteArray("aab").repeated(85), QByteArray("*ab").repeated(20) + "*c*"},
       // Heads and tails of 31 bytes compared in full, nothing between.
       {"LongHeadAndTail",
        [](int i) { return QByteArray(16, 'a') + Distinct(i, 'a') + "*" + QByteArray(31, 'a') + "b"; }, as,
@@ -123,21 +151,21 @@ void WorstJoin(benchmark::State& state) {
   state.SetLabel(Families()[std::size_t(state.range(0))].name);
   for (auto _ : state) benchmark::DoNotOptimize(b.list.StandingOf(b.joiner));
 }
-BENCHMARK(WorstJoin)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorstJoin)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 void WorstFindName(benchmark::State& state) {
   Built& b = ListOf(int(state.range(0)));
   state.SetLabel(Families()[std::size_t(state.range(0))].name);
   for (auto _ : state) benchmark::DoNotOptimize(b.list.Matching(b.joiner));
 }
-BENCHMARK(WorstFindName)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorstFindName)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 void WorstFindPattern(benchmark::State& state) {
   Built& b = ListOf(int(state.range(0)));
   state.SetLabel(Families()[std::size_t(state.range(0))].name);
   for (auto _ : state) benchmark::DoNotOptimize(b.list.Matching(b.findPattern));
 }
-BENCHMARK(WorstFindPattern)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorstFindPattern)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 QByteArray Word(std::mt19937& random, int length) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";

@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Times(300, "a") + "ab" + Times(250, "x") + "b" + Times(100, "y") + "a", true},
         GlobCase{"pieces_in_a_name_longer_than_the_server_gives_missing", "*ab*" + Times(20, "?") + "b*a",
                  Times(300, "a") + "ab" + Times(15, "x") + "b" + Times(100, "y") + "a", false},
+        GlobCase{"wildcard_piece_needs_its_room", "*a*??*b*", Times(200, "b") + "axb", false},
+        GlobCase{"wildcard_piece_gets_its_room", "*a*??*b*", Times(200, "b") + "axxb", true},
         GlobCase{"only_questions", Times(64, "?"), Times(64, "\x01"), true},
         GlobCase{"only_questions_one_short", Times(64, "?"), Times(63, "\x01"), false}),
     [](const ::testing::TestParamInfo<GlobCase>& info) { return std::string(info.param.label); });

@@ -37,8 +37,9 @@ quint32 Key(const char* bytes, qsizetype length) {
 // each pattern sits in one bucket and each bucket is visited once a name, so a
 // name tries each pattern at most once, and one try costs at most the
 // pattern's length times ceil(name length / 64) word operations, with no
-// backtracking (GlobPattern). For 20,000 patterns of up to 64 bytes and a name
-// of 256, that is some 5 million simple operations.
+// backtracking (GlobPattern). For a pattern of up to 64 bytes and a name of up
+// to 256 that is at most 64 ANDs of four words and 32 lookups of a first set
+// bit: 20,000 such patterns cost a join a few milliseconds, not seconds.
 struct AccessList::PatternIndex {
   QHash<quint32, std::vector<IndexedPattern>> byPrefix;
   QHash<quint32, std::vector<IndexedPattern>> bySuffix;
@@ -70,6 +71,14 @@ struct AccessList::PatternIndex {
       }
     }
     rest.push_back(std::move(item));
+  }
+
+  // Gives back what the buckets reserved for growth.
+  void Trim() {
+    for (auto* buckets : {&byPrefix, &bySuffix, &byInnerPair}) {
+      for (std::vector<IndexedPattern>& items : *buckets) items.shrink_to_fit();
+    }
+    rest.shrink_to_fit();
   }
 
   template <typename Visit>
@@ -129,12 +138,14 @@ void AccessList::Put(const Entry& entry) {
   const QByteArray folded = FoldName(entry.Name);
   const auto it = byText_.constFind(folded);
   if (it != byText_.constEnd()) {
+    // The same text at the same place: the pattern index stays as it is.
     entries_[*it] = entry;
-  } else {
-    byText_.insert(folded, qsizetype(entries_.size()));
-    entries_.push_back(entry);
+    return;
   }
-  if (IsPattern(entry.Name)) RebuildIndex();
+  byText_.insert(folded, qsizetype(entries_.size()));
+  entries_.push_back(entry);
+  // Added last, as a rebuild would add it.
+  if (IsPattern(entry.Name)) patterns_->Add(qsizetype(entries_.size()) - 1, folded);
 }
 
 bool AccessList::Remove(const QByteArray& name) {
@@ -216,6 +227,7 @@ void AccessList::RebuildIndex() {
   for (qsizetype i = 0; i < qsizetype(entries_.size()); ++i) {
     if (IsPattern(entries_[i].Name)) patterns_->Add(i, FoldName(entries_[i].Name));
   }
+  patterns_->Trim();
 }
 
 }  // namespace keeper

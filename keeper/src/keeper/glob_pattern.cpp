@@ -9,8 +9,8 @@ namespace keeper {
 
 namespace {
 
-// kFromTo[k]: the positions k and after of a name of up to 256 bytes, as four words.
-constexpr auto kFromTo = [] {
+// kFrom[k]: the positions k and after of a name of up to 256 bytes, as four words.
+constexpr auto kFrom = [] {
   std::array<std::array<quint64, 4>, 257> table{};
   for (int k = 0; k < 257; ++k) {
     for (int w = 0; w < 4; ++w) {
@@ -37,9 +37,73 @@ GlobPattern::GlobPattern(const QByteArray& pattern) {
   while (last >= 0 && text_[last] != '*') --last;
   tail_ = star_ ? qint32(text_.size() - 1 - last) : 0;
   minLength_ = qint32(text_.size() - std::count(begin, end, '*'));
-  if (text_.size() <= 64) {
-    for (qsizetype i = 0; i < text_.size(); ++i) stars_ |= quint64(text_[i] == '*') << i;
+  if (text_.size() > 64 || !star_) return;
+  for (qsizetype i = 0; i < text_.size(); ++i) stars_ |= quint64(text_[i] == '*') << i;
+  qsizetype previous = -1;  // where the last piece's length is written
+  for (qsizetype piece = head_ + 1; piece < last;) {
+    const qsizetype length = std::countr_zero(stars_ >> piece);
+    if (previous >= 0 && std::all_of(&text_[piece], &text_[piece] + length, [](char c) { return c == '?'; })) {
+      // `P*??*` is `P??*`: a piece of wildcards alone joins the one before it.
+      literals_[previous] = quint8(literals_[previous] + length);
+      piece += length + 1;
+      continue;
+    }
+    previous = literals_.size();
+    literals_.append(quint8(length));
+    const qsizetype count = literals_.size();
+    literals_.append(0);
+    for (qsizetype i = 0; i < length; ++i) {
+      if (text_[piece + i] == '?') continue;
+      literals_.append(quint8(text_[piece + i]));
+      literals_.append(quint8(i));
+      ++literals_[count];
+    }
+    piece += length + 1;
   }
+}
+
+// The middle pieces in [at, end) of a name of up to 256 bytes, each found
+// across the whole name at once: every literal byte of the piece keeps the
+// starts at which it stands. A piece found nowhere ends the match; starts past
+// the last that fits are left in and refused once the first start is known.
+bool GlobPattern::MiddleByLiterals(const NamePositions& name, qsizetype at, qsizetype end) const {
+  constexpr qsizetype kSpan = NamePositions::kWordsAtOnce;
+  const quint8* op = literals_.constData();
+  const quint8* const stop = op + literals_.size();
+  const bool oneWord = name.Words() == 1;
+  while (op < stop) {
+    const qsizetype length = op[0];
+    const qsizetype count = op[1];
+    op += 2;
+    const qsizetype last = end - length;
+    if (last < at) return false;
+    qsizetype found;
+    if (oneWord) {
+      quint64 starts = ~quint64(0) << at;
+      for (qsizetype k = 0; k < count; ++k) starts &= name.Positions(op[2 * k]) >> op[2 * k + 1];
+      if (!starts) return false;
+      found = std::countr_zero(starts);
+    } else {
+      const std::array<quint64, 4>& from = kFrom[std::size_t(at)];
+      quint64 s0 = from[0], s1 = from[1], s2 = from[2], s3 = from[3];
+      for (qsizetype k = 0; k < count; ++k) {
+        const quint64* row = name.KeptRows(op[2 * k]) + op[2 * k + 1] * kSpan;
+        s0 &= row[0];
+        s1 &= row[1];
+        s2 &= row[2];
+        s3 &= row[3];
+      }
+      if (!(s0 | s1 | s2 | s3)) return false;
+      found = s0   ? std::countr_zero(s0)
+              : s1 ? 64 + std::countr_zero(s1)
+              : s2 ? 128 + std::countr_zero(s2)
+                   : 192 + std::countr_zero(s3);
+    }
+    if (found > last) return false;
+    at = found + length;
+    op += 2 * count;
+  }
+  return true;
 }
 
 bool GlobPattern::PieceAt(qsizetype piece, qsizetype length, const char* name) const {
@@ -101,8 +165,9 @@ bool GlobPattern::Matches(const NamePositions& name) const {
   qsizetype piece = head_ + 1;
   if (piece >= stop) return true;
   name.Prepare();
+  if (!literals_.isEmpty() && name.Words() <= kSpan) return MiddleByLiterals(name, head_, n - tail_);
+  // A longer pattern or name: piece by piece, kSpan words of the name at a time.
   const char* text = text_.constData();
-  const bool kept = name.Words() > 1 && name.Words() <= kSpan;
   const qsizetype end = n - tail_;
   qsizetype at = head_;
   while (piece < stop) {
@@ -112,30 +177,8 @@ bool GlobPattern::Matches(const NamePositions& name) const {
             : static_cast<const char*>(std::memchr(text + piece, '*', std::size_t(stop + 1 - piece))) - (text + piece);
     const qsizetype last = end - length;
     if (last < at) return false;
-    qsizetype found = -1;
-    if (kept && length <= 64) {
-      // The whole name at once: every byte of the piece keeps the starts at
-      // which it stands; a piece found nowhere ends the match.
-      quint64 s0 = kFromTo[at][0] & ~kFromTo[last + 1][0], s1 = kFromTo[at][1] & ~kFromTo[last + 1][1],
-              s2 = kFromTo[at][2] & ~kFromTo[last + 1][2], s3 = kFromTo[at][3] & ~kFromTo[last + 1][3];
-      for (qsizetype i = 0; i < length; ++i) {
-        const char c = text[piece + i];
-        if (c == '?') continue;
-        const quint64* row = name.KeptRows(quint8(c)) + i * kSpan;
-        s0 &= row[0];
-        s1 &= row[1];
-        s2 &= row[2];
-        s3 &= row[3];
-        if (!(s0 | s1 | s2 | s3)) return false;
-      }
-      found = s0   ? std::countr_zero(s0)
-              : s1 ? 64 + std::countr_zero(s1)
-              : s2 ? 128 + std::countr_zero(s2)
-                   : 192 + std::countr_zero(s3);
-    } else {
-      found = Find(piece, length, name, at, last);
-      if (found < 0) return false;
-    }
+    const qsizetype found = Find(piece, length, name, at, last);
+    if (found < 0) return false;
     at = found + length;
     piece += length + 1;
   }

@@ -23,8 +23,9 @@ namespace keeper {
 // operations, whatever the pattern and the name hold: for a pattern of 64
 // bytes and a name of 256, some 256 ANDs.
 //
-// A pattern of up to 64 bytes is kept inside the object, so the patterns of a
-// list lie side by side in memory and are read in one sweep.
+// A pattern of up to 64 bytes is kept inside the object, with its middle
+// pieces written out as their literal bytes and offsets (the `?` left out), so
+// the patterns of a list lie side by side in memory and are read in one sweep.
 class GlobPattern {
 public:
   explicit GlobPattern(const QByteArray& pattern);
@@ -36,11 +37,16 @@ private:
   // The first start in [from, last] at which the piece stands in the name, or -1.
   qsizetype Find(qsizetype piece, qsizetype length, const NamePositions& name, qsizetype from, qsizetype last) const;
 
+  bool MiddleByLiterals(const NamePositions& name, qsizetype at, qsizetype end) const;
+
   QVarLengthArray<char, 64> text_;  // folded, each run of stars made one
-  qint32 head_ = 0;                 // bytes before the first star; the whole text without one
-  qint32 tail_ = 0;                 // bytes after the last star
-  qint32 minLength_ = 0;            // bytes other than stars: the shortest name it can match
-  quint64 stars_ = 0;               // bit i: a star at i, for texts of up to 64 bytes
+  // For a text of up to 64 bytes: each middle piece as its length, its number
+  // of literal bytes, and each literal byte with its offset in the piece.
+  QVarLengthArray<quint8, 128> literals_;
+  qint32 head_ = 0;       // bytes before the first star; the whole text without one
+  qint32 tail_ = 0;       // bytes after the last star
+  qint32 minLength_ = 0;  // bytes other than stars: the shortest name it can match
+  quint64 stars_ = 0;     // bit i: a star at i, for texts of up to 64 bytes
   bool star_ = false;
 };
 

@@ -2,53 +2,33 @@
 
 namespace keeper {
 
-namespace {
-
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-}  // namespace
-
 GlobScanner::GlobScanner(const QByteArray& pattern) {
+  QByteArray text;
   for (char c : pattern) {
-    if (c == '*' && text_.endsWith('*')) continue;
-    text_ += Fold(c);
+    if (c == '*' && text.endsWith('*')) continue;
+    text += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
   }
-  const qsizetype first = text_.indexOf('*');
-  star_ = first >= 0;
-  head_ = star_ ? first : text_.size();
-  tail_ = star_ ? text_.size() - 1 - text_.lastIndexOf('*') : 0;
-  minLength_ = text_.size() - text_.count('*');
-  const qsizetype stop = text_.size() - tail_ - 1;
-  for (qsizetype at = head_ + 1; star_ && at < stop;) {
-    const qsizetype length = text_.indexOf('*', at) - at;
-    if (length > 64) {
-      pieces_.clear();
-      whole_.emplace(pattern);
-      return;
-    }
-    Piece& piece = pieces_.emplace_back();
-    piece.length = length;
-    quint64 anyByte = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-      if (text_[at + i] == '?') anyByte |= quint64(1) << i;
-    }
-    piece.masks.fill(anyByte);
-    for (qsizetype i = 0; i < length; ++i) {
-      const char c = text_[at + i];
-      if (c == '?') continue;
-      piece.masks[quint8(c)] |= quint64(1) << i;
-      if (c >= 'a' && c <= 'z') piece.masks[quint8(c - 'a' + 'A')] |= quint64(1) << i;
-    }
-    at += length + 1;
+  if (text.size() > 64) {
+    whole_.emplace(pattern);
+    return;
   }
-}
-
-bool GlobScanner::PieceAt(qsizetype piece, qsizetype length, const char* text) const {
-  const char* p = text_.constData() + piece;
-  for (qsizetype i = 0; i < length; ++i) {
-    if (p[i] != '?' && p[i] != Fold(text[i])) return false;
+  empty_ = text.isEmpty();
+  if (empty_) return;
+  minLength_ = text.size() - text.count('*');
+  last_ = quint64(1) << (text.size() - 1);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const quint64 bit = quint64(1) << i;
+    const char c = text[i];
+    if (c == '*') {
+      stars_ |= bit;
+    } else if (c == '?') {
+      for (quint64& takes : takes_) takes |= bit;
+    } else {
+      takes_[quint8(c)] |= bit;
+      if (c >= 'a' && c <= 'z') takes_[quint8(c - 'a' + 'A')] |= bit;
+    }
   }
-  return true;
+  start_ = stars_ & 1;
 }
 
 bool GlobScanner::Matches(const QByteArray& text) const {
@@ -56,22 +36,17 @@ bool GlobScanner::Matches(const QByteArray& text) const {
     positions_.Assign(text);
     return whole_->Matches(positions_);
   }
-  const qsizetype n = text.size();
-  const char* t = text.constData();
-  if (!star_) return n == text_.size() && PieceAt(0, n, t);
-  if (n < minLength_) return false;
-  if (!PieceAt(0, head_, t) || !PieceAt(text_.size() - tail_, tail_, t + n - tail_)) return false;
-  const qsizetype end = n - tail_;
-  qsizetype at = head_;
-  for (const Piece& piece : pieces_) {
-    const quint64 whole = quint64(1) << (piece.length - 1);
-    quint64 ends = 0;  // bit i: the piece's first i + 1 bytes end here
-    qsizetype j = at;
-    for (; j < end && !(ends & whole); ++j) ends = ((ends << 1) | 1) & piece.masks[quint8(t[j])];
-    if (!(ends & whole)) return false;
-    at = j;
+  if (empty_) return text.isEmpty();
+  if (text.size() < minLength_) return false;
+  quint64 bits = start_;
+  quint64 from = 1;  // before the first byte, the start leads into the pattern's first
+  for (char c : text) {
+    bits = (((bits << 1) | from) & takes_[quint8(c)]) | (bits & stars_);
+    bits |= (bits << 1) & stars_;
+    if (!bits) return false;
+    from = 0;
   }
-  return true;
+  return bits & last_;
 }
 
 }  // namespace keeper

@@ -1,26 +1,25 @@
 #pragma once
 
 #include "keeper/glob_pattern.h"
+#include "keeper/name_positions.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <array>
 #include <optional>
-#include <vector>
 
 namespace keeper {
 
 // One pattern of names (as GlobPattern reads it) made ready to be tried against
 // many texts in turn, as `find PATTERN` tries every entry of the list.
 //
-// Each piece between two stars gets a table of 256 masks: for a byte, the
-// offsets in the piece where it may stand (its own letter in either case, or
-// `?`). The text is then read once, left to right, one shift, OR and AND a
-// byte: each piece is looked for from where the one before it ended, and the
-// first place it ends is taken, as in GlobPattern. A text costs its length in
-// such steps, whatever the pattern holds. A piece of more than 64 bytes does
-// not fit a word; such a pattern is tried the GlobPattern way.
+// A pattern of up to 64 bytes (each run of stars made one) is a machine of one
+// 64-bit word: bit i says the text read so far matches the pattern up to byte
+// i. Each text byte moves every bit one place on where the pattern's byte takes
+// it, keeps the bits of stars, and lets a star follow the byte before it at no
+// cost: a few word operations a byte, so a text costs its length, however many
+// pieces the pattern has. A longer pattern is tried the GlobPattern way.
 class GlobScanner {
 public:
   explicit GlobScanner(const QByteArray& pattern);
@@ -28,20 +27,13 @@ public:
   bool Matches(const QByteArray& text) const;
 
 private:
-  struct Piece {
-    qsizetype length = 0;
-    std::array<quint64, 256> masks{};
-  };
-
-  bool PieceAt(qsizetype piece, qsizetype length, const char* text) const;
-
-  QByteArray text_;  // folded, each run of stars made one
-  qsizetype head_ = 0;
-  qsizetype tail_ = 0;
+  std::array<quint64, 256> takes_{};  // per byte: the pattern bytes (not stars) it may stand for
+  quint64 stars_ = 0;
+  quint64 start_ = 0;  // the bits set before any byte: a leading star
+  quint64 last_ = 0;   // the bit of the pattern's last byte
   qsizetype minLength_ = 0;
-  bool star_ = false;
-  std::vector<Piece> pieces_;
-  // For a pattern with a piece too long for a word.
+  bool empty_ = false;  // the pattern is empty: only an empty text matches
+  // For a pattern of more than 64 bytes.
   std::optional<GlobPattern> whole_;
   mutable NamePositions positions_;
 };

@@ -14,23 +14,32 @@ const std::array<quint64, kRowsWords + kReadRoom> kNoRows{};
 }  // namespace
 
 void NamePositions::Assign(const QByteArray& name) {
-  if (prepared_) {
-    for (char c : folded_) std::fill_n(positions_.begin() + qsizetype(quint8(c)) * stride_, stride_, quint64(0));
-    prepared_ = false;
+  prepared_ = false;
+  const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  size_ = name.size();
+  if (std::none_of(name.begin(), name.end(), upper)) {
+    folded_ = name.constData();
+  } else {
+    own_.resize(size_);
+    char* out = own_.data();
+    for (char c : name) *out++ = upper(c) ? char(c - 'A' + 'a') : c;
+    folded_ = own_.constData();
   }
-  folded_.resize(name.size());
-  char* out = folded_.data();
-  for (char c : name) *out++ = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-  words_ = (folded_.size() + 63) / 64;
+  words_ = (size_ + 63) / 64;
 }
 
 void NamePositions::Build() const {
-  if (words_ > stride_ || positions_.empty()) {
-    stride_ = std::max<qsizetype>(words_, 1);
-    positions_.assign(std::size_t(256 * stride_), 0);
+  slot_.fill(0);
+  qsizetype used = 1;
+  for (qsizetype i = 0; i < size_; ++i) {
+    const char c = folded_[i];
+    if (!slot_[quint8(c)]) slot_[quint8(c)] = quint16(used++);
   }
-  for (qsizetype i = 0; i < folded_.size(); ++i) {
-    positions_[std::size_t(qsizetype(quint8(folded_[i])) * stride_ + (i >> 6))] |= quint64(1) << (i & 63);
+  const qsizetype stride = std::max<qsizetype>(words_, 1);
+  positions_.resize(used * stride);
+  std::fill(positions_.begin(), positions_.end(), quint64(0));
+  for (qsizetype i = 0; i < size_; ++i) {
+    positions_[slot_[quint8(folded_[i])] * stride + (i >> 6)] |= quint64(1) << (i & 63);
   }
   prepared_ = true;
   if (words_ <= 1) return;
@@ -38,19 +47,13 @@ void NamePositions::Build() const {
     scratch_.resize(std::size_t(kWordsAtOnce));
     return;
   }
-  rows_.fill(kNoRows.data());
-  std::array<bool, 256> present{};
-  qsizetype bytes = 0;
-  for (char c : folded_) {
-    if (!present[quint8(c)]) ++bytes;
-    present[quint8(c)] = true;
-  }
-  shifted_.resize(std::size_t(bytes * kRowsWords + kReadRoom));
+  rows_.assign(256, kNoRows.data());
+  shifted_.resize(std::size_t((used - 1) * kRowsWords + kReadRoom));
   quint64* out = shifted_.data();
   for (int c = 0; c < 256; ++c) {
-    if (!present[std::size_t(c)]) continue;
+    if (!slot_[std::size_t(c)]) continue;
     rows_[std::size_t(c)] = out;
-    const quint64* in = positions_.data() + c * stride_;
+    const quint64* in = positions_.data() + slot_[std::size_t(c)] * stride;
     const auto word = [&](qsizetype w) { return w < words_ ? in[w] : 0; };
     for (int shift = 0; shift < 64; ++shift) {
       for (qsizetype w = 0; w < kWordsAtOnce; ++w) {
@@ -62,7 +65,7 @@ void NamePositions::Build() const {
 }
 
 const quint64* NamePositions::ShiftAsYouGo(quint8 c, int shift, qsizetype first) const {
-  const quint64* in = positions_.data() + qsizetype(c) * stride_;
+  const quint64* in = positions_.data() + slot_[c] * words_;
   const auto word = [&](qsizetype w) { return w < words_ ? in[w] : 0; };
   for (qsizetype w = 0; w < kWordsAtOnce; ++w) {
     const qsizetype at = first + w;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <array>
@@ -21,8 +22,8 @@ namespace keeper {
 // every pattern after it reads them. Longer names shift as they go.
 //
 // Nothing is made before a pattern asks, since most patterns are settled by
-// their first and last bytes alone. One object may be given name after name:
-// it clears only what the last name set.
+// their first and last bytes alone; then only the bytes the name holds get a
+// row, so a short name costs no allocation.
 class NamePositions {
 public:
   // Words a shifted row gives at once.
@@ -30,20 +31,24 @@ public:
 
   NamePositions() = default;
   explicit NamePositions(const QByteArray& name) { Assign(name); }
+  NamePositions(const NamePositions&) = delete;
+  NamePositions& operator=(const NamePositions&) = delete;
 
+  // The name's bytes are read, not copied, while the name has no capital
+  // letter: it must outlive this object's use.
   void Assign(const QByteArray& name);
   // Makes the tables; call before Positions or Shifted.
   void Prepare() const {
     if (!prepared_) Build();
   }
 
-  qsizetype Size() const { return folded_.size(); }
-  const char* Folded() const { return folded_.constData(); }
+  qsizetype Size() const { return size_; }
+  const char* Folded() const { return folded_; }
   // Words a row: ceil(Size() / 64).
   qsizetype Words() const { return words_; }
 
   // For a name of one word: the positions of byte c.
-  quint64 Positions(quint8 c) const { return positions_[std::size_t(qsizetype(c) * stride_)]; }
+  quint64 Positions(quint8 c) const { return positions_[slot_[c]]; }
 
   // For a longer name: kWordsAtOnce words, from word first, of the positions p
   // at which byte c stands at p + shift (0 <= shift < 64), where bit b of
@@ -63,15 +68,20 @@ private:
   void Build() const;
   const quint64* ShiftAsYouGo(quint8 c, int shift, qsizetype first) const;
 
-  QByteArray folded_;
+  // The name itself when it has no capital letter (it must outlive its use
+  // here), else own_.
+  const char* folded_ = "";
+  qsizetype size_ = 0;
+  QByteArray own_;
   qsizetype words_ = 0;
   mutable bool prepared_ = false;
-  // positions_[c * stride_ + w]: all 0 but the prepared name's.
-  mutable std::vector<quint64> positions_;
-  mutable qsizetype stride_ = 1;
+  // Word w of the positions of byte c: positions_[slot_[c] * words_ + w]. Slot
+  // 0, for the bytes the name lacks, is all 0.
+  mutable std::array<quint16, 256> slot_;
+  mutable QVarLengthArray<quint64, 65> positions_;
   // Names of two to four words: the 64 shifted rows of kWordsAtOnce words of
   // each byte; of a byte the name lacks, zeros.
-  mutable std::array<const quint64*, 256> rows_{};
+  mutable std::vector<const quint64*> rows_;  // 256, made for such a name
   mutable std::vector<quint64> shifted_;
   mutable std::vector<quint64> scratch_;
 };
