@@ -16,6 +16,8 @@ public:
   virtual bool GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) = 0;
   virtual bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) = 0;
   virtual bool RemoveValue(const QString& script, const QString& key, QString* error) = 0;
+  // How many keys the script keeps, and their keys' and values' UTF-8 bytes together.
+  virtual bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) = 0;
 };
 
 // Values kept in memory for as long as the object lives: for a host without a database.
@@ -33,6 +35,16 @@ public:
   }
   bool RemoveValue(const QString& script, const QString& key, QString*) override {
     values_.remove({script, key});
+    return true;
+  }
+  bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString*) override {
+    *keys = 0;
+    *bytes = 0;
+    for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) {
+      if (it.key().first != script) continue;
+      *keys += 1;
+      *bytes += it.key().second.toUtf8().size() + it->toUtf8().size();
+    }
     return true;
   }
 

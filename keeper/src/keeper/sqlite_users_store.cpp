@@ -436,6 +436,21 @@ bool SqliteUsersStore::RemoveValue(const QString& script, const QString& key, QS
       nullptr, error);
 }
 
+bool SqliteUsersStore::ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) {
+  Statement statement(db_,
+                      "SELECT COUNT(*), COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))), 0) "
+                      "FROM script_values WHERE script = ?");
+  if (statement.Prepared()) statement.Bind(1, script.toUtf8());
+  const int rc = statement.Prepared() ? statement.Step() : statement.Code();
+  if (rc != SQLITE_ROW) {
+    if (error) *error = Describe(fileName_, SqliteReason(db_, rc));
+    return false;
+  }
+  *keys = statement.Integer(0);
+  *bytes = statement.Integer(1);
+  return true;
+}
+
 bool SqliteUsersStore::ChangedElsewhere() {
   int rc = SQLITE_OK;
   qint64 dataVersion = 0;
