@@ -29,6 +29,8 @@ public:
   bool PutBan(const keeper::Ban&, QString*) override { return true; }
   bool RemoveBan(const QByteArray&, const QByteArray&, bool*, QString*) override { return true; }
   bool AddMail(keeper::Mail*, QString*) override { return true; }
+  bool ClaimMail(qint64, qint64, qint64, bool*, QString*) override { return true; }
+  bool ReleaseMail(qint64, QString*) override { return true; }
   bool TakeMail(qint64, bool*, QString*) override { return true; }
   bool ChangedElsewhere() override { return false; }
 

@@ -140,6 +140,23 @@ public:
     data.Mails.push_back(*mail);
     return true;
   }
+  bool ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) override {
+    if (Fails(error)) return false;
+    *claimed = false;
+    for (Mail& m : data.Mails) {
+      if (m.Id != id || m.ClaimedUntil > now) continue;
+      m.ClaimedUntil = until;
+      *claimed = true;
+    }
+    return true;
+  }
+  bool ReleaseMail(qint64 id, QString* error) override {
+    if (Fails(error)) return false;
+    for (Mail& m : data.Mails) {
+      if (m.Id == id) m.ClaimedUntil = 0;
+    }
+    return true;
+  }
   bool TakeMail(qint64 id, bool* taken, QString* error) override {
     if (Fails(error)) return false;
     *taken = std::erase_if(data.Mails, [&](const Mail& m) { return m.Id == id; }) > 0;
@@ -197,8 +214,8 @@ public:
     return std::nullopt;
   }
   std::vector<ExtraCommand> Commands() const override { return commands; }
-  QByteArray RunCommand(const QByteArray& name, const QByteArray&, int, bool, const QByteArray&) override {
-    return answers.value(name);
+  void RunCommand(const QByteArray& name, const QByteArray&, int, bool, const QByteArray&, Answer answer) override {
+    answer(answers.value(name));
   }
 };
 

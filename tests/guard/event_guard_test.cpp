@@ -156,6 +156,7 @@ Scenario sendQueue() {
     });
     q.setSendQueue(true);
     q.Send("one");
+    q.SendChat("two", 7);
     waitUntil([&] { return *emptied || !alive; });
   });
   return s;
@@ -175,6 +176,14 @@ Scenario fullSendQueue() {
   return {call([](Quorvane& q) {
     q.setSendQueue(true);
     for (qint32 i = 0; i <= Quorvane::SendQueueLimit; ++i) q.Send("line");
+  })};
+}
+
+Scenario droppedText() {
+  return {call([](Quorvane& q) {
+    q.setSendQueue(true);
+    q.SendChat("waits for a logon", 7);
+    q.ClearSendQueue();
   })};
 }
 
@@ -229,6 +238,8 @@ const Row kRows[] = {
     {"LogonFailed", refusedVersionCheck},
     {"InvalidFrame", impossibleFrame},
     {"SendQueueFull", fullSendQueue},
+    {"ChatLeft", sendQueue},
+    {"ChatDropped", droppedText},
     {"BNLSConnecting", nullptr},
 };
 

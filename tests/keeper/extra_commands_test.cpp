@@ -31,11 +31,11 @@ struct FakeCommands final : keeper::ExtraCommands {
   std::vector<ExtraCommand> Commands() const override {
     return {{"dice", 0, "rolls a die"}, {"vip", 50, {}}, {"kick", 0, "not this one"}};
   }
-  QByteArray RunCommand(const QByteArray& name, const QByteArray& asker, int rank, bool owner,
-                        const QByteArray& args) override {
+  void RunCommand(const QByteArray& name, const QByteArray& asker, int rank, bool owner, const QByteArray& args,
+                  Answer reply) override {
     runs.append(name + " by " + (owner ? QByteArray("owner") : asker) + " rank " + QByteArray::number(rank) + ": " +
                 args);
-    return answer;
+    reply(answer);
   }
 };
 

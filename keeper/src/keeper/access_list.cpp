@@ -165,24 +165,29 @@ Standing AccessList::StandingOf(const QByteArray& account) const {
   Standing standing;
   if (account.isEmpty()) return standing;
   const QByteArray folded = FoldName(account);
+  const Entry* own = nullptr;
   const auto it = byText_.constFind(folded);
-  if (it != byText_.constEnd() && !IsPattern(entries_[*it].Name)) {
-    const Entry& own = entries_[*it];
-    standing.Rank = own.Rank;
-    standing.Safelist = own.Safelist;
-    standing.Shitlist = own.Shitlist;
-    standing.ShitlistedBy = own.Shitlist ? &own : nullptr;
+  if (it != byText_.constEnd() && !IsPattern(entries_[*it].Name)) own = &entries_[*it];
+  std::vector<const Entry*> matched;
+  patterns_->ForEachMatch(folded, [&](qsizetype index) { matched.push_back(&entries_[index]); });
+  // The rank is the highest the account holds, from its own entry or any pattern.
+  standing.Rank = own ? own->Rank : 0;
+  for (const Entry* entry : matched) standing.Rank = std::max(standing.Rank, entry->Rank);
+  // A shitlist entry counts only against users ranked below its author.
+  const auto shitlists = [&](const Entry& entry) { return entry.Shitlist && entry.AuthorRank > standing.Rank; };
+  if (own) {
+    standing.Safelist = own->Safelist;
+    standing.Shitlist = shitlists(*own);
+    standing.ShitlistedBy = standing.Shitlist ? own : nullptr;
     return standing;
   }
-  patterns_->ForEachMatch(folded, [&](qsizetype index) {
-    const Entry& entry = entries_[index];
-    standing.Rank = std::max(standing.Rank, entry.Rank);
-    standing.Safelist = standing.Safelist || entry.Safelist;
-    if (entry.Shitlist && !standing.Shitlist) {
+  for (const Entry* entry : matched) {
+    standing.Safelist = standing.Safelist || entry->Safelist;
+    if (shitlists(*entry) && !standing.Shitlist) {
       standing.Shitlist = true;
-      standing.ShitlistedBy = &entry;
+      standing.ShitlistedBy = entry;
     }
-  });
+  }
   return standing;
 }
 

@@ -31,9 +31,10 @@ struct Standing {
 // the lengths they can match), so a join tries only the few patterns that can
 // match it.
 //
-// An account's own entry, where it has one, gives its standing alone; without
-// one, the patterns it matches are combined: the highest rank, safelisted if any
-// says so, shitlisted if any says so.
+// An account's rank is the highest its own entry and the patterns it matches
+// give. Its flags come from its own entry, where it has one; without one, from
+// the patterns combined: safelisted if any says so, shitlisted if any says so.
+// A shitlist entry counts only against a rank below its author's.
 class AccessList {
 public:
   AccessList();

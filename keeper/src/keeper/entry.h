@@ -24,6 +24,9 @@ struct Entry {
   QByteArray Reason;      // why it is on the shitlist
   QByteArray AddedBy;     // who made or last changed the entry
   qint64 AddedAt = 0;     // when, in milliseconds since the Unix epoch
+  // The rank AddedBy held then (kOwnerRank for the owner). A shitlist entry
+  // never removes a user ranked as high, wherever that rank comes from.
+  int AuthorRank = kOwnerRank;
 
   friend bool operator==(const Entry&, const Entry&) = default;
 };
@@ -36,6 +39,7 @@ struct Ban {
   QByteArray Reason;
   QByteArray BannedBy;
   qint64 BannedAt = 0;
+  int AuthorRank = kOwnerRank;  // the rank BannedBy held then; never removes a user ranked as high
 
   friend bool operator==(const Ban&, const Ban&) = default;
 };
@@ -47,6 +51,9 @@ struct Mail {
   QByteArray Sender;
   QByteArray Text;
   qint64 SentAt = 0;
+  // Until when a bot is delivering it (0: none is): others leave it alone
+  // meanwhile, and it leaves the store only once its whisper has left the bot.
+  qint64 ClaimedUntil = 0;
 
   friend bool operator==(const Mail&, const Mail&) = default;
 };

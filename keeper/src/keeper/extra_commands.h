@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,11 +24,15 @@ public:
 
   virtual std::optional<ExtraCommand> FindCommand(const QByteArray& name) const = 0;
   virtual std::vector<ExtraCommand> Commands() const = 0;
+  // Takes the answer to a command, once, now or later, on the keeper's thread.
+  // It may hold several lines (the first ten are answered); empty: nothing to
+  // answer. Safe to call after the keeper is gone: then it does nothing.
+  using Answer = std::function<void(const QByteArray& answer)>;
+
   // Runs the command for the asker (an empty name and owner true for the
-  // owner at the host's input). The answer may hold several lines (the first
-  // ten are answered); empty: nothing to answer.
-  virtual QByteArray RunCommand(const QByteArray& name, const QByteArray& asker, int rank, bool owner,
-                                const QByteArray& args) = 0;
+  // owner at the host's input) and hands its answer to `answer`.
+  virtual void RunCommand(const QByteArray& name, const QByteArray& asker, int rank, bool owner, const QByteArray& args,
+                          Answer answer) = 0;
 };
 
 }  // namespace keeper

@@ -4,6 +4,8 @@
 #include "keeper/name_rules.h"
 #include "keeper/users_store.h"
 
+#include <algorithm>
+
 namespace keeper {
 
 namespace {
@@ -157,7 +159,7 @@ bool Keeper::OnSight(const QByteArray& username, Output& out) {
     return true;
   }
   const auto ban = state_->bans.constFind(State::BanKey(state_->channel, account));
-  if (ban != state_->bans.constEnd()) {
+  if (ban != state_->bans.constEnd() && standing.Rank < ban->AuthorRank) {
     Remove(username, ban->Reason.isEmpty() ? "Banned" : ban->Reason, {}, true, out);
     return true;
   }
@@ -235,23 +237,69 @@ void Keeper::DeliverMail(const QByteArray& username, Output& out) {
   std::vector<Mail> waiting = std::move(*it);
   state_->mail.erase(it);
   std::vector<Mail> kept;
+  const qint64 now = clock_();
   for (Mail& mail : waiting) {
-    // Taking it from the store first means that of several bots that see the
-    // user at once, one delivers it.
-    bool taken = false;
+    // Claimed first, so that of several bots that see the user at once, one
+    // delivers it; it leaves the store only once its whisper has left the bot.
+    bool claimed = false;
     QString error;
-    if (!store_.TakeMail(mail.Id, &taken, &error)) {
+    if (mail.ClaimedUntil > now) {
+      kept.push_back(std::move(mail));  // another bot is delivering it
+      continue;
+    }
+    if (!store_.ClaimMail(mail.Id, now + kMailClaimMs, now, &claimed, &error)) {
       Note({}, Notice::Kind::Problem, error.toUtf8(), username, out);
       kept.push_back(std::move(mail));
       continue;
     }
-    if (!taken) continue;
+    if (!claimed) {
+      kept.push_back(std::move(mail));
+      continue;
+    }
+    mail.ClaimedUntil = now + kMailClaimMs;
+    const qint64 ticket = state_->nextTicket++;
     out.Actions.push_back({Action::Kind::Chat,
                            OneLine("/w " + CommandTarget(username) + " Mail from " + mail.Sender + ": " + mail.Text),
-                           {}});
-    Note({}, Notice::Kind::Done, "mail from " + mail.Sender + " delivered", username, out);
+                           {},
+                           ticket});
+    state_->delivering.insert(ticket, {std::move(mail), username});
   }
   if (!kept.empty()) state_->mail.insert(FoldName(AccountOf(username)), std::move(kept));
+}
+
+Output Keeper::ChatLeft(qint64 Ticket) {
+  Output out;
+  const auto it = state_->delivering.find(Ticket);
+  if (it == state_->delivering.end()) return out;
+  const State::Delivery delivery = std::move(*it);
+  state_->delivering.erase(it);
+  bool taken = false;
+  QString error;
+  if (!store_.TakeMail(delivery.mail.Id, &taken, &error)) {
+    // Its claim runs out and it is delivered again: twice is better than never.
+    Note({}, Notice::Kind::Problem, error.toUtf8(), delivery.user, out);
+    return out;
+  }
+  Note({}, Notice::Kind::Done, "mail from " + delivery.mail.Sender + " delivered", delivery.user, out);
+  return out;
+}
+
+Output Keeper::ChatDropped(qint64 Ticket) {
+  Output out;
+  const auto it = state_->delivering.find(Ticket);
+  if (it == state_->delivering.end()) return out;
+  State::Delivery delivery = std::move(*it);
+  state_->delivering.erase(it);
+  QString error;
+  if (!store_.ReleaseMail(delivery.mail.Id, &error)) {
+    Note({}, Notice::Kind::Problem, error.toUtf8(), delivery.user, out);
+  } else {
+    delivery.mail.ClaimedUntil = 0;
+  }
+  Note({}, Notice::Kind::Refused, "mail from " + delivery.mail.Sender + " not delivered now (the line could not leave)",
+       delivery.user, out);
+  state_->mail[FoldName(delivery.mail.Recipient)].push_back(std::move(delivery.mail));
+  return out;
 }
 
 void Keeper::Greet(const QByteArray& username, Output& out) {
@@ -267,8 +315,8 @@ void Keeper::Answer(const Asker& asker, const QByteArray& text, Output& out) con
   switch (asker.via) {
     case Asker::Via::Owner: out.Notices.push_back({Notice::Kind::Answer, Notice::From::Owner, {}, text, {}}); break;
     case Asker::Via::Channel:
-      // An answer is never a server command, whatever names it quotes.
-      out.Actions.push_back({Action::Kind::Chat, OneLine(text.startsWith('/') ? ' ' + text : text), {}});
+      // Said as chat: the bot's one way of sending text makes sure it is never a server command.
+      out.Actions.push_back({Action::Kind::Chat, OneLine(text), {}});
       break;
     case Asker::Via::Whisper:
       out.Actions.push_back({Action::Kind::Chat, OneLine("/w " + CommandTarget(asker.Name) + ' ' + text), {}});
@@ -283,6 +331,38 @@ void Keeper::Note(const Asker& asker, Notice::Kind kind, const QByteArray& what,
   if (asker.via == Asker::Via::Owner) notice.from = Notice::From::Owner;
   if (asker.via == Asker::Via::OnSight) notice.from = Notice::From::OnSight;
   out.Notices.push_back(std::move(notice));
+}
+
+bool Keeper::Allowed(const Asker& asker, Output& out) {
+  if (asker.via == Asker::Via::Owner || asker.via == Asker::Via::OnSight) return true;
+  const qint64 now = clock_();
+  auto& allowances = state_->allowances;
+  // Users who gave no command for a while have their whole allowance again.
+  constexpr qsizetype kRemembered = 1024;
+  if (allowances.size() > kRemembered) {
+    const qint64 full = kCommandBurst * kCommandRefillMs;
+    allowances.removeIf([&](const auto& item) { return now - item.value().at >= full || now < item.value().at; });
+  }
+  const QByteArray key = FoldName(AccountOf(asker.Name));
+  auto it = allowances.find(key);
+  if (it == allowances.end()) it = allowances.insert(key, {double(kCommandBurst), now, false});
+  State::Allowance& allowance = *it;
+  if (now > allowance.at) {
+    allowance.commands =
+        std::min<double>(kCommandBurst, allowance.commands + double(now - allowance.at) / kCommandRefillMs);
+  }
+  allowance.at = now;
+  if (allowance.commands >= 1) {
+    allowance.commands -= 1;
+    allowance.told = false;
+    return true;
+  }
+  if (!allowance.told) {
+    allowance.told = true;
+    Answer(asker, kSlowDown, out);
+    Note(asker, Notice::Kind::Refused, "too many commands; ignored for a few seconds", {}, out);
+  }
+  return false;
 }
 
 bool Keeper::Saved(bool ok, const QString& error, const Asker& asker, Output& out) const {

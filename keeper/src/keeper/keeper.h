@@ -41,6 +41,12 @@ public:
   // The server's answer to a /ban from a user without full operator status.
   static constexpr const char* kBanRefused = "You have to be at least a Channel Operator to use this command.";
   static constexpr const char* kNotOperator = "I am not a channel operator here.";
+  // Commands a user may give in a burst; then one more every kCommandRefillMs.
+  static constexpr int kCommandBurst = 5;
+  static constexpr qint64 kCommandRefillMs = 3000;
+  static constexpr const char* kSlowDown = "Slow down: your commands are ignored for a few seconds.";
+  // How long a bot may take to deliver a mail it claimed before others may.
+  static constexpr qint64 kMailClaimMs = 10 * 60 * 1000;
 
   // store must outlive the keeper.
   Keeper(UsersStore& store, KeeperConfig config, Clock clock);
@@ -76,6 +82,9 @@ public:
   Output ServerError(const QByteArray& Message);
   // The connection closed: the bot is in no channel and holds no status.
   Output Disconnected();
+  // A chat line with this ticket has left the bot, or will not.
+  Output ChatLeft(qint64 Ticket);
+  Output ChatDropped(qint64 Ticket);
 
   // A line the owner typed in the host's input. Output::Command says whether it
   // was a keeper command (then it is not sent to the server); answers come as
@@ -84,6 +93,11 @@ public:
 
   // The access list as loaded, for hosts that show it.
   const AccessList& Users() const { return list_; }
+
+  // Where output goes that comes after the event that caused it (a script
+  // command's answer that comes later). The host applies it like any event's.
+  using LaterOutputs = std::function<void(Output)>;
+  void SetLaterOutputs(LaterOutputs later) { later_ = std::move(later); }
 
   // Where to look for commands the keeper does not know itself (null: none).
   // They answer like the keeper's own; help lists them.
@@ -114,8 +128,16 @@ private:
   bool Command(const Asker& asker, const QByteArray& line, Output& out);
   bool RunExtra(const Asker& asker, const ExtraCommand& command, const QByteArray& args, Output& out);
   void Answer(const Asker& asker, const QByteArray& text, Output& out) const;
+  // A command's answer of several lines, a few of them at most.
+  void AnswerLines(const Asker& asker, const QByteArray& text, Output& out) const;
+  // Hands output that comes after its event to the host: into the event's own
+  // output while that is still being made, else through later_.
+  void Deliver(Output out);
   void Note(const Asker& asker, Notice::Kind kind, const QByteArray& what, const QByteArray& whom, Output& out) const;
   bool Saved(bool ok, const QString& error, const Asker& asker, Output& out) const;
+  // Whether a user's command is within their allowance; if not, it is ignored
+  // and they are told once.
+  bool Allowed(const Asker& asker, Output& out);
 
   // Commands, in keeper_commands.cpp.
   void Say(const Asker& asker, const QByteArray& args, Output& out);
@@ -143,6 +165,10 @@ private:
   bool lockdown_ = false;
   std::unique_ptr<State> state_;
   std::shared_ptr<ExtraCommands> extra_;
+  LaterOutputs later_;
+  Output* current_ = nullptr;  // the output of the event being handled, if any
+  // Callbacks that outlive the keeper find this gone.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace keeper

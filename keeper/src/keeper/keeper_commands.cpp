@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace keeper {
 
@@ -13,7 +14,9 @@ namespace {
 
 constexpr qsizetype kMaxText = 200;
 constexpr qsizetype kMaxTrigger = 8;
-constexpr int kMaxMailPerUser = 20;
+constexpr int kMaxMailPerUser = 20;    // waiting for one recipient
+constexpr int kMaxMailPerSender = 20;  // waiting from one user
+constexpr int kMaxMailInAll = 2000;    // waiting in all: some 600 KB at most
 constexpr const char* kDefaultGreet = "Welcome to %channel, %user.";
 
 // The first word, and the rest with its leading spaces dropped.
@@ -38,9 +41,12 @@ QByteArray CleanText(QByteArray text) {
 }
 
 // A line the bot may say: not a server command, except an emote or a whisper.
+// The bot's chat path makes sure of it whatever this says; this tells the user.
 bool MaySay(const QByteArray& text, bool whisper) {
-  if (!text.startsWith('/')) return true;
-  const QByteArray command = FoldName(SplitWord(text.mid(1)).first);
+  qsizetype start = 0;
+  while (start < text.size() && quint8(text[start]) <= 0x20) ++start;
+  if (start == text.size() || text[start] != '/') return true;
+  const QByteArray command = FoldName(SplitWord(text.mid(start + 1)).first);
   if (command == "me" || command == "emote") return true;
   return whisper && (command == "w" || command == "whisper" || command == "m" || command == "msg");
 }
@@ -156,6 +162,7 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
   }
   // Strangers are not answered at all, whatever they type.
   if (asker.via != Asker::Via::Owner && asker.Rank <= 0) return false;
+  if (!Allowed(asker, out)) return true;
   if (asker.Rank < command->rank) {
     Answer(asker, "You need rank " + Number(command->rank) + " for " + command->name + ".", out);
     Note(asker, Notice::Kind::Refused, QByteArray(command->name) + ": rank " + Number(asker.Rank) + " is too low", {},
@@ -195,6 +202,7 @@ bool Keeper::IsOwnCommand(const QByteArray& name) {
 bool Keeper::RunExtra(const Asker& asker, const ExtraCommand& command, const QByteArray& args, Output& out) {
   const bool owner = asker.via == Asker::Via::Owner;
   if (!owner && asker.Rank <= 0 && command.Rank > 0) return false;
+  if (!Allowed(asker, out)) return true;
   if (asker.Rank < command.Rank) {
     Answer(asker, "You need rank " + Number(command.Rank) + " for " + command.Name + ".", out);
     Note(asker, Notice::Kind::Refused, command.Name + ": rank " + Number(asker.Rank) + " is too low", {}, out);
@@ -202,17 +210,38 @@ bool Keeper::RunExtra(const Asker& asker, const ExtraCommand& command, const QBy
   }
   // The command may be gone when it runs (its script stopped): then nothing is answered.
   const std::shared_ptr<ExtraCommands> extra = extra_;
-  const QByteArray answer = extra->RunCommand(command.Name, asker.Name, asker.Rank, owner, args);
+  Output* const outer = std::exchange(current_, &out);
+  extra->RunCommand(command.Name, asker.Name, asker.Rank, owner, args,
+                    [this, life = std::weak_ptr<int>(life_), asker](const QByteArray& answer) {
+                      if (life.expired()) return;
+                      Output later;
+                      AnswerLines(asker, answer, later);
+                      Deliver(std::move(later));
+                    });
+  current_ = outer;
+  return true;
+}
+
+void Keeper::AnswerLines(const Asker& asker, const QByteArray& text, Output& out) const {
   // A long answer is cut: chat takes a few lines, not a page.
   constexpr int kMaxAnswerLines = 10;
   int lines = 0;
-  for (const QByteArray& line : answer.split('\n')) {
+  for (const QByteArray& line : text.split('\n')) {
     const QByteArray clean = CleanText(line);
     if (clean.trimmed().isEmpty()) continue;
     if (++lines > kMaxAnswerLines) break;
     Answer(asker, clean, out);
   }
-  return true;
+}
+
+void Keeper::Deliver(Output out) {
+  if (current_) {
+    for (Action& action : out.Actions) current_->Actions.push_back(std::move(action));
+    for (Notice& notice : out.Notices) current_->Notices.push_back(std::move(notice));
+    current_->ConfigChanged = current_->ConfigChanged || out.ConfigChanged;
+    return;
+  }
+  if (later_ && !out.Empty()) later_(std::move(out));
 }
 
 bool Keeper::MayActOn(const Asker& asker, const QByteArray& target, Output& out) {
@@ -256,7 +285,8 @@ void Keeper::KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Out
     if (!IsSelf(user) && SameName(AccountOf(user), account)) targets.push_back(user);
   }
   if (ban) {
-    const Ban record{state_->channel, account, reason, Label(asker.via == Asker::Via::Owner, asker.Name), clock_()};
+    const Ban record{state_->channel, account,   reason, Label(asker.via == Asker::Via::Owner, asker.Name),
+                     clock_(),        asker.Rank};
     QString error;
     if (!Saved(store_.PutBan(record, &error), error, asker, out)) return;
     state_->bans.insert(State::BanKey(record.Channel, record.Name), record);
@@ -291,7 +321,7 @@ void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
          out);
     return;
   }
-  out.Actions.push_back({Action::Kind::Chat, "/unban " + CommandTarget(name), {}});
+  out.Actions.push_back({Action::Kind::Command, "/unban " + CommandTarget(name), {}});
   Answer(asker, name + " is unbanned.", out);
   Note(asker, Notice::Kind::Done, "unbanned", name, out);
 }
@@ -316,6 +346,7 @@ void Keeper::Add(const Asker& asker, const QByteArray& args, Output& out) {
   entry.Rank = rank;
   entry.AddedBy = Label(asker.via == Asker::Via::Owner, asker.Name);
   entry.AddedAt = clock_();
+  entry.AuthorRank = asker.Rank;
   QString error;
   if (!Saved(store_.PutEntry(entry, &error), error, asker, out)) return;
   list_.Put(entry);
@@ -387,6 +418,7 @@ void Keeper::SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, 
   if (shitlist) entry.Reason = on ? reason.left(kMaxText) : QByteArray();
   entry.AddedBy = Label(asker.via == Asker::Via::Owner, asker.Name);
   entry.AddedAt = clock_();
+  entry.AuthorRank = asker.Rank;
   QString error;
   // An entry with nothing left in it goes.
   if (entry.Rank == 0 && !entry.Safelist && !entry.Shitlist) {
@@ -470,7 +502,18 @@ void Keeper::SendMail(const Asker& asker, const QByteArray& args, Output& out) {
   if (waiting != state_->mail.constEnd() && qsizetype(waiting->size()) >= kMaxMailPerUser) {
     return Answer(asker, name + " has too much mail waiting.", out);
   }
-  Mail mail{0, account, Label(asker.via == Asker::Via::Owner, asker.Name), text, clock_()};
+  const QByteArray sender = Label(asker.via == Asker::Via::Owner, asker.Name);
+  qsizetype inAll = 0;
+  qsizetype fromSender = 0;
+  for (const std::vector<Mail>& mails : std::as_const(state_->mail)) {
+    inAll += qsizetype(mails.size());
+    for (const Mail& m : mails) fromSender += SameName(m.Sender, sender) ? 1 : 0;
+  }
+  if (inAll >= kMaxMailInAll) return Answer(asker, "The mailbox is full: no more mail until some is delivered.", out);
+  if (asker.via != Asker::Via::Owner && fromSender >= kMaxMailPerSender) {
+    return Answer(asker, "You have too much mail waiting: no more until some is delivered.", out);
+  }
+  Mail mail{0, account, sender, text, clock_()};
   QString error;
   if (!Saved(store_.AddMail(&mail, &error), error, asker, out)) return;
   state_->mail[FoldName(account)].push_back(mail);

@@ -10,11 +10,15 @@ namespace keeper {
 struct Action {
   enum class Kind {
     Removal,  // a /kick or /ban: sent before waiting chat, dropped when User leaves
-    Chat,     // a channel line, or a whisper ("/w NAME text")
+    Chat,     // text said in the channel, or a whisper ("/w NAME text"): never a server command
+    Command,  // a server command the keeper made itself from checked parts (/unban NAME)
   };
   Kind kind = Kind::Chat;
   QByteArray Line;  // the bytes to send
   QByteArray User;  // for a removal: the user it removes, as the channel shows the name
+  // For chat: told back once the line has left the bot (Keeper::ChatLeft) or
+  // will not (Keeper::ChatDropped); 0 for none.
+  qint64 Ticket = 0;
 
   friend bool operator==(const Action&, const Action&) = default;
 };

@@ -66,6 +66,22 @@ struct Keeper::State {
   bool banRefused = false;                    // this channel refuses our bans: kick at once
   QByteArray lastGreet;                       // the text "greet on" brings back
   bool refreshFailing = false;                // the last reload failed, and said so
+
+  // Mail whose whisper is on its way, by the ticket of its line.
+  struct Delivery {
+    Mail mail;
+    QByteArray user;  // as the channel showed the recipient
+  };
+  QHash<qint64, Delivery> delivering;
+  qint64 nextTicket = 1;
+
+  // How many commands each user may still give now, by folded account.
+  struct Allowance {
+    double commands = 0;
+    qint64 at = 0;      // when it was last counted
+    bool told = false;  // told to slow down since the last command taken
+  };
+  QHash<QByteArray, Allowance> allowances;
 };
 
 }  // namespace keeper

@@ -20,7 +20,11 @@ namespace {
 
 // The layout, one step per version: a file at version N runs the steps after N.
 // Version 1 held the access list alone; version 2 added the keeper's bans and
-// waiting mail; version 3 the values of user scripts.
+// waiting mail; version 3 the values of user scripts; version 4 the rank of
+// whoever made each entry and ban, and the claims on mail being delivered.
+// Entries and bans from before version 4 made by a user take the rank that
+// user holds when the file is upgraded (0 when none); the owner's keep the
+// owner's.
 const char* const kUpgradeSteps[] = {
     R"(CREATE TABLE IF NOT EXISTS entries (
          name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
@@ -49,6 +53,15 @@ const char* const kUpgradeSteps[] = {
          key TEXT NOT NULL,
          value TEXT NOT NULL,
          PRIMARY KEY (script, key));)",
+    R"(ALTER TABLE entries ADD COLUMN author_rank INTEGER NOT NULL DEFAULT 101 CHECK (author_rank BETWEEN 0 AND 101);
+       ALTER TABLE bans ADD COLUMN author_rank INTEGER NOT NULL DEFAULT 101 CHECK (author_rank BETWEEN 0 AND 101);
+       ALTER TABLE mail ADD COLUMN claimed_until INTEGER NOT NULL DEFAULT 0;
+       UPDATE entries SET author_rank = coalesce(
+           (SELECT e.rank FROM entries AS e WHERE e.name = entries.added_by), 0)
+         WHERE added_by NOT IN ('', 'owner', '(owner)');
+       UPDATE bans SET author_rank = coalesce(
+           (SELECT e.rank FROM entries AS e WHERE e.name = bans.banned_by), 0)
+         WHERE banned_by NOT IN ('', 'owner', '(owner)');)",
 };
 static_assert(std::size(kUpgradeSteps) == SqliteUsersStore::kSchemaVersion);
 
@@ -245,7 +258,8 @@ bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
   UsersSnapshot loaded;
   bool ok = true;
   {
-    Statement entries(db_, "SELECT name, rank, safelist, shitlist, reason, added_by, added_at FROM entries");
+    Statement entries(db_,
+                      "SELECT name, rank, safelist, shitlist, reason, added_by, added_at, author_rank FROM entries");
     while (entries.Step() == SQLITE_ROW) {
       Entry entry;
       entry.Name = entries.Text(0);
@@ -255,23 +269,26 @@ bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
       entry.Reason = entries.Text(4);
       entry.AddedBy = entries.Text(5);
       entry.AddedAt = entries.Integer(6);
+      entry.AuthorRank = int(std::clamp<qint64>(entries.Integer(7), kLowestRank, kOwnerRank));
       loaded.Entries.push_back(std::move(entry));
     }
     ok = entries.Code() == SQLITE_DONE;
     if (!ok) rc = entries.Code();
   }
   if (ok) {
-    Statement bans(db_, "SELECT channel, name, reason, banned_by, banned_at FROM bans");
+    Statement bans(db_, "SELECT channel, name, reason, banned_by, banned_at, author_rank FROM bans");
     while (bans.Step() == SQLITE_ROW) {
-      loaded.Bans.push_back({bans.Text(0), bans.Text(1), bans.Text(2), bans.Text(3), bans.Integer(4)});
+      loaded.Bans.push_back({bans.Text(0), bans.Text(1), bans.Text(2), bans.Text(3), bans.Integer(4),
+                             int(std::clamp<qint64>(bans.Integer(5), kLowestRank, kOwnerRank))});
     }
     ok = bans.Code() == SQLITE_DONE;
     if (!ok) rc = bans.Code();
   }
   if (ok) {
-    Statement mail(db_, "SELECT id, recipient, sender, text, sent_at FROM mail ORDER BY id");
+    Statement mail(db_, "SELECT id, recipient, sender, text, sent_at, claimed_until FROM mail ORDER BY id");
     while (mail.Step() == SQLITE_ROW) {
-      loaded.Mails.push_back({mail.Integer(0), mail.Text(1), mail.Text(2), mail.Text(3), mail.Integer(4)});
+      loaded.Mails.push_back(
+          {mail.Integer(0), mail.Text(1), mail.Text(2), mail.Text(3), mail.Integer(4), mail.Integer(5)});
     }
     ok = mail.Code() == SQLITE_DONE;
     if (!ok) rc = mail.Code();
@@ -321,10 +338,11 @@ bool Write(sqlite3* db, const QString& fileName, const char* sql, BindAll&& bind
 bool SqliteUsersStore::PutEntry(const Entry& entry, QString* error) {
   return Write(
       db_, fileName_,
-      "INSERT INTO entries (name, rank, safelist, shitlist, reason, added_by, added_at) VALUES (?, ?, ?, ?, ?, ?, ?) "
+      "INSERT INTO entries (name, rank, safelist, shitlist, reason, added_by, added_at, author_rank) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
       "ON CONFLICT (name) DO UPDATE SET name = excluded.name, rank = excluded.rank, safelist = excluded.safelist, "
       "shitlist = excluded.shitlist, reason = excluded.reason, added_by = excluded.added_by, "
-      "added_at = excluded.added_at",
+      "added_at = excluded.added_at, author_rank = excluded.author_rank",
       [&](Statement& s) {
         s.Bind(1, entry.Name);
         s.Bind(2, qint64(std::clamp(entry.Rank, kLowestRank, kHighestRank)));
@@ -333,6 +351,7 @@ bool SqliteUsersStore::PutEntry(const Entry& entry, QString* error) {
         s.Bind(5, entry.Reason);
         s.Bind(6, entry.AddedBy);
         s.Bind(7, entry.AddedAt);
+        s.Bind(8, qint64(std::clamp(entry.AuthorRank, kLowestRank, kOwnerRank)));
       },
       nullptr, error);
 }
@@ -348,15 +367,16 @@ bool SqliteUsersStore::RemoveEntry(const QByteArray& name, bool* removed, QStrin
 bool SqliteUsersStore::PutBan(const Ban& ban, QString* error) {
   return Write(
       db_, fileName_,
-      "INSERT INTO bans (channel, name, reason, banned_by, banned_at) VALUES (?, ?, ?, ?, ?) "
+      "INSERT INTO bans (channel, name, reason, banned_by, banned_at, author_rank) VALUES (?, ?, ?, ?, ?, ?) "
       "ON CONFLICT (channel, name) DO UPDATE SET name = excluded.name, reason = excluded.reason, "
-      "banned_by = excluded.banned_by, banned_at = excluded.banned_at",
+      "banned_by = excluded.banned_by, banned_at = excluded.banned_at, author_rank = excluded.author_rank",
       [&](Statement& s) {
         s.Bind(1, ban.Channel);
         s.Bind(2, ban.Name);
         s.Bind(3, ban.Reason);
         s.Bind(4, ban.BannedBy);
         s.Bind(5, ban.BannedAt);
+        s.Bind(6, qint64(std::clamp(ban.AuthorRank, kLowestRank, kOwnerRank)));
       },
       nullptr, error);
 }
@@ -386,6 +406,26 @@ bool SqliteUsersStore::AddMail(Mail* mail, QString* error) {
       nullptr, error);
   if (ok) mail->Id = sqlite3_last_insert_rowid(db_);
   return ok;
+}
+
+bool SqliteUsersStore::ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) {
+  int changes = 0;
+  const bool ok = Write(
+      db_, fileName_, "UPDATE mail SET claimed_until = ? WHERE id = ? AND claimed_until <= ?",
+      [&](Statement& s) {
+        s.Bind(1, until);
+        s.Bind(2, id);
+        s.Bind(3, now);
+      },
+      &changes, error);
+  if (claimed) *claimed = ok && changes > 0;
+  return ok;
+}
+
+bool SqliteUsersStore::ReleaseMail(qint64 id, QString* error) {
+  return Write(
+      db_, fileName_, "UPDATE mail SET claimed_until = 0 WHERE id = ?", [&](Statement& s) { s.Bind(1, id); }, nullptr,
+      error);
 }
 
 bool SqliteUsersStore::TakeMail(qint64 id, bool* taken, QString* error) {

@@ -29,7 +29,7 @@ public:
     CreateIfMissing,  // a missing file is made, with the current layout
   };
 
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
   static constexpr int kBusyTimeoutMs = 3000;
   // Stored in the file's header (PRAGMA application_id) to recognise our files.
   static constexpr qint32 kApplicationId = 0x51564B50;
@@ -49,6 +49,8 @@ public:
   bool PutBan(const Ban& ban, QString* error) override;
   bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) override;
   bool AddMail(Mail* mail, QString* error) override;
+  bool ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) override;
+  bool ReleaseMail(qint64 id, QString* error) override;
   bool TakeMail(qint64 id, bool* taken, QString* error) override;
   bool ChangedElsewhere() override;
 

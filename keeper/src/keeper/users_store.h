@@ -27,8 +27,15 @@ public:
 
   // Stores the mail and sets mail->Id.
   virtual bool AddMail(Mail* mail, QString* error) = 0;
-  // Removes the mail and tells whether this call removed it, so that of several
-  // bots seeing the recipient at once, exactly one delivers it.
+  // Marks the mail as being delivered by this bot until `until` (milliseconds
+  // since the epoch) unless another bot's claim still holds at `now`; *claimed
+  // tells whether this call claimed it, so that of several bots seeing the
+  // recipient at once, exactly one delivers it. A bot that stops meanwhile
+  // leaves a claim that runs out, and the mail is delivered later.
+  virtual bool ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) = 0;
+  // Gives up a claim: the whisper could not leave.
+  virtual bool ReleaseMail(qint64 id, QString* error) = 0;
+  // Removes the mail (its whisper has left) and tells whether there was one.
   virtual bool TakeMail(qint64 id, bool* taken, QString* error) = 0;
 
   // Cheap: whether anyone else (another connection, another process) changed the

@@ -124,10 +124,23 @@ public:
   void Connect();
   void Disconnect();
   void Send(const QByteArray& Message);
+  // Says Message in chat on someone else's behalf (a user's request, a script,
+  // an automatic answer): unlike Send, no piece of it ever reaches the server
+  // as a command, however it is cut or padded. Only a leading emote ("/me ",
+  // "/emote ") or whisper ("/w NAME ", "/whisper", "/m", "/msg") keeps its form;
+  // a piece that would begin with `/` is said behind a quote mark. With
+  // SendQueue true the pieces queue, and such text never takes more than
+  // SendQueueTextLimit of the queue (the rest stays for the owner's lines and
+  // removals); else they are sent at once. A Ticket other than 0 is told back
+  // once: ChatLeft when the last piece left the bot, ChatDropped when the text
+  // was refused, or dropped from the queue before it left.
+  void SendChat(const QByteArray& Message, qint64 Ticket = 0);
   // Drops every line waiting in the send queue.
   void ClearSendQueue();
   // The most lines (pieces of cut lines counted one by one) the send queue holds.
   static const qint32 SendQueueLimit;
+  // The most of them that may be text from SendChat.
+  static const qint32 SendQueueTextLimit;
   // Bytes given to the Battle.net connection that have not left yet: those in
   // the program's buffer and, where the system tells, those sent but not yet
   // acknowledged by the server's side. 0 when not connected.
@@ -215,6 +228,11 @@ signals:
   // Send refused a line: the send queue already holds SendQueueLimit lines
   // (Waiting of them). Nothing of the line was queued.
   void SendQueueFull(const QByteArray& Message, qint32 Waiting);
+  // The last piece of the SendChat text with this ticket left the bot.
+  void ChatLeft(qint64 Ticket);
+  // The SendChat text with this ticket will not leave: refused, cleared by
+  // Disconnect or ClearSendQueue, or sent while not connected.
+  void ChatDropped(qint64 Ticket);
 
 private:
   friend class QuorvanePrivate;

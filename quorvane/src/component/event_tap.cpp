@@ -56,6 +56,8 @@ EventTap::EventTap(Quorvane* component, Callback callback, bool includeDebugger)
   tap(component, &Quorvane::QueuedLineSent);
   tap(component, &Quorvane::InvalidFrame);
   tap(component, &Quorvane::SendQueueFull);
+  tap(component, &Quorvane::ChatLeft);
+  tap(component, &Quorvane::ChatDropped);
 }
 
 QByteArray escapeBytes(const QByteArray& bytes) {

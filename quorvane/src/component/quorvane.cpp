@@ -136,9 +136,18 @@ void Quorvane::Send(const QByteArray& Message) {
   sendChatLine(d->session.buffer, *d->session.wsBnet, Message);
 }
 
+void Quorvane::SendChat(const QByteArray& Message, qint64 Ticket) {
+  if (d->session.settings.SendQueue) {
+    (void)queueChatText(*d, Message, Ticket);
+    return;
+  }
+  (void)sendChatTextNow(*d, Message, Ticket);
+}
+
 void Quorvane::ClearSendQueue() { (void)clearSendQueue(*d); }
 
 const qint32 Quorvane::SendQueueLimit = static_cast<qint32>(SendQueue::kLimit);
+const qint32 Quorvane::SendQueueTextLimit = static_cast<qint32>(SendQueue::kTextLimit);
 
 qint64 Quorvane::UnsentBytes() const { return d->session.wsBnet->unsentBytes(); }
 

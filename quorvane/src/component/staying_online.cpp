@@ -2,6 +2,7 @@
 
 #include "bnet/chat_packets.h"
 #include "component/quorvane_private.h"
+#include "flow/chat_text.h"
 #include "logon/enter_chat.h"
 
 #include <algorithm>
@@ -31,6 +32,13 @@ bool reportWaiting(QuorvanePrivate& d) {
   if (count == d.online.reported) return true;
   d.online.reported = count;
   return d.relay.raise(&Quorvane::SendQueueChanged, count);
+}
+
+// Tells the host of texts dropped from the queue. Returns whether the component still exists.
+bool reportDropped(QuorvanePrivate& d, const QList<qint64>& tickets) {
+  for (qint64 ticket : tickets)
+    if (!d.relay.raise(&Quorvane::ChatDropped, ticket)) return false;
+  return true;
 }
 
 void scheduleNext(QuorvanePrivate& d) {
@@ -68,8 +76,9 @@ void connectionStarted(QuorvanePrivate& d) {
 
 bool hostDisconnected(QuorvanePrivate& d) {
   closeChat(d);
-  d.session.sendQueue.clear();
-  return reportWaiting(d);
+  QList<qint64> dropped;
+  d.session.sendQueue.clear(&dropped);
+  return reportWaiting(d) && reportDropped(d, dropped);
 }
 
 void dropConnection(QuorvanePrivate& d) {
@@ -98,6 +107,27 @@ bool queueChatLine(QuorvanePrivate& d, const QByteArray& line) {
   return drainSendQueue(d);
 }
 
+bool queueChatText(QuorvanePrivate& d, const QByteArray& text, qint64 ticket) {
+  const std::optional<qsizetype> pieces = d.session.sendQueue.appendText(text, ticket);
+  if (!pieces) {
+    if (!d.relay.raise(&Quorvane::SendQueueFull, text, static_cast<qint32>(d.session.sendQueue.waiting())))
+      return false;
+    return ticket == 0 || d.relay.raise(&Quorvane::ChatDropped, ticket);
+  }
+  if (*pieces == 0 && ticket != 0 && !d.relay.raise(&Quorvane::ChatDropped, ticket)) return false;
+  return drainSendQueue(d);
+}
+
+bool sendChatTextNow(QuorvanePrivate& d, const QByteArray& text, qint64 ticket) {
+  Session& s = d.session;
+  const QByteArrayList pieces = splitChatText(text);
+  const bool connected = s.wsBnet->state() == SocketState::Connected;
+  for (const QByteArray& piece : pieces) sendChatLine(s.buffer, *s.wsBnet, piece);
+  if (ticket == 0) return true;
+  if (connected && !pieces.isEmpty()) return d.relay.raise(&Quorvane::ChatLeft, ticket);
+  return d.relay.raise(&Quorvane::ChatDropped, ticket);
+}
+
 bool queueRemoval(QuorvanePrivate& d, const QByteArray& user, const QByteArray& line) {
   if (!d.session.sendQueue.appendRemoval(user, line)) return true;
   return drainSendQueue(d);
@@ -118,9 +148,10 @@ bool channelChanged(QuorvanePrivate& d) {
 }
 
 bool clearSendQueue(QuorvanePrivate& d) {
-  d.session.sendQueue.clear();
+  QList<qint64> dropped;
+  d.session.sendQueue.clear(&dropped);
   d.online.sendTimer.stop();
-  return reportWaiting(d);
+  return reportWaiting(d) && reportDropped(d, dropped);
 }
 
 bool drainSendQueue(QuorvanePrivate& d) {
@@ -128,10 +159,12 @@ bool drainSendQueue(QuorvanePrivate& d) {
   // The host may send, clear, disconnect or connect from inside QueuedLineSent:
   // the queue and the connection are looked at afresh for every line.
   while (mayLeave(d)) {
-    const std::optional<QByteArray> line = s.sendQueue.next(d.online.clock());
+    qint64 ticket = 0;
+    const std::optional<QByteArray> line = s.sendQueue.next(d.online.clock(), &ticket);
     if (!line) break;
     sendChatLine(s.buffer, *s.wsBnet, *line);
     if (!d.relay.raise(&Quorvane::QueuedLineSent, *line)) return false;
+    if (ticket != 0 && !d.relay.raise(&Quorvane::ChatLeft, ticket)) return false;
   }
   if (!reportWaiting(d)) return false;
   scheduleNext(d);

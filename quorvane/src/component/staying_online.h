@@ -47,6 +47,10 @@ bool handleEnteredChat(QuorvanePrivate& d, const QByteArray& frame);
 // SendQueueFull tells the host that the queue had no room for it.
 bool queueChatLine(QuorvanePrivate& d, const QByteArray& line);
 bool clearSendQueue(QuorvanePrivate& d);
+// SendChat with the queue on, and with it off: the text's pieces join the
+// queue, or leave at once. A ticket is told back (ChatLeft, ChatDropped).
+bool queueChatText(QuorvanePrivate& d, const QByteArray& text, qint64 ticket);
+bool sendChatTextNow(QuorvanePrivate& d, const QByteArray& text, qint64 ticket);
 // SendRemoval with the queue on: the removal joins its lane unless one for that
 // user is waiting already.
 bool queueRemoval(QuorvanePrivate& d, const QByteArray& user, const QByteArray& line);

@@ -1,5 +1,6 @@
 #include "flow/send_queue.h"
 
+#include "flow/chat_text.h"
 #include "flow/line_splitter.h"
 
 namespace quorvane {
@@ -7,7 +8,16 @@ namespace quorvane {
 std::optional<qsizetype> SendQueue::append(const QByteArray& line) {
   const QByteArrayList pieces = splitForChat(line);
   if (waiting() + pieces.size() > kLimit) return std::nullopt;
-  m_lines.append(pieces);
+  for (const QByteArray& piece : pieces) m_lines.append({piece, false, 0});
+  return pieces.size();
+}
+
+std::optional<qsizetype> SendQueue::appendText(const QByteArray& text, qint64 ticket) {
+  const QByteArrayList pieces = splitChatText(text);
+  if (waiting() + pieces.size() > kLimit || m_textWaiting + pieces.size() > kTextLimit) return std::nullopt;
+  for (const QByteArray& piece : pieces) m_lines.append({piece, true, 0});
+  if (!pieces.isEmpty()) m_lines.last().ticket = ticket;
+  m_textWaiting += pieces.size();
   return pieces.size();
 }
 
@@ -34,9 +44,14 @@ qsizetype SendQueue::dropRemovals() {
   return dropped;
 }
 
-qsizetype SendQueue::clear() {
+qsizetype SendQueue::clear(QList<qint64>* tickets) {
   const qsizetype dropped = waiting();
+  if (tickets) {
+    for (const Line& line : m_lines)
+      if (line.ticket != 0) tickets->append(line.ticket);
+  }
   m_lines.clear();
+  m_textWaiting = 0;
   m_removals.clear();
   return dropped;
 }
@@ -47,7 +62,7 @@ void SendQueue::recordSent(qint64 now, const QByteArray& text) { m_history.recor
 
 const QByteArray* SendQueue::first() const {
   if (!m_removals.isEmpty()) return &m_removals.first().line;
-  if (!m_lines.isEmpty()) return &m_lines.first();
+  if (!m_lines.isEmpty()) return &m_lines.first().bytes;
   return nullptr;
 }
 
@@ -57,10 +72,19 @@ std::optional<qint64> SendQueue::due(qint64 now) const {
   return releaseTime(m_history, now, *line);
 }
 
-std::optional<QByteArray> SendQueue::next(qint64 now) {
+std::optional<QByteArray> SendQueue::next(qint64 now, qint64* ticket) {
+  if (ticket) *ticket = 0;
   const QByteArray* leaving = first();
   if (!leaving || releaseTime(m_history, now, *leaving) > now) return std::nullopt;
-  QByteArray line = m_removals.isEmpty() ? m_lines.takeFirst() : m_removals.takeFirst().line;
+  QByteArray line;
+  if (!m_removals.isEmpty()) {
+    line = m_removals.takeFirst().line;
+  } else {
+    Line taken = m_lines.takeFirst();
+    if (taken.text) --m_textWaiting;
+    if (ticket) *ticket = taken.ticket;
+    line = std::move(taken.bytes);
+  }
   m_history.record(now, line);
   return line;
 }

@@ -32,10 +32,18 @@ public:
   // lines of 60 characters). Removals count too, but are never refused: there
   // is at most one per user in the channel.
   static constexpr qsizetype kLimit = 500;
+  // The most of them that may be text said on someone else's behalf (appendText):
+  // answers and scripts never take the room the owner's own lines need.
+  static constexpr qsizetype kTextLimit = 100;
 
   // Appends a line as the packets it will leave as; returns how many. Refuses
   // the whole line (none when it would take the queue past kLimit).
   std::optional<qsizetype> append(const QByteArray& line);
+  // Appends text said on someone else's behalf as the pieces splitChatText
+  // makes of it (never a server command); returns how many, or none when they
+  // would take the queue past kLimit or its text past kTextLimit. A ticket
+  // other than 0 is handed back by `next` with the last piece.
+  std::optional<qsizetype> appendText(const QByteArray& text, qint64 ticket = 0);
   // Appends a removal of `user`, one packet; false, and nothing appended, when
   // one for that user is already waiting (names compared case-insensitively,
   // as the server compares them) or the line is empty.
@@ -47,10 +55,12 @@ public:
   qsizetype dropRemovals();
   // Lines waiting in both lanes.
   qsizetype waiting() const { return m_lines.size() + m_removals.size(); }
+  qsizetype textWaiting() const { return m_textWaiting; }
   qsizetype removalsWaiting() const { return m_removals.size(); }
   bool isEmpty() const { return m_lines.isEmpty() && m_removals.isEmpty(); }
-  // Drops every line waiting, removals too; returns how many there were.
-  qsizetype clear();
+  // Drops every line waiting, removals too; returns how many there were, and
+  // adds the tickets of the texts dropped to *tickets.
+  qsizetype clear(QList<qint64>* tickets = nullptr);
 
   // A new connection: the send rule starts afresh; lines waiting stay.
   void newConnection();
@@ -63,7 +73,8 @@ public:
   std::optional<qint64> due(qint64 now) const;
   // The first line waiting (the first removal, if any), taken off the queue and
   // counted as sent at `now`, when it may leave at `now`; none otherwise.
-  std::optional<QByteArray> next(qint64 now);
+  // *ticket is the text's ticket when this was its last piece, else 0.
+  std::optional<QByteArray> next(qint64 now, qint64* ticket = nullptr);
 
   const SendHistory& history() const { return m_history; }
 
@@ -75,7 +86,13 @@ private:
   // The line that leaves next: the first removal, else the first chat line.
   const QByteArray* first() const;
 
-  QByteArrayList m_lines;
+  struct Line {
+    QByteArray bytes;
+    bool text = false;  // said on someone else's behalf
+    qint64 ticket = 0;  // on the last piece of a ticketed text
+  };
+  QList<Line> m_lines;
+  qsizetype m_textWaiting = 0;
   QList<Removal> m_removals;
   SendHistory m_history;
 };

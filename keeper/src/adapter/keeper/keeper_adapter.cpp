@@ -53,11 +53,19 @@ KeeperAdapter::KeeperAdapter(Keeper& keeper, Quorvane& component, QObject* paren
   // A new logon, or the connection lost: the bot is in no channel and holds no status.
   connect(q, &Quorvane::BNLSConnecting, this, [this] { apply(m_keeper.Disconnected()); });
   connect(q, &Quorvane::BnetDisconnected, this, [this] { apply(m_keeper.Disconnected()); });
+  connect(q, &Quorvane::ChatLeft, this, [this](qint64 Ticket) { apply(m_keeper.ChatLeft(Ticket)); });
+  connect(q, &Quorvane::ChatDropped, this, [this](qint64 Ticket) { apply(m_keeper.ChatDropped(Ticket)); });
+
+  m_keeper.SetLaterOutputs([self = QPointer<KeeperAdapter>(this)](const Output& out) {
+    if (self) self->apply(out);
+  });
 
   m_refresh.setInterval(kRefreshMs);
   connect(&m_refresh, &QTimer::timeout, this, &KeeperAdapter::Refresh);
   m_refresh.start();
 }
+
+KeeperAdapter::~KeeperAdapter() { m_keeper.SetLaterOutputs({}); }
 
 bool KeeperAdapter::OwnerLine(const QByteArray& line) {
   const Output out = m_keeper.OwnerLine(line);
@@ -73,10 +81,11 @@ void KeeperAdapter::apply(const Output& out) {
   const QPointer<KeeperAdapter> self = this;
   for (const Action& action : out.Actions) {
     if (!self || !m_component) return;
-    if (action.kind == Action::Kind::Removal)
-      m_component->SendRemoval(action.User, action.Line);
-    else
-      m_component->Send(action.Line);
+    switch (action.kind) {
+      case Action::Kind::Removal: m_component->SendRemoval(action.User, action.Line); break;
+      case Action::Kind::Chat: m_component->SendChat(action.Line, action.Ticket); break;
+      case Action::Kind::Command: m_component->Send(action.Line); break;
+    }
   }
   for (const Notice& notice : out.Notices) {
     if (!self) return;

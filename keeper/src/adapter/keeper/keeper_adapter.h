@@ -14,7 +14,9 @@ namespace keeper {
 // One keeper wired to one component: the component's chat events (not the
 // simulated ones) and the bot's own name and channel go to the keeper; its
 // removals leave through SendRemoval (ahead of waiting chat when the send queue
-// is on), its chat lines through Send; its notices go to the host as
+// is on), its chat lines through SendChat (never a server command; a mail's
+// whisper is told back when it left or could not), the few commands it makes
+// itself through Send; its notices go to the host as
 // KeeperNotice. The host passes its owner's input lines through OwnerLine. The
 // store is looked at once a second for changes other bots or processes made.
 //
@@ -27,6 +29,7 @@ public:
   static constexpr int kRefreshMs = 1000;
 
   KeeperAdapter(Keeper& keeper, Quorvane& component, QObject* parent = nullptr);
+  ~KeeperAdapter() override;
 
   Keeper& keeper() { return m_keeper; }
 
