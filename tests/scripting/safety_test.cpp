@@ -17,7 +17,7 @@ TEST(ScriptSafety, AnEndlessLoopIsStoppedWhileAnotherBotsChatKeepsArriving) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "AlphaRoom");
   bots.addBot(2, "Beta", "BetaRoom");
-  bots.host->load({bots.write("spin.js",
+  bots.load({bots.write("spin.js",
                               "on('talk', (bot, user, text) => {\n"
                               "  if (text === 'spin') for (;;) {}\n"
                               "  print('spin.js heard ' + text);\n"
@@ -72,7 +72,7 @@ TEST(ScriptSafety, RunawaysAreStoppedWhereverTheyRun) {
   for (const auto& [source, why] : cases) {
     ScriptedBots bots(false, 100);
     bots.addBot(1, "Alpha", "Room");
-    bots.host->load({bots.write("runaway.js", source)});
+    bots.load({bots.write("runaway.js", source)});
     ASSERT_TRUE(waitUntil([&] { return bots.problems().join('\n').contains(why); })) << source;
     bots.server.userTalks("Room", "Visitor", "still there?");
     runEventLoopFor(50);
@@ -84,7 +84,7 @@ TEST(ScriptSafety, RunawaysAreStoppedWhereverTheyRun) {
 TEST(ScriptSafety, AScriptThatThrowsKeepsItsOtherHandlers) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
-  bots.host->load({bots.write("thrower.js",
+  bots.load({bots.write("thrower.js",
                               "on('talk', (bot, user, text) => {\n"
                               "  undefinedFunction(text);\n"
                               "});\n"
@@ -110,7 +110,7 @@ TEST(ScriptSafety, AFileThatDoesNotLoadIsReportedWithItsLineAndTheOthersRun) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
   EXPECT_EQ(
-      bots.host->load({bots.write("broken.js", "on('talk', () => {});\n\nvar x = ;\n"),
+      bots.load({bots.write("broken.js", "on('talk', () => {});\n\nvar x = ;\n"),
                        bots.write("throws.js", "print('loading');\nnull.property;\n"), bots.dir.filePath("missing.js"),
                        bots.write("deep.js", "function down() { return down() + 1; }\ndown();\n"),
                        bots.write("fine.js", "on('talk', (bot, user, text) => print('fine: ' + text));\n")}),
@@ -135,9 +135,9 @@ TEST(ScriptSafety, ReloadingReplacesScriptsAndTimersAndKeepsEveryBotConnected) {
   const QString ticker = bots.write("ticker.js",
                                     "setInterval(() => print('tick'), 10);\n"
                                     "on('talk', (bot, user, text) => print('old ' + text));\n");
-  bots.host->load({ticker});
+  bots.load({ticker});
   ASSERT_TRUE(bots.prints("tick"));
-  bots.host->load({bots.write("new.js", "on('talk', (bot, user, text) => print(bot.name + ' new ' + text));\n")});
+  bots.load({bots.write("new.js", "on('talk', (bot, user, text) => print(bot.name + ' new ' + text));\n")});
   EXPECT_EQ(bots.host->files(), QStringList{bots.dir.filePath("new.js")});
   bots.messages.clear();
   bots.server.userTalks("Room", "Visitor", "hi");
@@ -152,8 +152,8 @@ TEST(ScriptSafety, ReloadingReplacesScriptsAndTimersAndKeepsEveryBotConnected) {
   }
 }
 
-// A host may reload from inside a script's own message: the engine that spoke
-// finishes its call, the other old scripts hear no more of the event.
+// A host may reload from inside a script's own message: nothing more of the
+// old runner is heard, and the new scripts hear the events after the load.
 TEST(ScriptSafety, AHostMayReloadFromAScriptsMessage) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
@@ -161,21 +161,14 @@ TEST(ScriptSafety, AHostMayReloadFromAScriptsMessage) {
   QObject::connect(bots.host.get(), &scripting::ScriptHost::message, [&](const ScriptMessage& m) {
     if (m.text == "reload now") bots.host->load({fresh});
   });
-  bots.host->load({bots.write("asks.js", "on('talk', () => { print('reload now'); print('still running'); });\n"),
-                   bots.write("later.js", "on('talk', (bot, user, text) => print('later ' + text));\n")});
+  ASSERT_EQ(bots.load({bots.write("asks.js", "on('talk', () => { print('reload now'); print('still running'); });\n"),
+                       bots.write("later.js", "on('talk', (bot, user, text) => print('later ' + text));\n")}),
+            2);
   bots.server.userTalks("Room", "Visitor", "one");
+  ASSERT_TRUE(waitUntil([&] { return bots.host->running() == QStringList{fresh}; }));
   bots.server.userTalks("Room", "Visitor", "two");
   ASSERT_TRUE(bots.prints("fresh two"));
-  EXPECT_EQ(bots.printed(), (QStringList{"reload now", "still running", "fresh two"}));
-
-  // The scripts loaded meanwhile are watched on their own: the one that spoke still is.
-  bots.host->load({bots.write("spinner.js", "on('talk', () => { print('reload now'); for (;;) {} });\n")});
-  bots.server.userTalks("Room", "Visitor", "three");
-  ASSERT_TRUE(waitUntil([&] { return !bots.problems().isEmpty(); }));
-  EXPECT_EQ(bots.problems(),
-            QStringList{"spinner.js: stopped until it is loaded again: a handler ran longer than 250 ms"});
-  bots.server.userTalks("Room", "Visitor", "four");
-  ASSERT_TRUE(bots.prints("fresh four"));
+  EXPECT_EQ(bots.printed(), (QStringList{"reload now", "fresh two"}));
 }
 
 // Flooding the host: a script printing without end, or throwing at every
@@ -183,7 +176,7 @@ TEST(ScriptSafety, AHostMayReloadFromAScriptsMessage) {
 TEST(ScriptSafety, LinesAScriptGivesAreBoundedPerSecond) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
-  bots.host->load({bots.write("noisy.js",
+  bots.load({bots.write("noisy.js",
                               "for (let i = 0; i < 10000; i++) print('line ' + i);\n"
                               "on('talk', () => { throw new Error('again'); });\n")});
   for (int i = 0; i < 100; ++i) bots.server.userTalks("Room", "Visitor", "x");
@@ -198,7 +191,7 @@ TEST(ScriptSafety, AScriptReachesNoFilesNetworkOrModules) {
   ScriptedBots bots;
   bots.write("secret.mjs", "export const x = 1; globalThis.leaked = true;\n");
   bots.write("secret.js", "globalThis.leaked = true;\n");
-  bots.host->load({bots.write("probe.js", R"(
+  bots.load({bots.write("probe.js", R"(
     print([typeof require, typeof XMLHttpRequest, typeof Qt, typeof console, typeof importScripts,
            typeof fetch, typeof process, typeof WebSocket, typeof File, typeof gc, typeof leaked].join(','));
   )"),

@@ -88,6 +88,7 @@ QByteArray encode(const FromRunner& message) {
                    out.text(m.script).text(m.key).u8(m.value ? 1 : 0);
                    if (m.value) out.text(*m.value);
                  },
+                 [&](const StorageFailed& m) { out.text(m.error); },
              },
              message);
   return out.frame();
@@ -232,6 +233,8 @@ std::optional<FromRunner> decodeFromRunner(const QByteArray& body) {
       if (in.u8()) m.value = in.text();
       return whole<FromRunner>(in, m);
     }
+    case 12:
+      return whole<FromRunner>(in, StorageFailed{in.text()});
     default:
       return std::nullopt;
   }

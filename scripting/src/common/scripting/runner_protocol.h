@@ -92,8 +92,11 @@ struct ValueChanged {
   QString script, key;
   std::optional<QString> value;  // none: removed
 };
-using FromRunner =
-    std::variant<Message, Say, Whisper, Command, Removal, State, Loading, Loaded, Answer, Pong, ValueChanged>;
+struct StorageFailed {  // the users database cannot be opened: values are kept in memory
+  QString error;
+};
+using FromRunner = std::variant<Message, Say, Whisper, Command, Removal, State, Loading, Loaded, Answer, Pong,
+                                ValueChanged, StorageFailed>;
 
 // Each message as a whole frame, length in front.
 QByteArray encode(const ToRunner& message);

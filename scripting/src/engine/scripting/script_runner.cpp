@@ -56,10 +56,7 @@ void ScriptRunner::load(const protocol::Load& load) {
     QString error;
     m_store = keeper::SqliteUsersStore::Open(load.storageFile, keeper::SqliteUsersStore::OpenMode::CreateIfMissing,
                                              &error);
-    if (!m_store) {
-      report({ScriptMessage::Kind::Problem, -1, {},
-              QStringLiteral("Scripts: %1. What scripts store lasts until the program closes.").arg(error)});
-    }
+    if (!m_store) m_output(protocol::StorageFailed{error});
   }
   int loaded = 0;
   for (qsizetype i = 0; i < load.files.size(); ++i) {

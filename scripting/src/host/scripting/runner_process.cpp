@@ -64,6 +64,15 @@ void RunnerProcess::send(const protocol::ToRunner& message) {
   if (m_process.bytesToWrite() > kMaxBacklog) end(QStringLiteral("fell too far behind the bots' events"));
 }
 
+void RunnerProcess::forget() {
+  m_onMessage = nullptr;
+  m_onEnded = nullptr;
+  m_ended = true;
+  m_watch.stop();
+  m_process.disconnect(this);
+  if (m_process.state() != QProcess::NotRunning) m_process.kill();
+}
+
 void RunnerProcess::read() {
   const QPointer<RunnerProcess> alive = this;
   m_input.feed(m_process.readAllStandardOutput());
@@ -76,7 +85,7 @@ void RunnerProcess::read() {
       while (!m_pings.empty() && m_pings.front().first <= pong->serial) m_pings.pop_front();
       continue;
     }
-    m_onMessage(*message);
+    if (m_onMessage) m_onMessage(*message);
     // The host may have let this runner go from its message.
     if (!alive) return;
   }
@@ -105,7 +114,7 @@ void RunnerProcess::end(const QString& why) {
   m_watch.stop();
   m_process.disconnect(this);
   if (m_process.state() != QProcess::NotRunning) m_process.kill();
-  m_onEnded(why);
+  if (m_onEnded) m_onEnded(why);
 }
 
 }  // namespace scripting

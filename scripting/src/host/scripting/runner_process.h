@@ -32,6 +32,8 @@ public:
   ~RunnerProcess() override;
 
   void send(const protocol::ToRunner& message);
+  // Ends the runner without a word: nothing it says is told any more.
+  void forget();
   // The runner's largest resident memory seen, in bytes.
   qint64 peakMemory() const { return m_peakMemory; }
   qint64 pid() const { return m_process.processId(); }

@@ -110,6 +110,7 @@ struct ScriptHost::Private {
   QTimer restart;
   int restartMs = kFirstRestartMs;
   qint64 peakMemory = 0;
+  bool storageFailed = false;
 
   Private(ScriptHost* host, Options o) : q(host), options(std::move(o)), program(runnerProgram(options.runner)) {
     restart.setSingleShot(true);
@@ -139,7 +140,8 @@ void ScriptHost::Private::retireRunner() {
   ++generation;
   if (runner) {
     peakMemory = std::max(peakMemory, runner->peakMemory());
-    runner->deleteLater();  // it may be telling a message now
+    runner->forget();
+    runner->deleteLater();  // it may be telling a message now; at the latest it goes with the host
     runner = nullptr;
   }
   restart.stop();
@@ -174,6 +176,7 @@ void ScriptHost::Private::startRunner() {
       [this, mine](const QString& why) {
         if (mine == generation) ended(why);
       });
+  runner->setParent(q);
   for (auto it = memory.constBegin(); it != memory.constEnd(); ++it) {
     send(protocol::Seed{it.key().first, it.key().second, it.value()});
   }
@@ -252,6 +255,12 @@ void ScriptHost::Private::heard(const protocol::FromRunner& message) {
             answer(m.text.toUtf8());
           },
           [&](const protocol::Pong&) {},
+          [&](const protocol::StorageFailed& m) {
+            // Told once: each runner after it finds the same file.
+            if (!std::exchange(storageFailed, true)) {
+              report({}, QStringLiteral("Scripts: %1. What scripts store lasts until the program closes.").arg(m.error));
+            }
+          },
           [&](const protocol::ValueChanged& m) {
             if (m.value) {
               memory.insert({m.script, m.key}, *m.value);
