@@ -74,9 +74,9 @@ struct Isolation : ::testing::Test {
     return false;
   }
   void expectHostUnharmed(const LagProbe& probe, const char* what) {
+    EXPECT_TRUE(waitUntil([&] { return probe.heard > 0; })) << what;
     // Stated bound: a script's limit and one more event; the margin is for a loaded test machine.
     EXPECT_LT(probe.longest, 250 + 750) << what;
-    EXPECT_GT(probe.heard, 0) << what;
     for (auto& [id, bot] : bots.bots) {
       EXPECT_TRUE(bot.component->Connected()) << what;
       EXPECT_EQ(bot.disconnects, 0) << what;
@@ -99,8 +99,7 @@ TEST_F(Isolation, AScriptThatReplacesHowErrorsDescribeThemselvesIsStopped) {
       "on('info', () => {});\n",
       "Error.prototype.toString = function () { for (;;) {} };\n"
       "on('info', () => { throw new Error('boom'); });\n",
-      "Object.defineProperty(Error.prototype, 'stack', { get() { for (;;) {} } });\n"
-      "on('info', () => { null.x; });\n",
+      "on('info', () => { throw { toString() { for (;;) {} } }; });\n",
   };
   for (const char* source : cases) {
     bots.messages.clear();
@@ -108,6 +107,7 @@ TEST_F(Isolation, AScriptThatReplacesHowErrorsDescribeThemselvesIsStopped) {
     LagProbe probe(bots);
     emit bots.bots[1].component->ServerInfo("Welcome!", false);
     ASSERT_TRUE(waitUntil([&] { return !bots.problems().isEmpty(); }, 20000)) << source;
+    runEventLoopFor(100);
     EXPECT_EQ(bots.problems(),
               QStringList{"hang.js: stopped until it is loaded again: a handler ran longer than 250 ms"})
         << source;

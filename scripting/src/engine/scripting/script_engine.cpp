@@ -177,7 +177,10 @@ void ScriptEngine::stop(const QString& why) {
 void ScriptEngine::problem(const QJSValue& error) {
   // An interrupted engine unwinds through the script's handlers: that is told once, by call().
   if (m_engine && m_engine->isInterrupted()) return;
-  message(ScriptMessage::Kind::Problem, describe(error));
+  const QString text = describe(error);
+  // Interrupted while the script's own toString ran: half a description is not told.
+  if (m_engine->isInterrupted()) return;
+  message(ScriptMessage::Kind::Problem, text);
 }
 
 void ScriptEngine::message(ScriptMessage::Kind kind, const QString& text) {
