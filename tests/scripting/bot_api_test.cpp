@@ -134,7 +134,7 @@ TEST(BotApi, StorageKeepsJsonValuesPerScript) {
       try { storage.set('big', 'x'.repeat(70000)); } catch (e) { print(e.message); }
       try { storage.set('k'.repeat(300), 1); } catch (e) { print(e.message); }
     )"),
-                     bots.write("b.js", "print(storage.get('value'));\n")});
+               bots.write("b.js", "print(storage.get('value'));\n")});
     EXPECT_EQ(bots.printed(),
               (QStringList{QString::fromUtf8(R"({"list":[1,"two",null],"text":"café","nested":{"yes":true}} )"
                                              "undefined undefined"),
@@ -191,7 +191,7 @@ TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
     }
     try { commands.add('rank', 101, () => 'x'); } catch (e) { print(e.message); }
   )"),
-                   bots.write("other.js", R"(
+             bots.write("other.js", R"(
     try { commands.add('open', 0, () => 'mine'); } catch (e) { print(e.message); }
   )")});
   EXPECT_EQ(bots.printed(), (QStringList{"commands.add: \"kick\" is one of the keeper's own commands",
@@ -219,8 +219,9 @@ TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
                                   "/w Member members only", "/w Member second line"}));
   EXPECT_TRUE(bots.bots[1].adapter->OwnerLine(".quiet"));
   // A handler that throws answers nothing, and says why.
-  EXPECT_TRUE(waitUntil([&] { return bots.problems().join('\n').contains("cmds.js:4: ReferenceError: bot is not defined"); }))
-      << bots.problems().join('\n').toStdString();
+  EXPECT_TRUE(waitUntil([&] {
+    return bots.problems().join('\n').contains("cmds.js:4: ReferenceError: bot is not defined");
+  })) << bots.problems().join('\n').toStdString();
 }
 
 }  // namespace

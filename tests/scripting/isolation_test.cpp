@@ -161,9 +161,11 @@ TEST_F(Isolation, AFileThatEndsTheRunnerWhileLoadingIsLeftOut) {
 // long call inside the engine holds only the runner.
 TEST_F(Isolation, ARunnerThatExhaustsItsMemoryIsEndedAndStartedAgain) {
   const std::pair<const char*, const char*> cases[] = {
-      {"grows in timers", "const kept = [];\n"
-                          "on('info', () => setInterval(() => kept.push('x'.repeat(4e6) + Math.random()), 10));\n"},
-      {"one long built-in call", "on('info', () => { const s = 'x'.repeat(128 * 1024 * 1024); JSON.stringify(s); });\n"},
+      {"grows in timers",
+       "const kept = [];\n"
+       "on('info', () => setInterval(() => kept.push('x'.repeat(4e6) + Math.random()), 10));\n"},
+      {"one long built-in call",
+       "on('info', () => { const s = 'x'.repeat(128 * 1024 * 1024); JSON.stringify(s); });\n"},
   };
   for (const auto& [what, source] : cases) {
     scripting::ScriptHost::Options options;
@@ -175,7 +177,8 @@ TEST_F(Isolation, ARunnerThatExhaustsItsMemoryIsEndedAndStartedAgain) {
     emit bots.bots[1].component->ServerInfo("Welcome!", false);
     ASSERT_TRUE(waitUntil([&] { return !bots.problems().isEmpty(); }, 30000)) << what;
     const QString problem = bots.problems().first();
-    EXPECT_TRUE(problem == "Scripts: the script runner used more than 384 MiB of memory; the scripts start again in 1 s" ||
+    EXPECT_TRUE(problem ==
+                    "Scripts: the script runner used more than 384 MiB of memory; the scripts start again in 1 s" ||
                 problem.startsWith("Scripts: the script runner crashed") ||
                 problem == "hungry.js: stopped until it is loaded again: a handler ran longer than 250 ms")
         << what << ": " << problem.toStdString();

@@ -62,7 +62,8 @@ void roundTrips(const std::vector<Message>& messages, Decode decode) {
     const auto read = decode(body);
     ASSERT_TRUE(read) << message.index();
     EXPECT_EQ(protocol::encode(*read), frame) << message.index();
-    for (qsizetype n = 0; n < body.size(); ++n) EXPECT_FALSE(decode(body.left(n))) << message.index() << " cut at " << n;
+    for (qsizetype n = 0; n < body.size(); ++n)
+      EXPECT_FALSE(decode(body.left(n))) << message.index() << " cut at " << n;
     EXPECT_FALSE(decode(body + '\0')) << "trailing bytes: " << message.index();
   }
   // Fed a byte at a time, the same frames come out.

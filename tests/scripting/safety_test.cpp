@@ -18,17 +18,17 @@ TEST(ScriptSafety, AnEndlessLoopIsStoppedWhileAnotherBotsChatKeepsArriving) {
   bots.addBot(1, "Alpha", "AlphaRoom");
   bots.addBot(2, "Beta", "BetaRoom");
   bots.load({bots.write("spin.js",
-                              "on('talk', (bot, user, text) => {\n"
-                              "  if (text === 'spin') for (;;) {}\n"
-                              "  print('spin.js heard ' + text);\n"
-                              "});\n"),
-                   bots.write("count.js",
-                              "const heard = [];\n"
-                              "on('talk', (bot, user, text) => {\n"
-                              "  if (bot.name !== 'Beta') return;\n"
-                              "  if (text === 'done') print(heard.join(','));\n"
-                              "  else heard.push(text);\n"
-                              "});\n")});
+                        "on('talk', (bot, user, text) => {\n"
+                        "  if (text === 'spin') for (;;) {}\n"
+                        "  print('spin.js heard ' + text);\n"
+                        "});\n"),
+             bots.write("count.js",
+                        "const heard = [];\n"
+                        "on('talk', (bot, user, text) => {\n"
+                        "  if (bot.name !== 'Beta') return;\n"
+                        "  if (text === 'done') print(heard.join(','));\n"
+                        "  else heard.push(text);\n"
+                        "});\n")});
   ASSERT_TRUE(bots.problems().isEmpty()) << bots.problems().join('\n').toStdString();
 
   QStringList expected;
@@ -85,12 +85,12 @@ TEST(ScriptSafety, AScriptThatThrowsKeepsItsOtherHandlers) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
   bots.load({bots.write("thrower.js",
-                              "on('talk', (bot, user, text) => {\n"
-                              "  undefinedFunction(text);\n"
-                              "});\n"
-                              "on('talk', (bot, user, text) => print('second heard ' + text));\n"
-                              "on('join', (bot, user) => { throw 'not an Error'; });\n"
-                              "on('leave', (bot, user) => print(user.name + ' left'));\n")});
+                        "on('talk', (bot, user, text) => {\n"
+                        "  undefinedFunction(text);\n"
+                        "});\n"
+                        "on('talk', (bot, user, text) => print('second heard ' + text));\n"
+                        "on('join', (bot, user) => { throw 'not an Error'; });\n"
+                        "on('leave', (bot, user) => print(user.name + ' left'));\n")});
   ASSERT_TRUE(bots.server.userJoins("Room", visitor("Visitor")));
   bots.server.userTalks("Room", "Visitor", "one");
   bots.server.userTalks("Room", "Visitor", "two");
@@ -109,12 +109,11 @@ TEST(ScriptSafety, AScriptThatThrowsKeepsItsOtherHandlers) {
 TEST(ScriptSafety, AFileThatDoesNotLoadIsReportedWithItsLineAndTheOthersRun) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
-  EXPECT_EQ(
-      bots.load({bots.write("broken.js", "on('talk', () => {});\n\nvar x = ;\n"),
+  EXPECT_EQ(bots.load({bots.write("broken.js", "on('talk', () => {});\n\nvar x = ;\n"),
                        bots.write("throws.js", "print('loading');\nnull.property;\n"), bots.dir.filePath("missing.js"),
                        bots.write("deep.js", "function down() { return down() + 1; }\ndown();\n"),
                        bots.write("fine.js", "on('talk', (bot, user, text) => print('fine: ' + text));\n")}),
-      1);
+            1);
   EXPECT_EQ(bots.host->running(), QStringList{bots.dir.filePath("fine.js")});
   const QStringList problems = bots.problems();
   ASSERT_EQ(problems.size(), 4) << problems.join('\n').toStdString();
@@ -177,8 +176,8 @@ TEST(ScriptSafety, LinesAScriptGivesAreBoundedPerSecond) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
   bots.load({bots.write("noisy.js",
-                              "for (let i = 0; i < 10000; i++) print('line ' + i);\n"
-                              "on('talk', () => { throw new Error('again'); });\n")});
+                        "for (let i = 0; i < 10000; i++) print('line ' + i);\n"
+                        "on('talk', () => { throw new Error('again'); });\n")});
   for (int i = 0; i < 100; ++i) bots.server.userTalks("Room", "Visitor", "x");
   runEventLoopFor(200);
   EXPECT_EQ(bots.messages.size(), 21);
@@ -195,12 +194,12 @@ TEST(ScriptSafety, AScriptReachesNoFilesNetworkOrModules) {
     print([typeof require, typeof XMLHttpRequest, typeof Qt, typeof console, typeof importScripts,
            typeof fetch, typeof process, typeof WebSocket, typeof File, typeof gc, typeof leaked].join(','));
   )"),
-                   bots.write("import.js", "import('./secret.mjs').then(() => print('imported'));\n"),
-                   bots.write("import_file.js", "import('file://" + bots.dir.filePath("secret.mjs").toUtf8() +
-                                                    "').then(() => print('imported'));\n"),
-                   bots.write("static_import.js", "import { x } from './secret.mjs';\nprint(x);\n"),
-                   bots.write("eval_import.js", "eval(\"import('./secret.mjs')\");\n"),
-                   bots.write("leak.js", "print(typeof leaked);\n")});
+             bots.write("import.js", "import('./secret.mjs').then(() => print('imported'));\n"),
+             bots.write("import_file.js", "import('file://" + bots.dir.filePath("secret.mjs").toUtf8() +
+                                              "').then(() => print('imported'));\n"),
+             bots.write("static_import.js", "import { x } from './secret.mjs';\nprint(x);\n"),
+             bots.write("eval_import.js", "eval(\"import('./secret.mjs')\");\n"),
+             bots.write("leak.js", "print(typeof leaked);\n")});
   runEventLoopFor(100);
   const QString undefined = QStringLiteral("undefined");
   EXPECT_EQ(bots.printed(), (QStringList{QStringList(11, undefined).join(','), undefined}));

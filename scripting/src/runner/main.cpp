@@ -69,9 +69,8 @@ int main(int argc, char** argv) {
     if (qstrcmp(argv[i], "--address-space") == 0) limitAddressSpace(QByteArray(argv[i + 1]).toLongLong());
   }
   QCoreApplication app(argc, argv);
-  scripting::ScriptRunner runner([](const scripting::protocol::FromRunner& message) {
-    writeAll(scripting::protocol::encode(message));
-  });
+  scripting::ScriptRunner runner(
+      [](const scripting::protocol::FromRunner& message) { writeAll(scripting::protocol::encode(message)); });
   scripting::FrameSplitter input;
   QSocketNotifier readable(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&readable, &QSocketNotifier::activated, [&] {

@@ -146,8 +146,7 @@ std::optional<ToRunner> decodeToRunner(const QByteArray& body) {
       m.args = in.text();
       return whole<ToRunner>(in, m);
     }
-    case 5:
-      return whole<ToRunner>(in, Ping{in.i64()});
+    case 5: return whole<ToRunner>(in, Ping{in.i64()});
     case 6: {
       Seed m;
       m.script = in.text();
@@ -155,8 +154,7 @@ std::optional<ToRunner> decodeToRunner(const QByteArray& body) {
       m.value = in.text();
       return whole<ToRunner>(in, m);
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -214,18 +212,15 @@ std::optional<FromRunner> decodeFromRunner(const QByteArray& body) {
       }
       return whole<FromRunner>(in, m);
     }
-    case 7:
-      return whole<FromRunner>(in, Loading{in.i32()});
-    case 8:
-      return whole<FromRunner>(in, Loaded{in.i32()});
+    case 7: return whole<FromRunner>(in, Loading{in.i32()});
+    case 8: return whole<FromRunner>(in, Loaded{in.i32()});
     case 9: {
       Answer m;
       m.request = in.i64();
       m.text = in.text();
       return whole<FromRunner>(in, m);
     }
-    case 10:
-      return whole<FromRunner>(in, Pong{in.i64()});
+    case 10: return whole<FromRunner>(in, Pong{in.i64()});
     case 11: {
       ValueChanged m;
       m.script = in.text();
@@ -233,10 +228,8 @@ std::optional<FromRunner> decodeFromRunner(const QByteArray& body) {
       if (in.u8()) m.value = in.text();
       return whole<FromRunner>(in, m);
     }
-    case 12:
-      return whole<FromRunner>(in, StorageFailed{in.text()});
-    default:
-      return std::nullopt;
+    case 12: return whole<FromRunner>(in, StorageFailed{in.text()});
+    default: return std::nullopt;
   }
 }
 

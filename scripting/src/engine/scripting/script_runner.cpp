@@ -54,8 +54,8 @@ void ScriptRunner::load(const protocol::Load& load) {
   m_store.reset();
   if (!load.storageFile.isEmpty()) {
     QString error;
-    m_store = keeper::SqliteUsersStore::Open(load.storageFile, keeper::SqliteUsersStore::OpenMode::CreateIfMissing,
-                                             &error);
+    m_store =
+        keeper::SqliteUsersStore::Open(load.storageFile, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
     if (!m_store) m_output(protocol::StorageFailed{error});
   }
   int loaded = 0;

@@ -38,19 +38,21 @@ std::unique_ptr<QObject> linkBot(int id, Quorvane& c, std::function<const BotSta
     return ChannelUser{text(Username), text(Product), flags, Ping, text(Message)};
   };
 
-  QObject::connect(&c, &Quorvane::LoggedOnAs, on, [plain](const QByteArray& Username, const QByteArray&,
-                                                          const QByteArray&) { plain("loggedOn", {text(Username)}); });
+  QObject::connect(&c, &Quorvane::LoggedOnAs, on,
+                   [plain](const QByteArray& Username, const QByteArray&, const QByteArray&) {
+                     plain("loggedOn", {text(Username)});
+                   });
   QObject::connect(&c, &Quorvane::JoinedChannel, on, [plain](const QByteArray& ChannelName, qint32, bool Simulated) {
     if (!Simulated) plain("channel", {text(ChannelName)});
   });
   QObject::connect(&c, &Quorvane::UserInChannel, on,
-                   [withUser, listed](const QByteArray& Username, qint32 flags, const QByteArray& Message,
-                                      qint32 Ping, const QByteArray& Product, bool Simulated) {
+                   [withUser, listed](const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                                      const QByteArray& Product, bool Simulated) {
                      if (!Simulated) withUser("user", listed(Username, flags, Message, Ping, Product));
                    });
   QObject::connect(&c, &Quorvane::UserJoins, on,
-                   [withUser, listed](const QByteArray& Username, qint32 flags, const QByteArray& Message,
-                                      qint32 Ping, const QByteArray& Product, bool Simulated) {
+                   [withUser, listed](const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                                      const QByteArray& Product, bool Simulated) {
                      if (!Simulated) withUser("join", listed(Username, flags, Message, Ping, Product));
                    });
   QObject::connect(&c, &Quorvane::UserLeaves, on,
@@ -61,14 +63,14 @@ std::unique_ptr<QObject> linkBot(int id, Quorvane& c, std::function<const BotSta
                      const ChannelUser* known = s ? s->find(text(Username)) : nullptr;
                      withUser("leave", userOf(Username, flags, known ? known->ping : 0));
                    });
-  QObject::connect(&c, &Quorvane::FlagsUpdate, on,
-                   [withUser, userOf](const QByteArray& Username, qint32 flags, const QByteArray&, qint32 Ping,
-                                      bool Simulated) {
-                     if (!Simulated) withUser("flags", userOf(Username, flags, Ping));
-                   });
+  QObject::connect(
+      &c, &Quorvane::FlagsUpdate, on,
+      [withUser, userOf](const QByteArray& Username, qint32 flags, const QByteArray&, qint32 Ping, bool Simulated) {
+        if (!Simulated) withUser("flags", userOf(Username, flags, Ping));
+      });
   QObject::connect(&c, &Quorvane::UserTalk, on,
-                   [withUser, userOf](const QByteArray& Username, qint32 flags, const QByteArray& Message,
-                                      qint32 Ping, bool Simulated) {
+                   [withUser, userOf](const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                                      bool Simulated) {
                      if (!Simulated) withUser("talk", userOf(Username, flags, Ping), text(Message));
                    });
   QObject::connect(

@@ -28,8 +28,10 @@ QString mebibytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024));
 RunnerProcess::RunnerProcess(const QString& program, Limits limits, MessageHandler onMessage, EndHandler onEnded)
     : m_limits(limits), m_onMessage(std::move(onMessage)), m_onEnded(std::move(onEnded)) {
   // What the runner writes on standard error is its own (a sanitizer's report of a crash).
-  if (qEnvironmentVariableIsEmpty("QUORVANE_RUNNER_STDERR")) m_process.setStandardErrorFile(QProcess::nullDevice());
-  else m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (qEnvironmentVariableIsEmpty("QUORVANE_RUNNER_STDERR"))
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+  else
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   connect(&m_process, &QProcess::readyReadStandardOutput, this, &RunnerProcess::read);
   connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
     end(status == QProcess::CrashExit ? QStringLiteral("crashed") : QStringLiteral("ended (exit code %1)").arg(code));
@@ -39,9 +41,9 @@ RunnerProcess::RunnerProcess(const QString& program, Limits limits, MessageHandl
   });
   // Its address space is bounded by the runner itself, well above what it may keep resident.
   const QStringList arguments =
-      m_limits.memoryBytes > 0 ? QStringList{QStringLiteral("--address-space"),
-                                             QString::number(m_limits.memoryBytes * 4 + (1LL << 30))}
-                               : QStringList{};
+      m_limits.memoryBytes > 0
+          ? QStringList{QStringLiteral("--address-space"), QString::number(m_limits.memoryBytes * 4 + (1LL << 30))}
+          : QStringList{};
   m_watch.setInterval(kWatchMs);
   connect(&m_watch, &QTimer::timeout, this, &RunnerProcess::watch);
   m_age.start();

@@ -96,12 +96,12 @@ struct ScriptHost::Private {
   QString program;
   std::map<int, Bot> bots;
   QStringList files;
-  QSet<int> excluded;       // files that ended a runner while they loaded
-  QList<int> sent;          // for each file of the runner's load, its index in files
+  QSet<int> excluded;  // files that ended a runner while they loaded
+  QList<int> sent;     // for each file of the runner's load, its index in files
   RunnerProcess* runner = nullptr;
-  int generation = 0;       // of the runner: what an old one says is not heard
-  int loadingIndex = -1;    // in files, while the runner loads it
-  bool loadPending = false; // `loaded` is still to be told
+  int generation = 0;        // of the runner: what an old one says is not heard
+  int loadingIndex = -1;     // in files, while the runner loads it
+  bool loadPending = false;  // `loaded` is still to be told
   QStringList running;
   std::vector<protocol::ScriptCommand> commands;
   std::map<qint64, std::function<void(const QByteArray&)>> answers;
@@ -198,9 +198,9 @@ void ScriptHost::Private::ended(const QString& why) {
     return;
   }
   if (lived > kSteadyMs) restartMs = kFirstRestartMs;
-  report({}, QStringLiteral("Scripts: the script runner %1; the scripts start again in %2 s")
-                 .arg(why)
-                 .arg(restartMs / 1000));
+  report(
+      {},
+      QStringLiteral("Scripts: the script runner %1; the scripts start again in %2 s").arg(why).arg(restartMs / 1000));
   if (!alive) return;
   restart.start(restartMs);
   restartMs = std::min(restartMs * 2, kLastRestartMs);
@@ -258,7 +258,8 @@ void ScriptHost::Private::heard(const protocol::FromRunner& message) {
           [&](const protocol::StorageFailed& m) {
             // Told once: each runner after it finds the same file.
             if (!std::exchange(storageFailed, true)) {
-              report({}, QStringLiteral("Scripts: %1. What scripts store lasts until the program closes.").arg(m.error));
+              report({},
+                     QStringLiteral("Scripts: %1. What scripts store lasts until the program closes.").arg(m.error));
             }
           },
           [&](const protocol::ValueChanged& m) {
@@ -319,9 +320,7 @@ QStringList ScriptHost::files() const { return d->files; }
 
 QStringList ScriptHost::running() const { return d->running; }
 
-qint64 ScriptHost::runnerPeakMemory() const {
-  return std::max(d->peakMemory, d->runner ? d->runner->peakMemory() : 0);
-}
+qint64 ScriptHost::runnerPeakMemory() const { return std::max(d->peakMemory, d->runner ? d->runner->peakMemory() : 0); }
 
 void ScriptHost::addBot(int id, Quorvane& component) {
   removeBot(id);

@@ -31,8 +31,8 @@ public:
     QString storageFile;  // the users database where storage.* keeps values; empty: in memory, for the host's life
     int limitMs = 250;    // a handler or timer running longer is interrupted
     qint64 memoryLimit = 512LL * 1024 * 1024;  // the runner's resident memory; beyond, it is ended and started again
-    int stallMs = 5000;   // a runner that does not answer for this long is ended and started again
-    QString runner;       // the runner program; empty: the one beside this program, else the one built with it
+    int stallMs = 5000;                        // a runner that does not answer for this long is ended and started again
+    QString runner;  // the runner program; empty: the one beside this program, else the one built with it
   };
   explicit ScriptHost(Options options, QObject* parent = nullptr);
   ~ScriptHost() override;
