@@ -34,6 +34,8 @@ public:
   void send(const protocol::ToRunner& message);
   // Ends the runner without a word: nothing it says is told any more.
   void forget();
+  // The longest a ping may go unanswered from now on (a load of many files takes longer).
+  void setStallMs(int ms) { m_limits.stallMs = ms; }
   // The runner's largest resident memory seen, in bytes.
   qint64 peakMemory() const { return m_peakMemory; }
   qint64 pid() const { return m_process.processId(); }

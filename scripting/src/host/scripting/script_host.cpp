@@ -177,6 +177,8 @@ void ScriptHost::Private::startRunner() {
         if (mine == generation) ended(why);
       });
   runner->setParent(q);
+  // Each file may take its limit to load before the runner answers again.
+  runner->setStallMs(options.stallMs + int(load.files.size()) * options.limitMs);
   for (auto it = memory.constBegin(); it != memory.constEnd(); ++it) {
     send(protocol::Seed{it.key().first, it.key().second, it.value()});
   }
@@ -245,6 +247,7 @@ void ScriptHost::Private::heard(const protocol::FromRunner& message) {
           [&](const protocol::Loading& m) { loadingIndex = sent.value(m.index, -1); },
           [&](const protocol::Loaded& m) {
             loadingIndex = -1;
+            if (runner) runner->setStallMs(options.stallMs);
             if (std::exchange(loadPending, false)) emit q->loaded(m.count, int(files.size()));
           },
           [&](const protocol::Answer& m) {
