@@ -180,9 +180,13 @@ TEST(ScriptSafety, LinesAScriptGivesAreBoundedPerSecond) {
                         "on('talk', () => { throw new Error('again'); });\n")});
   for (int i = 0; i < 100; ++i) bots.server.userTalks("Room", "Visitor", "x");
   runEventLoopFor(200);
-  EXPECT_EQ(bots.messages.size(), 21);
-  EXPECT_EQ(bots.messages.last().text,
-            "noisy.js: more than 20 lines in a second; the rest of this second's are dropped");
+  // The load's second, and at most one more when the events reach the runner after it.
+  const QString note = "noisy.js: more than 20 lines in a second; the rest of this second's are dropped";
+  const QStringList problems = bots.problems();
+  EXPECT_GE(bots.messages.size(), 21);
+  EXPECT_LE(bots.messages.size(), 42);
+  EXPECT_EQ(bots.messages[20].text, note);
+  EXPECT_LE(problems.count(note), 2);
 }
 
 // Nothing of the machine: no module loading, no files, no network, no processes.
