@@ -122,8 +122,7 @@ TEST(RunnerProtocol, ARunnerThatMisbehavesIsEndedAndTold) {
   const std::pair<QString, QString> cases[] = {
       {program("garbage.sh", "printf '\\377\\377\\377\\377'; exec cat > /dev/null\n"),
        "Scripts: the script runner sent a message that cannot be read; the scripts start again in 1 s"},
-      {program("silent.sh", "exec cat > /dev/null\n"),
-       "Scripts: the script runner stopped answering for "},
+      {program("silent.sh", "exec cat > /dev/null\n"), "Scripts: the script runner stopped answering for "},
       {program("exits.sh", "exit 3\n"),
        "Scripts: the script runner ended (exit code 3); the scripts start again in 1 s"},
       {bots.dir.filePath("missing-runner"), "Scripts: the script runner cannot be started: "},
