@@ -48,6 +48,7 @@ TEST(BotApi, WhatTheBotSendsForAScript) {
       bot.ban('Pest', '');
       try { bot.command('/join Elsewhere\n/ban Pest'); } catch (e) { print(e.message); }
       bot.command('/unban Nobody');
+      try { bot.say('x'.repeat(70000)); } catch (e) { print(e.message); }
       bot.say('last');
     });
   )")});
@@ -61,7 +62,8 @@ TEST(BotApi, WhatTheBotSendsForAScript) {
   EXPECT_EQ(bots.printed(), (QStringList{"bot.say cannot send server commands (\"/ban\"); use bot.command",
                                          "bot.whisper: \"two words\" is no user name",
                                          "bot.command takes one line: no line breaks, no control characters, "
-                                         "not empty"}));
+                                         "not empty",
+                                         "bot.say: a text has at most 65536 characters; not sent"}));
 }
 
 // A script in a loop cannot bury the send queue: a second's allowance leaves,

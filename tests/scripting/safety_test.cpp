@@ -106,6 +106,24 @@ TEST(ScriptSafety, AScriptThatThrowsKeepsItsOtherHandlers) {
   }
 }
 
+// What a script makes huge is cut before it leaves the runner: an error's
+// message as a printed line is; the runner goes on.
+TEST(ScriptSafety, AHugeErrorIsToldCut) {
+  ScriptedBots bots;
+  bots.addBot(1, "Alpha", "Room");
+  ASSERT_EQ(bots.load({bots.write("huge.js",
+                                  "on('talk', (bot, user, text) => {\n"
+                                  "  if (text === 'huge') throw new Error('x'.repeat(20e6));\n"
+                                  "  print('still here');\n"
+                                  "});\n")}),
+            1);
+  bots.server.userTalks("Room", "Visitor", "huge");
+  bots.server.userTalks("Room", "Visitor", "after");
+  ASSERT_TRUE(bots.prints("still here"));
+  ASSERT_EQ(bots.problems().size(), 1);
+  EXPECT_EQ(bots.problems().first(), "huge.js:2: Error: " + QString(2000 - 18, 'x') + "...");
+}
+
 TEST(ScriptSafety, AFileThatDoesNotLoadIsReportedWithItsLineAndTheOthersRun) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");

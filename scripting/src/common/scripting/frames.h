@@ -51,7 +51,7 @@ private:
 // stream: from then on it gives no frame.
 class FrameSplitter {
 public:
-  static constexpr qsizetype kMaxFrame = 4 * 1024 * 1024;
+  static constexpr qsizetype kMaxFrame = 16 * 1024 * 1024;
 
   void feed(const QByteArray& bytes);
   // The next whole frame's body, if one has come.

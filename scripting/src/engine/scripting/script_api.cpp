@@ -63,7 +63,16 @@ QJSValue ScriptApi::botUsers(int bot) const {
   return list;
 }
 
+bool ScriptApi::fits(const QString& text, const char* what) {
+  if (text.size() <= ScriptEngine::kMaxSent) return true;
+  m_engine.throwError(QStringLiteral("%1: a text has at most %2 characters; not sent")
+                          .arg(QLatin1String(what))
+                          .arg(ScriptEngine::kMaxSent));
+  return false;
+}
+
 void ScriptApi::say(int bot, const QString& text) {
+  if (!fits(text, "bot.say")) return;
   const QStringList lines = chatLines(text);
   for (const QString& line : lines) {
     if (!maySay(line)) {
@@ -77,6 +86,7 @@ void ScriptApi::say(int bot, const QString& text) {
 
 void ScriptApi::whisper(int bot, const QString& name, const QString& text) {
   if (!validUserName(name)) return m_engine.throwError(QStringLiteral("bot.whisper: \"%1\" is no user name").arg(name));
+  if (!fits(text, "bot.whisper")) return;
   const QStringList lines = chatLines(text);
   if (!m_engine.mayOnlySend(int(lines.size()), "bot.whisper")) return;
   for (const QString& line : lines) m_engine.m_host.whisper(bot, name, line);
@@ -93,6 +103,7 @@ void ScriptApi::remove(int bot, bool ban, const QString& name, const QString& re
 }
 
 void ScriptApi::command(int bot, const QString& line) {
+  if (!fits(line, "bot.command")) return;
   if (chatLines(line) != QStringList{line}) {
     return m_engine.throwError(
         QStringLiteral("bot.command takes one line: no line breaks, no control characters, not empty"));
@@ -174,6 +185,11 @@ QString ScriptApi::addCommand(const QString& name, double leastRank, const QStri
   }
   if (keeper::Keeper::IsOwnCommand(key.toUtf8())) {
     m_engine.throwError(QStringLiteral("commands.add: \"%1\" is one of the keeper's own commands").arg(key));
+    return {};
+  }
+  if (!m_engine.m_commands.contains(key) && int(m_engine.m_commands.size()) >= ScriptEngine::kMaxCommands) {
+    m_engine.throwError(
+        QStringLiteral("commands.add: a script adds at most %1 commands").arg(ScriptEngine::kMaxCommands));
     return {};
   }
   const QString owner = m_engine.m_host.commandOwner(key);

@@ -197,7 +197,9 @@ void ScriptEngine::message(ScriptMessage::Kind kind, const QString& text) {
     }
     return;
   }
-  m_host.report({kind, m_currentBot, m_name, text});
+  // A problem's text is the script's own (an error's message): as long as a printed line at most.
+  m_host.report(
+      {kind, m_currentBot, m_name, text.size() > kMaxPrint ? text.left(kMaxPrint) + QStringLiteral("...") : text});
 }
 
 // "dice.js:12: TypeError: ...", the line being the script's own deepest one:

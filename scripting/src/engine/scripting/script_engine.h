@@ -59,6 +59,9 @@ public:
   static constexpr qsizetype kMaxKey = 256;
   static constexpr qsizetype kMaxValue = 64 * 1024;
   static constexpr qsizetype kMaxPrint = 2000;
+  // The longest text one call sends (say, whisper, command), and the most commands a script adds.
+  static constexpr qsizetype kMaxSent = 64 * 1024;
+  static constexpr int kMaxCommands = 1000;
   // What one script keeps in storage, keys and values together (UTF-8 bytes).
   static constexpr qint64 kMaxStoredBytes = 1024 * 1024;
   static constexpr qint64 kMaxStoredKeys = 10000;
