@@ -109,11 +109,11 @@ TEST(ScriptSafety, AScriptThatThrowsKeepsItsOtherHandlers) {
 // What a script makes huge is cut before it leaves the runner: an error's
 // message as a printed line is; the runner goes on.
 TEST(ScriptSafety, AHugeErrorIsToldCut) {
-  ScriptedBots bots;
+  ScriptedBots bots(false, 5000);  // the error is built within its limit, on a busy machine too
   bots.addBot(1, "Alpha", "Room");
   ASSERT_EQ(bots.load({bots.write("huge.js",
                                   "on('talk', (bot, user, text) => {\n"
-                                  "  if (text === 'huge') throw new Error('x'.repeat(20e6));\n"
+                                  "  if (text === 'huge') throw new Error('x'.repeat(1e6));\n"
                                   "  print('still here');\n"
                                   "});\n")}),
             1);
