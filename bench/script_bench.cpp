@@ -1,7 +1,7 @@
 // A chat event through one user script whose handler only counts, beside the
 // same event with no script: received bytes, the component's dispatch, the
-// script host's decoding and the call into the engine. Talk packets from a
-// busy channel, a thousand a round.
+// script host's decoding, the frame to the script runner and its call into
+// the engine. Talk packets from a busy channel, a thousand a round.
 
 #include "scripting/script_host.h"
 
@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -56,32 +57,83 @@ void TalkWithNoScript(benchmark::State& state) {
       benchmark::Counter(double(events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void TalkThroughOneCountingScript(benchmark::State& state) {
-  const QByteArray stream = talkStream();
+// A script prints at most 20 lines a second: it says its count once a round
+// of a hundred streams, which takes longer than a twentieth of a second.
+constexpr int kStreamsPerRound = 100;
+constexpr qint64 kRound = qint64(kStreamsPerRound) * kEvents;
+
+// One counting script in its runner. The host forwards each event down a
+// pipe; the runner calls the script and says when it has counted a round.
+struct CountingScript {
   QTemporaryDir dir;
-  QFile file(dir.filePath("count.js"));
-  if (!file.open(QIODevice::WriteOnly)) return state.SkipWithError("no script file");
-  file.write(
-      "let heard = 0;\non('talk', (bot, user, text) => { heard++; });\n"
-      "on('info', (bot, text) => print(heard));\n");
-  file.close();
   Bot bot;
-  scripting::ScriptHost host({});
-  QString counted;
-  QObject::connect(&host, &scripting::ScriptHost::message,
-                   [&](const scripting::ScriptMessage& m) { counted = m.text; });
-  host.addBot(1, bot.q);
-  host.load({file.fileName()});
-  for (auto _ : state) bot.bnet->feed(stream);
-  // The script says how many it heard.
-  emit bot.q.ServerInfo("count", false);
-  if (counted != QString::number(state.iterations() * kEvents)) state.SkipWithError("events lost");
-  state.counters["per_event"] = benchmark::Counter(double(state.iterations() * kEvents),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  scripting::ScriptHost host{{}};
+  qint64 counted = 0;
+  bool ready = false;
+
+  bool start() {
+    QFile file(dir.filePath("count.js"));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write("let heard = 0;\non('talk', () => { if (++heard % " + QByteArray::number(kRound) +
+               " === 0) print(heard); });\n");
+    file.close();
+    QObject::connect(&host, &scripting::ScriptHost::message,
+                     [this](const scripting::ScriptMessage& m) { counted = m.text.toLongLong(); });
+    QObject::connect(&host, &scripting::ScriptHost::loaded, [this](int count, int) { ready = count == 1; });
+    host.addBot(1, bot.q);
+    host.load({file.fileName()});
+    return waitFor([this] { return ready; });
+  }
+  template <typename Condition>
+  static bool waitFor(Condition condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return condition();
+  }
+};
+
+// Until the script has counted each round: the host's forwarding, the pipe and
+// the runner's call into the engine, on two processes.
+void TalkThroughOneScriptUntilCounted(benchmark::State& state) {
+  const QByteArray stream = talkStream();
+  CountingScript script;
+  if (!script.start()) return state.SkipWithError("the script did not load");
+  qint64 expected = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kStreamsPerRound; ++i) script.bot.bnet->feed(stream);
+    expected += kRound;
+    if (!script.waitFor([&] { return script.counted == expected; })) return state.SkipWithError("events lost");
+  }
+  state.counters["per_event"] =
+      benchmark::Counter(double(expected), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["runner_peak_MiB"] = double(script.host.runnerPeakMemory()) / (1024 * 1024);
 }
 
-BENCHMARK(TalkWithNoScript);
-BENCHMARK(TalkThroughOneCountingScript);
+// What the host's thread spends: the events handed to the pipe; the runner
+// counts them meanwhile, outside the measured time.
+void TalkThroughOneScriptHostSide(benchmark::State& state) {
+  const QByteArray stream = talkStream();
+  CountingScript script;
+  if (!script.start()) return state.SkipWithError("the script did not load");
+  qint64 expected = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kStreamsPerRound; ++i) script.bot.bnet->feed(stream);
+    expected += kRound;
+    state.PauseTiming();
+    const bool counted = script.waitFor([&] { return script.counted == expected; });
+    state.ResumeTiming();
+    if (!counted) return state.SkipWithError("events lost");
+  }
+  state.counters["per_event"] =
+      benchmark::Counter(double(expected), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(TalkWithNoScript)->UseRealTime();
+BENCHMARK(TalkThroughOneScriptUntilCounted)->Iterations(10)->UseRealTime();
+BENCHMARK(TalkThroughOneScriptHostSide)->Iterations(10)->UseRealTime();
 
 }  // namespace
 

@@ -16,12 +16,14 @@ constexpr int kBot = 1;
 
 }  // namespace
 
-ConsoleScripts::ConsoleScripts(Quorvane& component, const QStringList& files, keeper::ScriptValues* storage,
+ConsoleScripts::ConsoleScripts(Quorvane& component, const QStringList& files, const QString& database,
                                keeper::Keeper* keeper) {
-  if (!storage) {
+  if (database.isEmpty()) {
     std::fputs("quorvane-cli: scripts keep their storage in memory for this run (no --keeper database)\n", stderr);
   }
-  m_host = std::make_unique<scripting::ScriptHost>(scripting::ScriptHost::Options{storage});
+  scripting::ScriptHost::Options options;
+  options.storageFile = database;
+  m_host = std::make_unique<scripting::ScriptHost>(options);
   QObject::connect(m_host.get(), &scripting::ScriptHost::message, m_host.get(),
                    [this](const scripting::ScriptMessage& message) { print(message); });
   m_host->addBot(kBot, component);

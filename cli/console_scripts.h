@@ -8,7 +8,6 @@ class Quorvane;
 
 namespace keeper {
 class Keeper;
-class ScriptValues;
 }  // namespace keeper
 
 namespace scripting {
@@ -24,11 +23,11 @@ namespace cli {
 // escaped as event text is:
 //   dice.js: TEXT                      print(...)
 //   quorvane-cli: dice.js:12: PROBLEM
-// Storage goes to the keeper's database when there is one; without one, in
-// memory for the run, and standard error says so once.
+// Storage goes to the keeper's database when there is one (the script runner
+// opens it itself); without one, in memory for the run, and standard error says so once.
 class ConsoleScripts {
 public:
-  ConsoleScripts(Quorvane& component, const QStringList& files, keeper::ScriptValues* storage, keeper::Keeper* keeper);
+  ConsoleScripts(Quorvane& component, const QStringList& files, const QString& database, keeper::Keeper* keeper);
   ~ConsoleScripts();
 
 private:

@@ -66,7 +66,8 @@ set(CPACK_DEBIAN_DRAVEL_PACKAGE_NAME dravel)
 set(CPACK_DEBIAN_DRAVEL_PACKAGE_SECTION net)
 # The desktop keyring is reached through the Secret Service library, loaded when needed.
 set(CPACK_DEBIAN_DRAVEL_PACKAGE_RECOMMENDS "libsecret-1-0, gnome-keyring | kwalletmanager")
-set(CPACK_COMPONENT_DRAVEL_DEPENDS libquorvane)
+# The script runner (quorvane-script-runner) ships with quorvane-cli; Dravel runs its scripts through it.
+set(CPACK_COMPONENT_DRAVEL_DEPENDS libquorvane cli)
 set(CPACK_COMPONENT_DRAVEL_DESCRIPTION
     "chat client for the classic Battle.net chat service\n\
 Dravel runs several chat bots side by side in one window, one shown at a time:\n\

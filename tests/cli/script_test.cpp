@@ -117,9 +117,15 @@ TEST(CliProgram, ScriptsWithTheKeeperAnswerCommandsAndKeepTheirValuesInItsDataba
                                  "  return 'pong ' + user.name;\n"
                                  "});\n")});
     ASSERT_TRUE(waitUntil([&] { return server.isInChannel("Keep", "Warden"); }, 20000));
-    ASSERT_TRUE(server.userWhispers("Stranger", "Warden", ".ping"));
-    ASSERT_TRUE(waitUntil(
-        [&] { return !server.lines().isEmpty() && server.lines().last().text == "/w Stranger pong Stranger"; }, 20000));
+    // The scripts load in their runner beside the logon: asked until their command is there.
+    const auto answered = [&] {
+      return !server.lines().isEmpty() && server.lines().last().text == "/w Stranger pong Stranger";
+    };
+    for (int i = 0; i < 40 && !answered(); ++i) {
+      ASSERT_TRUE(server.userWhispers("Stranger", "Warden", ".ping"));
+      waitUntil(answered, 500);
+    }
+    ASSERT_TRUE(answered()) << run.err.toStdString();
     EXPECT_EQ(run.finish(), 0) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("in memory")) << run.err.toStdString();
   }

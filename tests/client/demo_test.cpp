@@ -70,10 +70,10 @@ TEST(Demo, RunsTheScriptsGivenAndNotTheUsersFolder) {
   w.show();
   EXPECT_NE(w.scriptsFolder(), BotScripts::defaultFolder()) << "never the user's scripts folder";
   ASSERT_TRUE(waitUntil([&] { return demo.ready(); }, 20000));
-  ASSERT_TRUE(historyHas(w.Bots[1], QStringLiteral("Scripts: 1 loaded.")));
+  ASSERT_TRUE(waitUntil([&] { return historyHas(w.Bots[1], QStringLiteral("Scripts: 1 loaded.")); }, 20000));
   w.txtsend->setText(QStringLiteral(".roll 2d6"));
   w.txtsend_Enter();
-  EXPECT_TRUE(historyHas(w.Bots[1], QStringLiteral("Keeper: You rolled 2d6: ")))
+  EXPECT_TRUE(waitUntil([&] { return historyHas(w.Bots[1], QStringLiteral("Keeper: You rolled 2d6: ")); }))
       << "the keeper answers with the script";
 }
 

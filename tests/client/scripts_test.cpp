@@ -57,6 +57,10 @@ struct ScriptsInWindow : ClientTest {
     open(realSockets);
     QCoreApplication::processEvents();
   }
+  // The scripts run in a runner program: a load is done once its line is shown.
+  bool lineShows(const QString& text, int count = 1) {
+    return waitUntil([&] { return linesWith(text).size() >= count; }, 20000);
+  }
 };
 
 // Two bots of the window logged on to the simulated servers, both in one
@@ -100,6 +104,7 @@ TEST_F(ScriptsInWindow, ScriptsInTheDataFolderLoadAtStart) {
   open();
   EXPECT_TRUE(linesWith(QStringLiteral("hello")).isEmpty()) << "not while the window is being built";
   QCoreApplication::processEvents();
+  ASSERT_TRUE(lineShows(QStringLiteral("Scripts:")));
 
   EXPECT_EQ(linesWith(QStringLiteral("hello.js")), QStringList{"hello.js: hello from the data folder"});
   EXPECT_EQ(linesWith(QStringLiteral("second.js")), QStringList{"second.js: second too"});
@@ -124,6 +129,7 @@ TEST_F(ScriptsInWindow, ASyntaxErrorIsOneRedLineWithFileAndLine) {
   script(QStringLiteral("broken.js"), "// rolls dice\nvar sides = 6;\nvar roll = ;\n");
   script(QStringLiteral("good.js"), "print('ready');\n");
   openAndStart();
+  ASSERT_TRUE(lineShows(QStringLiteral("Scripts:")));
 
   const QStringList reported = linesWith(QStringLiteral("broken.js"));
   ASSERT_EQ(reported.size(), 1) << w->RTBc->toPlainText().toStdString();
@@ -146,15 +152,17 @@ TEST_F(ScriptsInWindow, AUsersDatabaseThatCannotBeOpenedLeavesStorageForTheRun) 
   script(QStringLiteral("count.js"),
          "storage.set('runs', (storage.get('runs') || 0) + 1);\nprint('runs ' + storage.get('runs'));\n");
   openAndStart();
-  const QStringList said = linesWith(QStringLiteral("lasts until Dravel closes"));
+  ASSERT_TRUE(lineShows(QStringLiteral("Scripts:"), 2));
+  const QStringList said = linesWith(QStringLiteral("lasts until the program closes"));
   ASSERT_EQ(said.size(), 1) << w->RTBc->toPlainText().toStdString();
   EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("users.db")))))
       << said.first().toStdString();
   EXPECT_EQ(linesWith(QStringLiteral("count.js")), QStringList{"count.js: runs 1"});
   // Kept in memory across a reload, and the file left as it was.
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
+  ASSERT_TRUE(lineShows(QStringLiteral("Scripts reloaded")));
   EXPECT_EQ(linesWith(QStringLiteral("count.js")).last(), "count.js: runs 2");
-  EXPECT_EQ(linesWith(QStringLiteral("lasts until Dravel closes")).size(), 1);
+  EXPECT_EQ(linesWith(QStringLiteral("lasts until the program closes")).size(), 1);
   QFile f(dir.filePath(QStringLiteral("users.db")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), garbage);
@@ -171,6 +179,7 @@ TEST_F(ScriptsOnline, ReloadKeepsEveryBotConnectedAndRunsTheNewScript) {
   script(QStringLiteral("echo.js"),
          "on('talk', function (bot, user, text) { print('v2 ' + bot.name + ' ' + text); });\n");
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
+  ASSERT_TRUE(lineShows(QStringLiteral("Scripts reloaded")));
   EXPECT_EQ(linesWith(QStringLiteral("Scripts reloaded")),
             QStringList{"Scripts reloaded: 1 loaded from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
   server.userTalks(kChannel, "Talker", "after");
@@ -268,10 +277,12 @@ TEST_F(ScriptsInWindow, ABotMadeAfterTheScriptsStartedIsSeenByThem) {
          "on('talk', function (bot, user, text) { print(bot.name + ' heard ' + text); });\n");
   openAndStart();
   ASSERT_NE(w->scripts().host(), nullptr);
+  ASSERT_TRUE(lineShows(QStringLiteral("Scripts:")));
   QTest::mouseClick(w->lblnb, Qt::LeftButton);
   ASSERT_EQ(w->BotCount, 2);
   emit conn(2).LoggedOnAs("Nyx", "Nyx", "RATS 0 0 0");
   emit conn(2).UserTalk("Bob", 0, "hi", 0, false);
+  ASSERT_TRUE(waitUntil([&] { return historyHas(w->Bots[2], QStringLiteral("Nyx heard hi")); }));
   EXPECT_TRUE(historyHas(w->Bots[2], QStringLiteral("heard.js: "))) << "a line of bot 2";
   EXPECT_TRUE(historyHas(w->Bots[2], QStringLiteral("Nyx heard hi")));
   EXPECT_FALSE(historyHas(w->Bots[1], QStringLiteral("heard hi")));
@@ -283,6 +294,7 @@ TEST_F(ScriptsInWindow, ScriptCommandsRunThroughTheKeeperWhileItRuns) {
   writeIni("[1]\nProduct=RATS\nKeeper=True\n");
   openAndStart();
   ASSERT_NE(w->scripts().host(), nullptr);
+  ASSERT_TRUE(lineShows(QStringLiteral("Scripts:")));
   w->keepers().configure(1);  // as Connect starts it, after the scripts
   ASSERT_NE(w->keepers().keeperOf(1), nullptr);
   const auto type = [&](const QString& line) {
@@ -290,6 +302,7 @@ TEST_F(ScriptsInWindow, ScriptCommandsRunThroughTheKeeperWhileItRuns) {
     QTest::keyClick(w->txtsend, Qt::Key_Return);
   };
   type(QStringLiteral(".roll 6"));
+  ASSERT_TRUE(lineShows(QStringLiteral("rolled 6")));
   EXPECT_EQ(linesWith(QStringLiteral("rolled 6")).size(), 1) << w->RTBc->toPlainText().toStdString();
 
   // The keeper turned off in Options: the command goes with it.
@@ -300,6 +313,7 @@ TEST_F(ScriptsInWindow, ScriptCommandsRunThroughTheKeeperWhileItRuns) {
   QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("cmdok")), Qt::LeftButton);
   ASSERT_EQ(w->keepers().keeperOf(1), nullptr);
   type(QStringLiteral(".roll 7"));
+  runEventLoopFor(300);
   EXPECT_TRUE(linesWith(QStringLiteral("rolled 7")).isEmpty());
 }
 

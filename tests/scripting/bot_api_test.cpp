@@ -35,7 +35,7 @@ TEST(BotApi, WhatTheBotSendsForAScript) {
   bots.addBot(1, "Warden", "Keep");
   ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Pest")));
   ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Char*Acct")));
-  bots.host->load({bots.write("send.js", R"(
+  bots.load({bots.write("send.js", R"(
     on('talk', (bot, user, text) => {
       if (text !== 'go') return;
       bot.say('first line\nsecond line');
@@ -48,6 +48,7 @@ TEST(BotApi, WhatTheBotSendsForAScript) {
       bot.ban('Pest', '');
       try { bot.command('/join Elsewhere\n/ban Pest'); } catch (e) { print(e.message); }
       bot.command('/unban Nobody');
+      try { bot.say('x'.repeat(70000)); } catch (e) { print(e.message); }
       bot.say('last');
     });
   )")});
@@ -61,7 +62,8 @@ TEST(BotApi, WhatTheBotSendsForAScript) {
   EXPECT_EQ(bots.printed(), (QStringList{"bot.say cannot send server commands (\"/ban\"); use bot.command",
                                          "bot.whisper: \"two words\" is no user name",
                                          "bot.command takes one line: no line breaks, no control characters, "
-                                         "not empty"}));
+                                         "not empty",
+                                         "bot.say: a text has at most 65536 characters; not sent"}));
 }
 
 // A script in a loop cannot bury the send queue: a second's allowance leaves,
@@ -69,7 +71,7 @@ TEST(BotApi, WhatTheBotSendsForAScript) {
 TEST(BotApi, LinesAScriptSendsAreBoundedPerSecond) {
   ScriptedBots bots;
   bots.addBot(1, "Warden", "Keep");
-  bots.host->load({bots.write("loud.js", R"(
+  bots.load({bots.write("loud.js", R"(
     on('talk', (bot) => {
       let sent = 0;
       try { for (;;) { bot.say('x' + sent); sent++; } } catch (e) { print(sent, e.message); }
@@ -85,7 +87,7 @@ TEST(BotApi, LinesAScriptSendsAreBoundedPerSecond) {
 
 TEST(BotApi, EventsGiveTheBotTheUserAndTheText) {
   ScriptedBots bots;
-  bots.host->load({bots.write("events.js", R"(
+  bots.load({bots.write("events.js", R"(
     const show = u => [u.name, u.product, u.flags, u.ping, u.description].join('|');
     on('loggedOn', (bot, name) => print('loggedOn', name, bot.name));
     on('join', (bot, user) => print('join', show(user), bot.users().map(u => u.name).join(',')));
@@ -123,7 +125,7 @@ TEST(BotApi, EventsGiveTheBotTheUserAndTheText) {
 TEST(BotApi, StorageKeepsJsonValuesPerScript) {
   for (const bool database : {false, true}) {
     ScriptedBots bots(database);
-    bots.host->load({bots.write("a.js", R"(
+    bots.load({bots.write("a.js", R"(
       storage.set('value', {list: [1, 'two', null], text: 'caf\u00e9', nested: {yes: true}});
       storage.set('gone', 1);
       storage.remove('gone');
@@ -134,7 +136,7 @@ TEST(BotApi, StorageKeepsJsonValuesPerScript) {
       try { storage.set('big', 'x'.repeat(70000)); } catch (e) { print(e.message); }
       try { storage.set('k'.repeat(300), 1); } catch (e) { print(e.message); }
     )"),
-                     bots.write("b.js", "print(storage.get('value'));\n")});
+               bots.write("b.js", "print(storage.get('value'));\n")});
     EXPECT_EQ(bots.printed(),
               (QStringList{QString::fromUtf8(R"({"list":[1,"two",null],"text":"café","nested":{"yes":true}} )"
                                              "undefined undefined"),
@@ -145,12 +147,44 @@ TEST(BotApi, StorageKeepsJsonValuesPerScript) {
   }
 }
 
+// A script keeps at most 1 MiB and 10,000 keys; beyond, a set is refused with
+// an error and what was kept stays. Changing a kept value counts only the change.
+TEST(BotApi, StorageHasATotalPerScript) {
+  for (const bool database : {false, true}) {
+    ScriptedBots bots(database, 10000);  // a database write each, on a busy machine
+    ASSERT_EQ(bots.load({bots.write("flood.js", R"(
+      const big = 'x'.repeat(60000);
+      let kept = 0;
+      try { for (;;) { storage.set('k' + kept, big); kept++; } } catch (e) { print(kept, e.message); }
+      storage.set('k0', 'small');
+      storage.set('after', big);
+      print(storage.get('k1').length, storage.get('k0'));
+    )"),
+                         bots.write("other.js", "storage.set('mine', 'x'.repeat(60000)); print('other kept');\n")}),
+              2);
+    EXPECT_EQ(bots.printed(), (QStringList{"17 storage.set: a script keeps at most 1048576 bytes of keys and values "
+                                           "(UTF-8); this does not fit",
+                                           "60000 small", "other kept"}))
+        << database;
+  }
+  ScriptedBots bots(false, 10000);
+  ASSERT_EQ(bots.load({bots.write("keys.js", R"(
+    let kept = 0;
+    try { for (;;) { storage.set(String(kept), 1); kept++; } } catch (e) { print(kept, e.message); }
+    storage.set('0', 2);
+    print(storage.get('0'));
+  )")}),
+            1);
+  EXPECT_EQ(bots.printed(),
+            (QStringList{"10000 storage.set: a script keeps at most 10000 keys; remove some first", "2"}));
+}
+
 TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
   ScriptedBots bots(true);
   QString error;
   ASSERT_TRUE(bots.store->PutEntry({"Member", 20, false, false, {}, "test", 1}, &error));
   bots.addBot(1, "Warden", "Keep", true);
-  bots.host->load({bots.write("cmds.js", R"(
+  bots.load({bots.write("cmds.js", R"(
     commands.add('open', 0, (bot, user, args) => 'open for ' + user.name + ': ' + args);
     commands.add('Members', 10, (bot, user) => 'members only\nsecond line', 'for members');
     commands.add('quiet', 10, () => { bot.say('never'); });
@@ -159,7 +193,7 @@ TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
     }
     try { commands.add('rank', 101, () => 'x'); } catch (e) { print(e.message); }
   )"),
-                   bots.write("other.js", R"(
+             bots.write("other.js", R"(
     try { commands.add('open', 0, () => 'mine'); } catch (e) { print(e.message); }
   )")});
   EXPECT_EQ(bots.printed(), (QStringList{"commands.add: \"kick\" is one of the keeper's own commands",
@@ -176,17 +210,20 @@ TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
   ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".MEMBERS"));
   ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".help"));
   ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".help members"));
-  ASSERT_TRUE(bots.sends("/w Member Usage: .members (rank 10): for members.")) << bots.said().join('\n').toStdString();
+  // The script's answers come from its runner, after the keeper's own.
+  ASSERT_TRUE(waitUntil([&] { return bots.said().size() == 6; })) << bots.said().join('\n').toStdString();
+  runEventLoopFor(100);
   QByteArrayList said = bots.said();
   said.removeFirst();
-  EXPECT_EQ(said, (QByteArrayList{"open for Stranger: sesame", "/w Member members only", "/w Member second line",
-                                  "/w Member Commands: find, whoami, mail, help, members, open, quiet. Try help "
+  EXPECT_EQ(said, (QByteArrayList{"/w Member Commands: find, whoami, mail, help, members, open, quiet. Try help "
                                   "COMMAND.",
-                                  "/w Member Usage: .members (rank 10): for members."}));
+                                  "/w Member Usage: .members (rank 10): for members.", "open for Stranger: sesame",
+                                  "/w Member members only", "/w Member second line"}));
   EXPECT_TRUE(bots.bots[1].adapter->OwnerLine(".quiet"));
   // A handler that throws answers nothing, and says why.
-  EXPECT_TRUE(bots.problems().join('\n').contains("cmds.js:4: ReferenceError: bot is not defined"))
-      << bots.problems().join('\n').toStdString();
+  EXPECT_TRUE(waitUntil([&] {
+    return bots.problems().join('\n').contains("cmds.js:4: ReferenceError: bot is not defined");
+  })) << bots.problems().join('\n').toStdString();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ QByteArray exampleSource(const QString& name) {
 TEST(Examples, DiceAnswersAnyoneInTheChannelAndByWhisper) {
   ScriptedBots bots(true);
   bots.addBot(1, "Warden", "Keep", true);
-  bots.host->load({example("dice.js")});
+  bots.load({example("dice.js")});
   ASSERT_TRUE(bots.problems().isEmpty()) << bots.problems().join('\n').toStdString();
   ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Stranger")));
 
@@ -52,7 +52,7 @@ TEST(Examples, SeenRemembersAcrossARestartOfHostAndEngine) {
   QString error;
   ASSERT_TRUE(bots.store->PutEntry({"Asker", 10, false, false, {}, "test", 1}, &error));
   bots.addBot(1, "Warden", "Keep", true);
-  bots.host->load({example("seen.js")});
+  bots.load({example("seen.js")});
   ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Wanderer")));
   bots.server.userTalks("Keep", "Wanderer", "hello all");
   ASSERT_TRUE(bots.server.userLeaves("Keep", "Wanderer"));
@@ -71,7 +71,7 @@ TEST(Examples, SeenRemembersAcrossARestartOfHostAndEngine) {
   bots.openStore();
   bots.startHost();
   bots.addBot(2, "Warden", "Keep", true);
-  bots.host->load({example("seen.js")});
+  bots.load({example("seen.js")});
   ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Asker")));
   ASSERT_TRUE(bots.server.userWhispers("Asker", "Warden", ".seen wanderer"));
   ASSERT_TRUE(waitUntil([&] { return bots.said().last().startsWith("/w Asker "); }))
@@ -94,7 +94,7 @@ TEST(Examples, RelayWhispersToTheOwnerNamedAtTheTop) {
   QByteArray source = exampleSource("relay.js");
   ASSERT_TRUE(source.contains("'MyAccount'"));
   source.replace("'MyAccount'", "'Boss'");
-  bots.host->load({bots.write("relay.js", source)});
+  bots.load({bots.write("relay.js", source)});
   ASSERT_TRUE(bots.server.userWhispers("Friend", "Warden", "is the boss around?"));
   EXPECT_TRUE(bots.sends("/w Boss Friend whispered: is the boss around?")) << bots.said().join('\n').toStdString();
   // The owner's own whispers are not sent back.
@@ -107,7 +107,7 @@ TEST(Examples, RelayWhispersToTheOwnerNamedAtTheTop) {
 TEST(Examples, GreetingByProduct) {
   ScriptedBots bots;
   bots.addBot(1, "Warden", "Keep");
-  bots.host->load({example("greet_by_product.js")});
+  bots.load({example("greet_by_product.js")});
   ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Zealot", "RATS 0 0 0 0 0 0 0 0 RATS")));
   ASSERT_TRUE(bots.sends("Welcome, Zealot! En taro Adun."));
   ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Peon", "3RAW 1R3W 0 0")));

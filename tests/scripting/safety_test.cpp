@@ -17,18 +17,18 @@ TEST(ScriptSafety, AnEndlessLoopIsStoppedWhileAnotherBotsChatKeepsArriving) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "AlphaRoom");
   bots.addBot(2, "Beta", "BetaRoom");
-  bots.host->load({bots.write("spin.js",
-                              "on('talk', (bot, user, text) => {\n"
-                              "  if (text === 'spin') for (;;) {}\n"
-                              "  print('spin.js heard ' + text);\n"
-                              "});\n"),
-                   bots.write("count.js",
-                              "const heard = [];\n"
-                              "on('talk', (bot, user, text) => {\n"
-                              "  if (bot.name !== 'Beta') return;\n"
-                              "  if (text === 'done') print(heard.join(','));\n"
-                              "  else heard.push(text);\n"
-                              "});\n")});
+  bots.load({bots.write("spin.js",
+                        "on('talk', (bot, user, text) => {\n"
+                        "  if (text === 'spin') for (;;) {}\n"
+                        "  print('spin.js heard ' + text);\n"
+                        "});\n"),
+             bots.write("count.js",
+                        "const heard = [];\n"
+                        "on('talk', (bot, user, text) => {\n"
+                        "  if (bot.name !== 'Beta') return;\n"
+                        "  if (text === 'done') print(heard.join(','));\n"
+                        "  else heard.push(text);\n"
+                        "});\n")});
   ASSERT_TRUE(bots.problems().isEmpty()) << bots.problems().join('\n').toStdString();
 
   QStringList expected;
@@ -72,7 +72,7 @@ TEST(ScriptSafety, RunawaysAreStoppedWhereverTheyRun) {
   for (const auto& [source, why] : cases) {
     ScriptedBots bots(false, 100);
     bots.addBot(1, "Alpha", "Room");
-    bots.host->load({bots.write("runaway.js", source)});
+    bots.load({bots.write("runaway.js", source)});
     ASSERT_TRUE(waitUntil([&] { return bots.problems().join('\n').contains(why); })) << source;
     bots.server.userTalks("Room", "Visitor", "still there?");
     runEventLoopFor(50);
@@ -84,13 +84,13 @@ TEST(ScriptSafety, RunawaysAreStoppedWhereverTheyRun) {
 TEST(ScriptSafety, AScriptThatThrowsKeepsItsOtherHandlers) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
-  bots.host->load({bots.write("thrower.js",
-                              "on('talk', (bot, user, text) => {\n"
-                              "  undefinedFunction(text);\n"
-                              "});\n"
-                              "on('talk', (bot, user, text) => print('second heard ' + text));\n"
-                              "on('join', (bot, user) => { throw 'not an Error'; });\n"
-                              "on('leave', (bot, user) => print(user.name + ' left'));\n")});
+  bots.load({bots.write("thrower.js",
+                        "on('talk', (bot, user, text) => {\n"
+                        "  undefinedFunction(text);\n"
+                        "});\n"
+                        "on('talk', (bot, user, text) => print('second heard ' + text));\n"
+                        "on('join', (bot, user) => { throw 'not an Error'; });\n"
+                        "on('leave', (bot, user) => print(user.name + ' left'));\n")});
   ASSERT_TRUE(bots.server.userJoins("Room", visitor("Visitor")));
   bots.server.userTalks("Room", "Visitor", "one");
   bots.server.userTalks("Room", "Visitor", "two");
@@ -106,15 +106,32 @@ TEST(ScriptSafety, AScriptThatThrowsKeepsItsOtherHandlers) {
   }
 }
 
+// What a script makes huge is cut before it leaves the runner: an error's
+// message as a printed line is; the runner goes on.
+TEST(ScriptSafety, AHugeErrorIsToldCut) {
+  ScriptedBots bots(false, 5000);  // the error is built within its limit, on a busy machine too
+  bots.addBot(1, "Alpha", "Room");
+  ASSERT_EQ(bots.load({bots.write("huge.js",
+                                  "on('talk', (bot, user, text) => {\n"
+                                  "  if (text === 'huge') throw new Error('x'.repeat(1e6));\n"
+                                  "  print('still here');\n"
+                                  "});\n")}),
+            1);
+  bots.server.userTalks("Room", "Visitor", "huge");
+  bots.server.userTalks("Room", "Visitor", "after");
+  ASSERT_TRUE(bots.prints("still here"));
+  ASSERT_EQ(bots.problems().size(), 1);
+  EXPECT_EQ(bots.problems().first(), "huge.js:2: Error: " + QString(2000 - 18, 'x') + "...");
+}
+
 TEST(ScriptSafety, AFileThatDoesNotLoadIsReportedWithItsLineAndTheOthersRun) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
-  EXPECT_EQ(
-      bots.host->load({bots.write("broken.js", "on('talk', () => {});\n\nvar x = ;\n"),
+  EXPECT_EQ(bots.load({bots.write("broken.js", "on('talk', () => {});\n\nvar x = ;\n"),
                        bots.write("throws.js", "print('loading');\nnull.property;\n"), bots.dir.filePath("missing.js"),
                        bots.write("deep.js", "function down() { return down() + 1; }\ndown();\n"),
                        bots.write("fine.js", "on('talk', (bot, user, text) => print('fine: ' + text));\n")}),
-      1);
+            1);
   EXPECT_EQ(bots.host->running(), QStringList{bots.dir.filePath("fine.js")});
   const QStringList problems = bots.problems();
   ASSERT_EQ(problems.size(), 4) << problems.join('\n').toStdString();
@@ -135,9 +152,9 @@ TEST(ScriptSafety, ReloadingReplacesScriptsAndTimersAndKeepsEveryBotConnected) {
   const QString ticker = bots.write("ticker.js",
                                     "setInterval(() => print('tick'), 10);\n"
                                     "on('talk', (bot, user, text) => print('old ' + text));\n");
-  bots.host->load({ticker});
+  bots.load({ticker});
   ASSERT_TRUE(bots.prints("tick"));
-  bots.host->load({bots.write("new.js", "on('talk', (bot, user, text) => print(bot.name + ' new ' + text));\n")});
+  bots.load({bots.write("new.js", "on('talk', (bot, user, text) => print(bot.name + ' new ' + text));\n")});
   EXPECT_EQ(bots.host->files(), QStringList{bots.dir.filePath("new.js")});
   bots.messages.clear();
   bots.server.userTalks("Room", "Visitor", "hi");
@@ -152,8 +169,8 @@ TEST(ScriptSafety, ReloadingReplacesScriptsAndTimersAndKeepsEveryBotConnected) {
   }
 }
 
-// A host may reload from inside a script's own message: the engine that spoke
-// finishes its call, the other old scripts hear no more of the event.
+// A host may reload from inside a script's own message: nothing more of the
+// old runner is heard, and the new scripts hear the events after the load.
 TEST(ScriptSafety, AHostMayReloadFromAScriptsMessage) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
@@ -161,21 +178,14 @@ TEST(ScriptSafety, AHostMayReloadFromAScriptsMessage) {
   QObject::connect(bots.host.get(), &scripting::ScriptHost::message, [&](const ScriptMessage& m) {
     if (m.text == "reload now") bots.host->load({fresh});
   });
-  bots.host->load({bots.write("asks.js", "on('talk', () => { print('reload now'); print('still running'); });\n"),
-                   bots.write("later.js", "on('talk', (bot, user, text) => print('later ' + text));\n")});
+  ASSERT_EQ(bots.load({bots.write("asks.js", "on('talk', () => { print('reload now'); print('still running'); });\n"),
+                       bots.write("later.js", "on('talk', (bot, user, text) => print('later ' + text));\n")}),
+            2);
   bots.server.userTalks("Room", "Visitor", "one");
+  ASSERT_TRUE(waitUntil([&] { return bots.host->running() == QStringList{fresh}; }));
   bots.server.userTalks("Room", "Visitor", "two");
   ASSERT_TRUE(bots.prints("fresh two"));
-  EXPECT_EQ(bots.printed(), (QStringList{"reload now", "still running", "fresh two"}));
-
-  // The scripts loaded meanwhile are watched on their own: the one that spoke still is.
-  bots.host->load({bots.write("spinner.js", "on('talk', () => { print('reload now'); for (;;) {} });\n")});
-  bots.server.userTalks("Room", "Visitor", "three");
-  ASSERT_TRUE(waitUntil([&] { return !bots.problems().isEmpty(); }));
-  EXPECT_EQ(bots.problems(),
-            QStringList{"spinner.js: stopped until it is loaded again: a handler ran longer than 250 ms"});
-  bots.server.userTalks("Room", "Visitor", "four");
-  ASSERT_TRUE(bots.prints("fresh four"));
+  EXPECT_EQ(bots.printed(), (QStringList{"reload now", "fresh two"}));
 }
 
 // Flooding the host: a script printing without end, or throwing at every
@@ -183,14 +193,18 @@ TEST(ScriptSafety, AHostMayReloadFromAScriptsMessage) {
 TEST(ScriptSafety, LinesAScriptGivesAreBoundedPerSecond) {
   ScriptedBots bots;
   bots.addBot(1, "Alpha", "Room");
-  bots.host->load({bots.write("noisy.js",
-                              "for (let i = 0; i < 10000; i++) print('line ' + i);\n"
-                              "on('talk', () => { throw new Error('again'); });\n")});
+  bots.load({bots.write("noisy.js",
+                        "for (let i = 0; i < 10000; i++) print('line ' + i);\n"
+                        "on('talk', () => { throw new Error('again'); });\n")});
   for (int i = 0; i < 100; ++i) bots.server.userTalks("Room", "Visitor", "x");
   runEventLoopFor(200);
-  EXPECT_EQ(bots.messages.size(), 21);
-  EXPECT_EQ(bots.messages.last().text,
-            "noisy.js: more than 20 lines in a second; the rest of this second's are dropped");
+  // The load's second, and at most one more when the events reach the runner after it.
+  const QString note = "noisy.js: more than 20 lines in a second; the rest of this second's are dropped";
+  const QStringList problems = bots.problems();
+  EXPECT_GE(bots.messages.size(), 21);
+  EXPECT_LE(bots.messages.size(), 42);
+  EXPECT_EQ(bots.messages[20].text, note);
+  EXPECT_LE(problems.count(note), 2);
 }
 
 // Nothing of the machine: no module loading, no files, no network, no processes.
@@ -198,16 +212,16 @@ TEST(ScriptSafety, AScriptReachesNoFilesNetworkOrModules) {
   ScriptedBots bots;
   bots.write("secret.mjs", "export const x = 1; globalThis.leaked = true;\n");
   bots.write("secret.js", "globalThis.leaked = true;\n");
-  bots.host->load({bots.write("probe.js", R"(
+  bots.load({bots.write("probe.js", R"(
     print([typeof require, typeof XMLHttpRequest, typeof Qt, typeof console, typeof importScripts,
            typeof fetch, typeof process, typeof WebSocket, typeof File, typeof gc, typeof leaked].join(','));
   )"),
-                   bots.write("import.js", "import('./secret.mjs').then(() => print('imported'));\n"),
-                   bots.write("import_file.js", "import('file://" + bots.dir.filePath("secret.mjs").toUtf8() +
-                                                    "').then(() => print('imported'));\n"),
-                   bots.write("static_import.js", "import { x } from './secret.mjs';\nprint(x);\n"),
-                   bots.write("eval_import.js", "eval(\"import('./secret.mjs')\");\n"),
-                   bots.write("leak.js", "print(typeof leaked);\n")});
+             bots.write("import.js", "import('./secret.mjs').then(() => print('imported'));\n"),
+             bots.write("import_file.js", "import('file://" + bots.dir.filePath("secret.mjs").toUtf8() +
+                                              "').then(() => print('imported'));\n"),
+             bots.write("static_import.js", "import { x } from './secret.mjs';\nprint(x);\n"),
+             bots.write("eval_import.js", "eval(\"import('./secret.mjs')\");\n"),
+             bots.write("leak.js", "print(typeof leaked);\n")});
   runEventLoopFor(100);
   const QString undefined = QStringLiteral("undefined");
   EXPECT_EQ(bots.printed(), (QStringList{QStringList(11, undefined).join(','), undefined}));

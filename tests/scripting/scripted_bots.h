@@ -38,8 +38,9 @@ struct ScriptedBots {
   qint64 serverTime = 0;
   simulation::SimServer server;
   QTemporaryDir dir;
-  std::unique_ptr<keeper::SqliteUsersStore> store;  // with a database
+  std::unique_ptr<keeper::SqliteUsersStore> store;  // with a database; the runner opens the same file
   std::unique_ptr<scripting::ScriptHost> host;
+  int limitMs = 250;
   struct Bot {
     std::unique_ptr<Quorvane> component;
     std::unique_ptr<keeper::Keeper> keeper;
@@ -50,12 +51,12 @@ struct ScriptedBots {
   QList<scripting::ScriptMessage> messages;
 
   // With a database: the users database in the folder, as a keeper keeps it.
-  explicit ScriptedBots(bool database = false, int limitMs = 250) {
+  explicit ScriptedBots(bool database = false, int limit = 250) : limitMs(limit) {
     server.setChannelUsers(0);
     server.setFloodQuota(true);
     server.setClock([this] { return serverTime += 10'000; });
     if (database) openStore();
-    startHost(limitMs);
+    startHost();
   }
 
   void openStore() {
@@ -66,15 +67,27 @@ struct ScriptedBots {
   }
 
   // A new host, as after a restart of the program: the bots are given to it again.
-  void startHost(int limitMs = 250) {
-    host = std::make_unique<scripting::ScriptHost>(scripting::ScriptHost::Options{store.get(), limitMs});
+  void startHost(scripting::ScriptHost::Options options = {}) {
+    options.storageFile = store ? store->FileName() : QString();
+    options.limitMs = limitMs;
+    host = std::make_unique<scripting::ScriptHost>(options);
     QObject::connect(host.get(), &scripting::ScriptHost::message,
                      [this](const scripting::ScriptMessage& m) { messages.append(m); });
+    QObject::connect(host.get(), &scripting::ScriptHost::loaded, [this](int count, int) { loadedCount = count; });
     for (auto& [id, bot] : bots) {
       host->addBot(id, *bot.component);
       if (bot.keeper) host->setKeeper(id, bot.keeper.get());
     }
   }
+
+  // Loads the files and waits until the runner has: how many loaded, -1 when it never said.
+  int load(const QStringList& files) {
+    loadedCount = -1;
+    host->load(files);
+    waitUntil([&] { return loadedCount >= 0; }, 30000);
+    return loadedCount;
+  }
+  int loadedCount = -1;
 
   QString write(const QString& name, const QByteArray& source) {
     QFile file(dir.filePath(name));

@@ -6,12 +6,13 @@
 #include "client/mainfrm.h"
 #include "tools/display_text.h"
 
-#include <keeper/sqlite_users_store.h>
 #include <scripting/script_host.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace dravel {
 
@@ -53,8 +54,20 @@ void BotScripts::reload() { loadAndSay(QStringLiteral("Scripts reloaded: "), scr
 
 void BotScripts::loadAndSay(const QString& what, const QStringList& files) {
   // No files and nothing running: there is nothing to make or to stop.
-  const int loaded = files.isEmpty() && !host_ ? 0 : load(files);
-  const QString count = files.isEmpty() ? QStringLiteral("none") : loadedText(loaded, files.size());
+  if (files.isEmpty() && !host_) return sayLoaded(what, 0, 0);
+  if (!host_) createHost();
+  // The line comes once the runner has loaded them; a newer load's replaces it.
+  loading_ = what;
+  host_->load(files);
+}
+
+void BotScripts::loaded(int count, int files) {
+  if (loading_.isEmpty()) return;
+  sayLoaded(std::exchange(loading_, QString()), count, files);
+}
+
+void BotScripts::sayLoaded(const QString& what, int loaded, int files) {
+  const QString count = files == 0 ? QStringLiteral("none") : loadedText(loaded, files);
   w.recordLine(w.CurrentBot, wholeLine(colours::White, what + count + from() + QLatin1Char('.')));
 }
 
@@ -62,27 +75,16 @@ QString BotScripts::from() const {
   return files_.isEmpty() ? QStringLiteral(" from ") + shownText(QDir::toNativeSeparators(folder_)) : QString();
 }
 
-int BotScripts::load(const QStringList& files) {
-  if (!host_) createHost();
-  return host_->load(files);
-}
-
 void BotScripts::createHost() {
   // Scripts keep their values in the users database every bot shares; where it
-  // cannot be opened they keep them for this run only.
+  // cannot be opened (the runner says so, once) they keep them for this run only.
   const QString database = w.usersDatabase();
-  QString error;
   QDir().mkpath(QFileInfo(database).absolutePath());
-  store_ = keeper::SqliteUsersStore::Open(database, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
-  if (!store_)
-    w.recordLine(
-        w.CurrentBot,
-        wholeLine(colours::Red,
-                  QStringLiteral("Scripts: %1. What scripts store lasts until Dravel closes.").arg(shownText(error))));
   scripting::ScriptHost::Options options;
-  options.storage = store_.get();
+  options.storageFile = database;
   host_ = std::make_unique<scripting::ScriptHost>(options);
   connect(host_.get(), &scripting::ScriptHost::message, this, &BotScripts::show);
+  connect(host_.get(), &scripting::ScriptHost::loaded, this, &BotScripts::loaded);
   for (qint16 bot = 1; bot <= w.BotCount; ++bot) {
     host_->addBot(bot, *w.conn[bot - 1]);
     if (keeper::Keeper* keeper = w.keepers().keeperOf(bot)) host_->setKeeper(bot, keeper);

@@ -8,7 +8,6 @@
 
 namespace keeper {
 class Keeper;
-class SqliteUsersStore;
 }  // namespace keeper
 
 namespace scripting {
@@ -41,6 +40,8 @@ public:
   QStringList scriptFiles() const;
 
   // At start: loads the scripts, if any, and says nothing when there are none.
+  // The scripts run in a runner program: the line saying how many loaded
+  // comes once they have.
   void start();
   // Reload Scripts: loads them afresh in place of those running, connections
   // untouched, and says in one line how many loaded.
@@ -55,10 +56,10 @@ public:
   scripting::ScriptHost* host() const { return host_.get(); }
 
 private:
-  // Loads the files; returns how many of them loaded.
-  int load(const QStringList& files);
   // Loads them and says in one line of the shown bot how many loaded.
   void loadAndSay(const QString& what, const QStringList& files);
+  void loaded(int count, int files);
+  void sayLoaded(const QString& what, int loaded, int files);
   void createHost();
   void show(const scripting::ScriptMessage& message);
   QString from() const;  // " from FOLDER" for the folder's scripts
@@ -66,8 +67,8 @@ private:
   Mainfrm& w;
   QString folder_;
   QStringList files_;
-  std::unique_ptr<keeper::SqliteUsersStore> store_;
-  std::unique_ptr<scripting::ScriptHost> host_;  // goes first: its storage is store_
+  QString loading_;  // what the line of the load under way begins with
+  std::unique_ptr<scripting::ScriptHost> host_;
 };
 
 }  // namespace dravel

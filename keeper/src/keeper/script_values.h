@@ -16,6 +16,8 @@ public:
   virtual bool GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) = 0;
   virtual bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) = 0;
   virtual bool RemoveValue(const QString& script, const QString& key, QString* error) = 0;
+  // How many keys the script keeps, and their keys' and values' UTF-8 bytes together.
+  virtual bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) = 0;
 };
 
 // Values kept in memory for as long as the object lives: for a host without a database.
@@ -27,17 +29,37 @@ public:
     *value = *found ? *it : QString();
     return true;
   }
-  bool PutValue(const QString& script, const QString& key, const QString& value, QString*) override {
+  bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) override {
+    RemoveValue(script, key, error);
     values_.insert({script, key}, value);
+    Usage& usage = usage_[script];
+    usage.keys += 1;
+    usage.bytes += key.toUtf8().size() + value.toUtf8().size();
     return true;
   }
   bool RemoveValue(const QString& script, const QString& key, QString*) override {
-    values_.remove({script, key});
+    const auto it = values_.constFind({script, key});
+    if (it == values_.constEnd()) return true;
+    Usage& usage = usage_[script];
+    usage.keys -= 1;
+    usage.bytes -= key.toUtf8().size() + it->toUtf8().size();
+    values_.erase(it);
+    return true;
+  }
+  bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString*) override {
+    const Usage usage = usage_.value(script);
+    *keys = usage.keys;
+    *bytes = usage.bytes;
     return true;
   }
 
 private:
+  struct Usage {
+    qint64 keys = 0;
+    qint64 bytes = 0;
+  };
   QHash<std::pair<QString, QString>, QString> values_;
+  QHash<QString, Usage> usage_;
 };
 
 }  // namespace keeper

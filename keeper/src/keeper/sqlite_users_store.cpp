@@ -507,6 +507,21 @@ qint64 SqliteUsersStore::Generation() {
   return changesByOthers_ + db_.commits;
 }
 
+bool SqliteUsersStore::ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) {
+  Statement statement(db_,
+                      "SELECT COUNT(*), COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))), 0) "
+                      "FROM script_values WHERE script = ?");
+  if (statement.Prepared()) statement.Bind(1, script.toUtf8());
+  const int rc = statement.Prepared() ? statement.Step() : statement.Code();
+  if (rc != SQLITE_ROW) {
+    if (error) *error = Describe(fileName_, SqliteReason(db_, rc));
+    return false;
+  }
+  *keys = statement.Integer(0);
+  *bytes = statement.Integer(1);
+  return true;
+}
+
 bool SqliteUsersStore::ChangedElsewhere() {
   QString lost;
   if (!db_.check.Holds(db_, &lost)) return lost != lossLoaded_;

@@ -78,6 +78,7 @@ public:
   bool GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) override;
   bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) override;
   bool RemoveValue(const QString& script, const QString& key, QString* error) override;
+  bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) override;
 
 private:
   SqliteUsersStore(sqlite3* db, QString fileName);

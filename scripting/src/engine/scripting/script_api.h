@@ -38,6 +38,9 @@ public:
   Q_INVOKABLE QString addCommand(const QString& name, double leastRank, const QString& help);
 
 private:
+  // Whether a text is short enough to send; throws when not.
+  bool fits(const QString& text, const char* what);
+
   ScriptEngine& m_engine;
 };
 

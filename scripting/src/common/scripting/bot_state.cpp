@@ -1,5 +1,7 @@
 #include "scripting/bot_state.h"
 
+#include "scripting/bot_event.h"
+
 namespace scripting {
 
 namespace {
@@ -49,6 +51,27 @@ void BotState::clear() {
 bool BotState::isOperator() const {
   const ChannelUser* self = name.isEmpty() ? nullptr : find(name);
   return self && (self->flags & 0x02) != 0;
+}
+
+void applyEvent(BotState& state, const BotEvent& event) {
+  const QString& name = event.name;
+  if (name == u"loggedOn") {
+    state.name = event.args.value(0);
+  } else if (name == u"channel") {
+    state.channel = event.args.value(0);
+    state.clear();
+  } else if (name == u"disconnected") {
+    state.channel.clear();
+    state.clear();
+  } else if (!event.user) {
+    return;
+  } else if (name == u"user" || name == u"join") {
+    state.put(*event.user);
+  } else if (name == u"leave") {
+    state.remove(event.user->name);
+  } else if (name == u"flags" && state.find(event.user->name)) {
+    state.put(*event.user);
+  }
 }
 
 }  // namespace scripting

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scripting/bot_state.h"
-#include "scripting/script_host.h"
+#include "scripting/script_message.h"
 
 #include "keeper/extra_commands.h"
 
@@ -27,16 +27,19 @@ namespace scripting {
 class ScriptApi;
 class Watchdog;
 
-// What an engine asks of its host.
+// What an engine asks of the runner that holds it. What a script sends has
+// been checked: one line each, a say no server command, a name a user name.
 class EngineHost {
 public:
   virtual ~EngineHost() = default;
   virtual const BotState* bot(int id) const = 0;
-  // Text said in chat (SendChat: never a server command) and a command the script names (Send).
-  virtual void send(int id, const QByteArray& line) = 0;
-  virtual void sendCommand(int id, const QByteArray& line) = 0;
-  virtual void sendRemoval(int id, const QByteArray& user, const QByteArray& line) = 0;
+  virtual void say(int id, const QString& line) = 0;
+  virtual void whisper(int id, const QString& name, const QString& line) = 0;
+  virtual void command(int id, const QString& line) = 0;
+  virtual void removal(int id, bool ban, const QString& name, const QString& reason) = 0;
   virtual void report(const ScriptMessage& message) = 0;
+  // What runs, or the commands offered, changed.
+  virtual void changed() = 0;
   virtual keeper::ScriptValues& storage() = 0;
   // The script that offers this command (a lower-case name), if any does.
   virtual QString commandOwner(const QString& name) const = 0;
@@ -56,6 +59,14 @@ public:
   static constexpr qsizetype kMaxKey = 256;
   static constexpr qsizetype kMaxValue = 64 * 1024;
   static constexpr qsizetype kMaxPrint = 2000;
+  // The longest text one call sends (say, whisper, command), and the most commands a script adds.
+  static constexpr qsizetype kMaxSent = 64 * 1024;
+  static constexpr int kMaxCommands = 1000;
+  // What one script keeps in storage, keys and values together (UTF-8 bytes).
+  static constexpr qint64 kMaxStoredBytes = 1024 * 1024;
+  static constexpr qint64 kMaxStoredKeys = 10000;
+  // The longest answer a command gives; the keeper answers its first ten lines.
+  static constexpr qsizetype kMaxAnswer = 10 * 1000;
   // The most lines a script sends in a second, all bots together: far above
   // what the flood rule lets leave, far below what would bury the send queue.
   static constexpr int kLinesPerSecond = 50;
@@ -85,8 +96,13 @@ public:
 private:
   friend class ScriptApi;
 
-  // Calls into the script under the watchdog; the result, undefined when it failed.
+  // Calls into the script under the watchdog; the result, undefined when it
+  // failed. An error is described under the same watch: its toString and
+  // stack are the script's to replace.
   QJSValue call(QJSValue function, const QJSValueList& args, int bot);
+  // Runs what reads script values (the call itself, describing an error) under the watchdog.
+  template <typename Work>
+  bool watched(Work work);
   void stop(const QString& why);
   void say(int bot, const QString& text, int which);
   void problem(const QJSValue& error);

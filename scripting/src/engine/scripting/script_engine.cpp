@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace scripting {
 
@@ -75,41 +76,50 @@ bool ScriptEngine::load() {
   m_timerCall = m_calls.property(QStringLiteral("timer"));
   m_commandCall = m_calls.property(QStringLiteral("command"));
 
-  Watchdog& watchdog = m_host.watchdog();
-  ++m_depth;
-  watchdog.arm(m_engine.get());
-  const QJSValue result = m_engine->evaluate(source, m_url);
-  const bool interrupted = watchdog.disarm() || m_engine->isInterrupted();
-  --m_depth;
+  QJSValue result;
+  QString failure;
+  const bool interrupted = watched([&] {
+    result = m_engine->evaluate(source, m_url);
+    if (result.isError() && !m_engine->isInterrupted()) failure = describe(result);
+  });
   if (interrupted) {
     stop(QStringLiteral("%1: stopped: it ran longer than %2 ms while loading").arg(m_name).arg(m_limitMs));
     return false;
   }
   if (result.isError()) {
-    stop(describe(result));
+    stop(failure);
     return false;
   }
   return true;
 }
 
-QJSValue ScriptEngine::call(QJSValue function, const QJSValueList& args, int bot) {
-  if (m_stopped) return {};
-  const int outerBot = m_currentBot;
-  m_currentBot = bot;
+template <typename Work>
+bool ScriptEngine::watched(Work work) {
   Watchdog& watchdog = m_host.watchdog();
-  // Calls from inside a call (a handler's action raising an event) run under the outer one's watch.
+  // Calls from inside a call run under the outer one's watch.
   if (m_depth++ == 0) watchdog.arm(m_engine.get());
-  QJSValue result = function.call(args);
+  work();
   bool interrupted = false;
   if (--m_depth == 0) interrupted = watchdog.disarm();
-  interrupted = interrupted || m_engine->isInterrupted();
+  return interrupted || m_engine->isInterrupted();
+}
+
+QJSValue ScriptEngine::call(QJSValue function, const QJSValueList& args, int bot) {
+  if (m_stopped) return {};
+  const int outerBot = std::exchange(m_currentBot, bot);
+  QJSValue result;
+  QString failure;
+  const bool interrupted = watched([&] {
+    result = function.call(args);
+    if (result.isError() && !m_engine->isInterrupted()) failure = describe(result);
+  });
   // Problems are told for the bot whose handler ran.
   if (interrupted && m_depth == 0) {
     stop(QStringLiteral("%1: stopped until it is loaded again: a handler ran longer than %2 ms")
              .arg(m_name)
              .arg(m_limitMs));
   } else if (!interrupted && result.isError()) {
-    problem(result);
+    message(ScriptMessage::Kind::Problem, failure);
   }
   m_currentBot = outerBot;
   return interrupted || result.isError() ? QJSValue() : result;
@@ -150,13 +160,15 @@ QByteArray ScriptEngine::runCommand(const QString& name, int bot, const ChannelU
   user.setProperty(3, asker.ping);
   user.setProperty(4, asker.description);
   const QJSValue answer = call(m_commandCall, {name, bot, user, args}, bot);
-  return answer.isString() ? answer.toString().toUtf8() : QByteArray();
+  // The prelude made it a string: reading it runs nothing of the script's.
+  return answer.isString() ? answer.toString().left(kMaxAnswer).toUtf8() : QByteArray();
 }
 
 void ScriptEngine::stop(const QString& why) {
   // Told whatever the script printed before: it happens once a load.
   if (!m_stopped) m_host.report({ScriptMessage::Kind::Problem, m_currentBot, m_name, why});
   m_stopped = true;
+  m_host.changed();
   dropTimers();
   m_commands.clear();
   m_events.clear();
@@ -165,7 +177,10 @@ void ScriptEngine::stop(const QString& why) {
 void ScriptEngine::problem(const QJSValue& error) {
   // An interrupted engine unwinds through the script's handlers: that is told once, by call().
   if (m_engine && m_engine->isInterrupted()) return;
-  message(ScriptMessage::Kind::Problem, describe(error));
+  const QString text = describe(error);
+  // Interrupted while the script's own toString ran: half a description is not told.
+  if (m_engine->isInterrupted()) return;
+  message(ScriptMessage::Kind::Problem, text);
 }
 
 void ScriptEngine::message(ScriptMessage::Kind kind, const QString& text) {
@@ -182,7 +197,9 @@ void ScriptEngine::message(ScriptMessage::Kind kind, const QString& text) {
     }
     return;
   }
-  m_host.report({kind, m_currentBot, m_name, text});
+  // A problem's text is the script's own (an error's message): as long as a printed line at most.
+  m_host.report(
+      {kind, m_currentBot, m_name, text.size() > kMaxPrint ? text.left(kMaxPrint) + QStringLiteral("...") : text});
 }
 
 // "dice.js:12: TypeError: ...", the line being the script's own deepest one:

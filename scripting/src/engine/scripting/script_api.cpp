@@ -4,7 +4,6 @@
 #include "scripting/script_engine.h"
 
 #include "keeper/keeper.h"
-#include "keeper/name_rules.h"
 #include "keeper/script_values.h"
 
 #include <QJSEngine>
@@ -64,7 +63,16 @@ QJSValue ScriptApi::botUsers(int bot) const {
   return list;
 }
 
+bool ScriptApi::fits(const QString& text, const char* what) {
+  if (text.size() <= ScriptEngine::kMaxSent) return true;
+  m_engine.throwError(QStringLiteral("%1: a text has at most %2 characters; not sent")
+                          .arg(QLatin1String(what))
+                          .arg(ScriptEngine::kMaxSent));
+  return false;
+}
+
 void ScriptApi::say(int bot, const QString& text) {
+  if (!fits(text, "bot.say")) return;
   const QStringList lines = chatLines(text);
   for (const QString& line : lines) {
     if (!maySay(line)) {
@@ -73,15 +81,15 @@ void ScriptApi::say(int bot, const QString& text) {
     }
   }
   if (!m_engine.mayOnlySend(int(lines.size()), "bot.say")) return;
-  for (const QString& line : lines) m_engine.m_host.send(bot, line.toUtf8());
+  for (const QString& line : lines) m_engine.m_host.say(bot, line);
 }
 
 void ScriptApi::whisper(int bot, const QString& name, const QString& text) {
   if (!validUserName(name)) return m_engine.throwError(QStringLiteral("bot.whisper: \"%1\" is no user name").arg(name));
-  const QByteArray target = keeper::CommandTarget(name.toUtf8());
+  if (!fits(text, "bot.whisper")) return;
   const QStringList lines = chatLines(text);
   if (!m_engine.mayOnlySend(int(lines.size()), "bot.whisper")) return;
-  for (const QString& line : lines) m_engine.m_host.send(bot, "/w " + target + ' ' + line.toUtf8());
+  for (const QString& line : lines) m_engine.m_host.whisper(bot, name, line);
 }
 
 void ScriptApi::remove(int bot, bool ban, const QString& name, const QString& reason) {
@@ -89,20 +97,19 @@ void ScriptApi::remove(int bot, bool ban, const QString& name, const QString& re
   if (!validUserName(name)) {
     return m_engine.throwError(QStringLiteral("bot.%1: \"%2\" is no user name").arg(QLatin1String(verb), name));
   }
-  QByteArray line = QByteArray("/") + verb + ' ' + keeper::CommandTarget(name.toUtf8());
   const QString why = oneLine(reason).trimmed().left(kMaxReason);
-  if (!why.isEmpty()) line += ' ' + why.toUtf8();
   if (!m_engine.mayOnlySend(1, ban ? "bot.ban" : "bot.kick")) return;
-  m_engine.m_host.sendRemoval(bot, name.toUtf8(), line);
+  m_engine.m_host.removal(bot, ban, name, why);
 }
 
 void ScriptApi::command(int bot, const QString& line) {
+  if (!fits(line, "bot.command")) return;
   if (chatLines(line) != QStringList{line}) {
     return m_engine.throwError(
         QStringLiteral("bot.command takes one line: no line breaks, no control characters, not empty"));
   }
   if (!m_engine.mayOnlySend(1, "bot.command")) return;
-  m_engine.m_host.sendCommand(bot, line.toUtf8());
+  m_engine.m_host.command(bot, line);
 }
 
 void ScriptApi::startTimer(int id, double ms, bool repeat) { m_engine.startTimer(id, ms, repeat); }
@@ -129,8 +136,30 @@ void ScriptApi::storageSet(const QString& key, const QString& json) {
     return m_engine.throwError(
         QStringLiteral("storage.set: a value has at most %1 characters as JSON").arg(ScriptEngine::kMaxValue));
   }
+  keeper::ScriptValues& storage = m_engine.m_host.storage();
   QString error;
-  if (!m_engine.m_host.storage().PutValue(m_engine.m_name, key, json, &error)) {
+  qint64 keys = 0;
+  qint64 bytes = 0;
+  QString old;
+  bool found = false;
+  if (!storage.ValueUsage(m_engine.m_name, &keys, &bytes, &error) ||
+      !storage.GetValue(m_engine.m_name, key, &old, &found, &error)) {
+    return m_engine.throwError(QStringLiteral("storage.set: ") + error);
+  }
+  if (found) {
+    keys -= 1;
+    bytes -= key.toUtf8().size() + old.toUtf8().size();
+  }
+  if (keys + 1 > ScriptEngine::kMaxStoredKeys) {
+    return m_engine.throwError(QStringLiteral("storage.set: a script keeps at most %1 keys; remove some first")
+                                   .arg(ScriptEngine::kMaxStoredKeys));
+  }
+  if (bytes + key.toUtf8().size() + json.toUtf8().size() > ScriptEngine::kMaxStoredBytes) {
+    return m_engine.throwError(
+        QStringLiteral("storage.set: a script keeps at most %1 bytes of keys and values (UTF-8); this does not fit")
+            .arg(ScriptEngine::kMaxStoredBytes));
+  }
+  if (!storage.PutValue(m_engine.m_name, key, json, &error)) {
     m_engine.throwError(QStringLiteral("storage.set: ") + error);
   }
 }
@@ -158,12 +187,18 @@ QString ScriptApi::addCommand(const QString& name, double leastRank, const QStri
     m_engine.throwError(QStringLiteral("commands.add: \"%1\" is one of the keeper's own commands").arg(key));
     return {};
   }
+  if (!m_engine.m_commands.contains(key) && int(m_engine.m_commands.size()) >= ScriptEngine::kMaxCommands) {
+    m_engine.throwError(
+        QStringLiteral("commands.add: a script adds at most %1 commands").arg(ScriptEngine::kMaxCommands));
+    return {};
+  }
   const QString owner = m_engine.m_host.commandOwner(key);
   if (!owner.isEmpty() && owner != m_engine.m_name) {
     m_engine.throwError(QStringLiteral("commands.add: \"%1\" is taken by %2").arg(key, owner));
     return {};
   }
   m_engine.m_commands[key] = {key, int(leastRank), oneLine(help).left(200)};
+  m_engine.m_host.changed();
   return key;
 }
 
