@@ -227,3 +227,51 @@ TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a server might read the line as a command: `/` after nothing but
+// blanks (ASCII spaces and controls, no-break spaces).
+bool readsAsCommand(const QByteArray& line) {
+  qsizetype at = 0;
+  while (at < line.size()) {
+    if (quint8(line[at]) <= 0x20) {
+      ++at;
+    } else if (line.mid(at, 2) == "\xC2\xA0") {
+      at += 2;
+    } else {
+      break;
+    }
+  }
+  return at < line.size() && line[at] == '/';
+}
+
+// The echo script copied from a forum, and a command that answers with what
+// it was given: whatever a stranger makes them say, however long and wherever
+// it is cut, no line the bot sends for them is a server command.
+TEST(BotApi, TextAStrangerMakesAScriptSayIsNeverACommand) {
+  ScriptedBots bots(true);
+  bots.addBot(1, "Warden", "Keep", true);
+  bots.load({bots.write("echo.js", R"(
+    on('talk', (b, u, t) => { if (t.startsWith('echo ')) b.say(t.slice(5)); });
+    commands.add('repeat', 0, (b, u, args) => args);
+  )")});
+  ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Stranger")));
+  int asked = 0;
+  for (const QByteArray& blank : {QByteArray(" "), QByteArray("   "), QByteArray("\t"), QByteArray("\xC2\xA0")}) {
+    for (int letters : {0, 150, 155, 156, 157, 158, 159, 160, 161}) {
+      const QByteArray text = QByteArray(letters, 'a') + blank + "/ban Boss" + blank + "/designate Stranger";
+      bots.server.userTalks("Keep", "Stranger", "echo " + text);
+      bots.server.userTalks("Keep", "Stranger", ".repeat " + text);
+      asked += 2;
+    }
+  }
+  bots.server.userTalks("Keep", "Stranger", "echo done");
+  ASSERT_TRUE(bots.sends("done")) << bots.said().join('\n').toStdString();
+  QByteArrayList said = bots.said();
+  said.removeFirst();                 // the bot's own /join
+  EXPECT_GE(said.size(), asked / 2);  // every echo; the keeper lets only a burst of commands through
+  for (const QByteArray& line : said) EXPECT_FALSE(readsAsCommand(line)) << line.toStdString();
+}
+
+}  // namespace
