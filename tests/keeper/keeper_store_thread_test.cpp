@@ -221,34 +221,40 @@ TEST_P(ConfirmedAfterTheChannelMovedOn, ActsOnTheChannelAsItIsThen) {
   EXPECT_EQ(actions, c.later);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KeeperOnStoreThread, ConfirmedAfterTheChannelMovedOn,
-    testing::Values(
-        MovedOn{"BanOfOneWhoLeftRemovesNoOne", [](Keeper& k) { return k.UserTalk("boss", ".ban troll flood"); },
-                [](Keeper& k) { k.UserLeaves("troll"); },
-                {"say: troll is banned here and will be removed on sight."}},
-        MovedOn{"BanAfterTheBotMovedIsKeptAndAnswersByWhisper",
-                [](Keeper& k) { return k.UserTalk("boss", ".ban troll flood"); },
-                [](Keeper& k) {
-                  k.JoinedChannel("Elsewhere");
-                  k.UserInChannel("bot", kOp);
-                  k.UserInChannel("troll", 0);
-                },
-                {"say: /w boss troll is banned here and will be removed on sight."}},
-        MovedOn{"ShitlistAddRemovesOnlyThoseStillHere",
-                [](Keeper& k) { return k.WhisperFromUser("boss", ".shitadd tro*"); },
-                [](Keeper& k) {
-                  k.UserLeaves("troll");
-                  k.UserJoins("trouble", 0);
-                },
-                {"remove trouble: /ban trouble Shitlisted", "say: /w boss tro* is on the shitlist. Removing 1."}},
-        MovedOn{"AnAskerWhoLeftIsWhispered", [](Keeper& k) { return k.UserTalk("boss", ".add newbie 10"); },
-                [](Keeper& k) { k.UserLeaves("boss"); }, {"say: /w boss newbie has rank 10."}},
-        MovedOn{"MailIsNotWhisperedToOneWhoLeft", [](Keeper& k) { return k.UserJoins("pen", 0); },
-                [](Keeper& k) { k.UserLeaves("pen"); }, {}},
-        MovedOn{"MailIsWhisperedToOneStillHere", [](Keeper& k) { return k.UserJoins("pen", 0); }, [](Keeper&) {},
-                {"say: /w pen Mail from boss: see you"}}),
-    [](const testing::TestParamInfo<MovedOn>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(KeeperOnStoreThread, ConfirmedAfterTheChannelMovedOn,
+                         testing::Values(MovedOn{"BanOfOneWhoLeftRemovesNoOne",
+                                                 [](Keeper& k) { return k.UserTalk("boss", ".ban troll flood"); },
+                                                 [](Keeper& k) { k.UserLeaves("troll"); },
+                                                 {"say: troll is banned here and will be removed on sight."}},
+                                         MovedOn{"BanAfterTheBotMovedIsKeptAndAnswersByWhisper",
+                                                 [](Keeper& k) { return k.UserTalk("boss", ".ban troll flood"); },
+                                                 [](Keeper& k) {
+                                                   k.JoinedChannel("Elsewhere");
+                                                   k.UserInChannel("bot", kOp);
+                                                   k.UserInChannel("troll", 0);
+                                                 },
+                                                 {"say: /w boss troll is banned here and will be removed on sight."}},
+                                         MovedOn{"ShitlistAddRemovesOnlyThoseStillHere",
+                                                 [](Keeper& k) { return k.WhisperFromUser("boss", ".shitadd tro*"); },
+                                                 [](Keeper& k) {
+                                                   k.UserLeaves("troll");
+                                                   k.UserJoins("trouble", 0);
+                                                 },
+                                                 {"remove trouble: /ban trouble Shitlisted",
+                                                  "say: /w boss tro* is on the shitlist. Removing 1."}},
+                                         MovedOn{"AnAskerWhoLeftIsWhispered",
+                                                 [](Keeper& k) { return k.UserTalk("boss", ".add newbie 10"); },
+                                                 [](Keeper& k) { k.UserLeaves("boss"); },
+                                                 {"say: /w boss newbie has rank 10."}},
+                                         MovedOn{"MailIsNotWhisperedToOneWhoLeft",
+                                                 [](Keeper& k) { return k.UserJoins("pen", 0); },
+                                                 [](Keeper& k) { k.UserLeaves("pen"); },
+                                                 {}},
+                                         MovedOn{"MailIsWhisperedToOneStillHere",
+                                                 [](Keeper& k) { return k.UserJoins("pen", 0); },
+                                                 [](Keeper&) {},
+                                                 {"say: /w pen Mail from boss: see you"}}),
+                         [](const testing::TestParamInfo<MovedOn>& info) { return info.param.name; });
 
 TEST(KeeperOnStoreThread, MailNotWhisperedIsDeliveredAtTheNextJoin) {
   QTemporaryDir dir;
