@@ -15,31 +15,46 @@
 
 namespace cli {
 
+namespace {
+
+void sayOff(const QString& error) {
+  std::fprintf(stderr, "quorvane-cli: %s; the bot runs without its keeper\n", error.toLocal8Bit().constData());
+}
+
+}  // namespace
+
 ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options) {
   QString error;
+  // The scripts' values are read and written here.
   m_store = keeper::SqliteUsersStore::Open(QString::fromLocal8Bit(options.file),
                                            keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
-  if (m_store) {
-    m_access = std::make_unique<keeper::ThreadedStoreAccess>(QString::fromLocal8Bit(options.file),
-                                                             keeper::SqliteUsersStore::OpenMode::ExistingOnly);
-    m_share = m_access->Share();
-    m_keeper = std::make_unique<keeper::Keeper>(*m_store, keeper::KeeperConfig{options.trigger, options.greet},
-                                                [] { return QDateTime::currentMSecsSinceEpoch(); });
-    if (!m_keeper->Load(&error)) m_keeper.reset();
-  }
-  if (!m_keeper) {
-    std::fprintf(stderr, "quorvane-cli: %s; the bot runs without its keeper\n", error.toLocal8Bit().constData());
-    m_share.reset();
-    m_access.reset();
-    m_store.reset();
+  if (!m_store) {
+    sayOff(error);
     return;
   }
-  m_adapter = std::make_unique<keeper::KeeperAdapter>(*m_keeper, component);
-  QObject::connect(m_adapter.get(), &keeper::KeeperAdapter::KeeperNotice, m_adapter.get(),
-                   [this](const keeper::Notice& notice) { print(notice); });
+  m_access = std::make_unique<keeper::ThreadedStoreAccess>(QString::fromLocal8Bit(options.file),
+                                                           keeper::SqliteUsersStore::OpenMode::ExistingOnly);
+  m_share = m_access->Share();
+  m_keeper = std::make_unique<keeper::Keeper>(*m_share, keeper::KeeperConfig{options.trigger, options.greet},
+                                              [] { return QDateTime::currentMSecsSinceEpoch(); });
+  // Read on the database's thread; events before that find the keeper inactive.
+  m_keeper->Load([this, &component](bool ok, const QString& why) {
+    if (!ok) {
+      m_failed = true;
+      sayOff(why);
+      return;
+    }
+    m_adapter = std::make_unique<keeper::KeeperAdapter>(*m_keeper, component);
+    QObject::connect(m_adapter.get(), &keeper::KeeperAdapter::KeeperNotice, m_adapter.get(),
+                     [this](const keeper::Notice& notice) { print(notice); });
+  });
 }
 
 ConsoleKeeper::~ConsoleKeeper() = default;
+
+keeper::Keeper* ConsoleKeeper::keeper() const { return m_failed ? nullptr : m_keeper.get(); }
+
+keeper::SqliteUsersStore* ConsoleKeeper::store() const { return m_failed || !m_keeper ? nullptr : m_store.get(); }
 
 keeper::StoreAccess* ConsoleKeeper::access() const { return m_adapter ? m_share.get() : nullptr; }
 

@@ -30,15 +30,17 @@ namespace cli {
 // when the keeper acted on sight).
 class ConsoleKeeper {
 public:
-  // Opens the database. When it cannot be opened or read, says so on standard
-  // error in one line and stays off (active() is false); the file is left as it was.
+  // Opens the database and reads it on the database's own thread; the keeper
+  // is active once it is read. When it cannot be opened or read, says so on
+  // standard error in one line and stays off; the file is left as it was.
   ConsoleKeeper(Quorvane& component, const KeeperOptions& options);
   ~ConsoleKeeper();
 
   bool active() const { return m_adapter != nullptr; }
-  // While active: the keeper, and its database (which keeps scripts' values too).
-  keeper::Keeper* keeper() const { return m_adapter ? m_keeper.get() : nullptr; }
-  keeper::SqliteUsersStore* store() const { return m_adapter ? m_store.get() : nullptr; }
+  // Unless the database failed: the keeper (inactive until the database is
+  // read), and the database as the scripts' values use it.
+  keeper::Keeper* keeper() const;
+  keeper::SqliteUsersStore* store() const;
   // While active: the keeper's share of the database's own thread (one for the
   // program, whatever bots it runs), where its reads and writes are to run.
   keeper::StoreAccess* access() const;
@@ -54,7 +56,8 @@ private:
   std::unique_ptr<keeper::ThreadedStoreAccess> m_access;  // outlives the share
   std::unique_ptr<keeper::StoreAccess> m_share;           // the keeper's; outlives the keeper
   std::unique_ptr<keeper::Keeper> m_keeper;
-  std::unique_ptr<keeper::KeeperAdapter> m_adapter;
+  std::unique_ptr<keeper::KeeperAdapter> m_adapter;  // once the keeper has read the database
+  bool m_failed = false;
 };
 
 }  // namespace cli

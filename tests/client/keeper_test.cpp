@@ -60,7 +60,8 @@ struct KeeperInWindow : ClientTest {
     put({"Sable", 40, true, false, {}, "test", 1});
     open();
     w->keepers().configure(1);
-    ASSERT_NE(w->keepers().keeperOf(1), nullptr);
+    // The keeper runs once it has read the database on the database's thread.
+    ASSERT_TRUE(waitUntil([&] { return w->keepers().keeperOf(1) != nullptr; }, 30000));
     conn(1).setProduct("RATS");
     nets[0].bnet().raiseConnected();
     nets[0].bnet().takeWritten();
@@ -214,7 +215,7 @@ TEST_F(KeeperInWindow, ConnectStartsAndStopsTheKeeperAsTheSettingsSay) {
   EXPECT_FALSE(QFile::exists(usersDb())) << "no database for a bot that keeps nothing";
   writeIni("[1]\nProduct=RATS\nServer=127.0.0.1\nUsername=Rowan\nLocal Hashing=False\nKeeper=True\nGreet=Hi %user\n");
   w->connectBot(1);
-  ASSERT_NE(w->keepers().keeperOf(1), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return w->keepers().keeperOf(1) != nullptr; }, 30000));
   EXPECT_EQ(w->keepers().keeperOf(1)->Config().Greet, QByteArray("Hi %user"));
   writeIni("[1]\nProduct=RATS\nServer=127.0.0.1\nUsername=Rowan\nLocal Hashing=False\nKeeper=False\n");
   w->connectBot(1);

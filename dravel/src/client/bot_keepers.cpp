@@ -9,7 +9,6 @@
 
 #include <keeper/keeper.h>
 #include <keeper/keeper_adapter.h>
-#include <keeper/sqlite_users_store.h>
 #include <keeper/threaded_store_access.h>
 
 #include <quorvane/quorvane.h>
@@ -42,17 +41,15 @@ Colour colourOf(keeper::Notice::Kind kind) {
 
 }  // namespace
 
-// One bot's keeper: its own connection to the database, the keeper, and the
+// One bot's keeper: its share of the database's thread, the keeper, and the
 // adapter that feeds it the component's events and sends its lines (removals
-// ahead of waiting chat). Going away, it takes its connections along.
+// ahead of waiting chat), attached once the keeper has read the database.
 class BotKeepers::Link {
 public:
-  Link(std::shared_ptr<keeper::ThreadedStoreAccess> access, std::unique_ptr<keeper::SqliteUsersStore> store,
-       const keeper::KeeperConfig& config)
+  Link(std::shared_ptr<keeper::ThreadedStoreAccess> access, const keeper::KeeperConfig& config)
       : access_(std::move(access)),
         share_(access_->Share()),
-        store_(std::move(store)),
-        keeper_(*store_, config, [] { return QDateTime::currentMSecsSinceEpoch(); }) {}
+        keeper_(*share_, config, [] { return QDateTime::currentMSecsSinceEpoch(); }) {}
 
   keeper::Keeper& keeper() { return keeper_; }
   keeper::KeeperAdapter* adapter() const { return adapter_.get(); }
@@ -64,7 +61,6 @@ public:
 private:
   std::shared_ptr<keeper::ThreadedStoreAccess> access_;  // outlives the share
   std::unique_ptr<keeper::StoreAccess> share_;           // outlives the keeper
-  std::unique_ptr<keeper::SqliteUsersStore> store_;
   keeper::Keeper keeper_;
   std::unique_ptr<keeper::KeeperAdapter> adapter_;  // goes first: it uses the keeper
 };
@@ -81,7 +77,7 @@ QString BotKeepers::defaultDatabase() {
 
 keeper::Keeper* BotKeepers::keeperOf(qint16 bot) const {
   Link* link = links_.value(bot);
-  return link ? &link->keeper() : nullptr;
+  return link && link->adapter() ? &link->keeper() : nullptr;
 }
 
 void BotKeepers::configure(qint16 bot) {
@@ -90,8 +86,9 @@ void BotKeepers::configure(qint16 bot) {
     stop(bot);
     return;
   }
-  if (keeper::Keeper* k = keeperOf(bot)) {
-    k->SetConfig(configOf(w.Settings[bot]));
+  // Running, or still reading the database.
+  if (Link* link = links_.value(bot)) {
+    link->keeper().SetConfig(configOf(w.Settings[bot]));
     return;
   }
   start(bot);
@@ -103,26 +100,33 @@ void BotKeepers::settingsSaved(qint16 bot) {
   // Connect, where it sees the channel's users from the start.
   if (!w.Settings[bot].Keeper) {
     stop(bot);
-  } else if (keeper::Keeper* k = keeperOf(bot)) {
-    k->SetConfig(configOf(w.Settings[bot]));
+  } else if (Link* link = links_.value(bot)) {
+    link->keeper().SetConfig(configOf(w.Settings[bot]));
   }
 }
 
 void BotKeepers::start(qint16 bot) {
-  QString error;
   QDir().mkpath(QFileInfo(database_).absolutePath());
-  auto store = keeper::SqliteUsersStore::Open(database_, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
-  if (!store) {
-    report(bot, error);
-    return;
-  }
-  auto link = std::make_unique<Link>(sharedAccess(), std::move(store), configOf(w.Settings[bot]));
-  if (!link->keeper().Load(&error)) {
-    report(bot, error);
-    return;
-  }
-  link->attach(*w.conn[bot - 1]);
-  keeper::KeeperAdapter& adapter = *link->adapter();
+  auto* link = new Link(sharedAccess(), configOf(w.Settings[bot]));
+  links_.insert(bot, link);
+  // Read on the database's thread; until then the bot runs without its keeper.
+  // A link stopped meanwhile takes its share along, and this is never called.
+  link->keeper().Load([this, bot, link](bool ok, const QString& error) {
+    if (!ok) {
+      report(bot, error);
+      // Not from within the link's own answer: it goes once that is over.
+      links_.remove(bot);
+      QMetaObject::invokeMethod(
+          this, [doomed = std::shared_ptr<Link>(link)] {}, Qt::QueuedConnection);
+      return;
+    }
+    attach(bot, *link);
+  });
+}
+
+void BotKeepers::attach(qint16 bot, Link& link) {
+  link.attach(*w.conn[bot - 1]);
+  keeper::KeeperAdapter& adapter = *link.adapter();
   connect(&adapter, &keeper::KeeperAdapter::KeeperNotice, this, [this, bot](const keeper::Notice& notice) {
     if (collecting_) {
       collected_.push_back(notice);
@@ -132,15 +136,13 @@ void BotKeepers::start(qint16 bot) {
   });
   connect(&adapter, &keeper::KeeperAdapter::ConfigChanged, this,
           [this, bot](const keeper::KeeperConfig& config) { keepConfig(bot, config); });
-  Link* running = link.release();
-  links_.insert(bot, running);
-  emit keeperChanged(bot, &running->keeper());
+  emit keeperChanged(bot, &link.keeper());
 }
 
 std::shared_ptr<keeper::ThreadedStoreAccess> BotKeepers::sharedAccess() {
   if (!access_ || accessFile_ != database_) {
-    // Opened on its thread; a file that cannot be opened fails each job with
-    // the same line as the keeper's own opening above reports.
+    // Opened on its thread; a file that cannot be opened fails each job, the
+    // keeper's first read among them, with the line the opening gave.
     access_ =
         std::make_shared<keeper::ThreadedStoreAccess>(database_, keeper::SqliteUsersStore::OpenMode::CreateIfMissing);
     accessFile_ = database_;
@@ -151,8 +153,9 @@ std::shared_ptr<keeper::ThreadedStoreAccess> BotKeepers::sharedAccess() {
 keeper::StoreAccess& BotKeepers::access() { return *sharedAccess(); }
 
 void BotKeepers::stop(qint16 bot) {
-  if (!links_.contains(bot)) return;
-  emit keeperChanged(bot, nullptr);
+  Link* link = links_.value(bot);
+  if (!link) return;
+  if (link->adapter()) emit keeperChanged(bot, nullptr);
   delete links_.take(bot);
 }
 
@@ -164,7 +167,7 @@ void BotKeepers::report(qint16 bot, const QString& problem) {
 
 bool BotKeepers::ownerLine(qint16 bot, const QString& line) {
   Link* link = links_.value(bot);
-  if (!link) return false;
+  if (!link || !link->adapter()) return false;
   // The notices of one owner's line are shown together, one line per action:
   // where the keeper both answered the owner and noted what it did or
   // declined, the note says it all.
@@ -187,7 +190,8 @@ bool BotKeepers::ownerCommand(qint16 bot, const QString& command) {
 }
 
 void BotKeepers::refresh() {
-  for (Link* link : std::as_const(links_)) link->adapter()->Refresh();
+  for (Link* link : std::as_const(links_))
+    if (link->adapter()) link->adapter()->Refresh();
 }
 
 QString BotKeepers::noticeText(const keeper::Notice& n) {

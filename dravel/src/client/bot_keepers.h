@@ -25,8 +25,10 @@ class Mainfrm;
 // handed to every keeper on the same file; the
 // keeper is fed the bot's chat events, its lines go out through the bot's send
 // queue (removals before chat), and each thing it does, or declines, is one
-// line in the bot's view. A database that cannot be opened is one line in the
-// bot's view at that Connect, and the bot runs without its keeper.
+// line in the bot's view. The keeper runs once it has read the database (on
+// that thread, so a Connect never waits for the file); a database that cannot
+// be opened or read is one line in the bot's view, and the bot runs without
+// its keeper until its next Connect.
 class BotKeepers : public QObject {
   Q_OBJECT
 public:
@@ -50,7 +52,7 @@ public:
   // bot's keeper: it is then not to be sent to the server.
   bool ownerLine(qint16 bot, const QString& line);
 
-  // The bot's running keeper, or null.
+  // The bot's running keeper (it has read the database), or null.
   keeper::Keeper* keeperOf(qint16 bot) const;
   // The bot's keeper runs a command as the owner: the trigger, then `command`.
   // False when the bot has no keeper or the keeper does not know the command.
@@ -73,6 +75,7 @@ signals:
 private:
   class Link;
   void start(qint16 bot);
+  void attach(qint16 bot, Link& link);
   void stop(qint16 bot);
   void show(qint16 bot, const keeper::Notice& notice);
   void keepConfig(qint16 bot, const keeper::KeeperConfig& config);

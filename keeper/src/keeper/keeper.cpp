@@ -2,9 +2,11 @@
 
 #include "keeper/keeper_state.h"
 #include "keeper/name_rules.h"
+#include "keeper/store_access.h"
 #include "keeper/users_store.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace keeper {
 
@@ -31,34 +33,146 @@ QByteArray RemovalLine(bool kick, const QByteArray& username, const QByteArray& 
 
 }  // namespace
 
+Keeper::Keeper(StoreAccess& access, KeeperConfig config, Clock clock)
+    : access_(access),
+      config_(std::move(config)),
+      clock_(std::move(clock)),
+      list_(std::make_unique<AccessList>()),
+      state_(std::make_unique<State>()) {}
+
 Keeper::Keeper(UsersStore& store, KeeperConfig config, Clock clock)
-    : store_(store), config_(std::move(config)), clock_(std::move(clock)), state_(std::make_unique<State>()) {}
+    : ownedAccess_(std::make_unique<ImmediateStoreAccess>(store)),
+      access_(*ownedAccess_),
+      config_(std::move(config)),
+      clock_(std::move(clock)),
+      list_(std::make_unique<AccessList>()),
+      state_(std::make_unique<State>()) {}
+
 Keeper::~Keeper() = default;
 
+void Keeper::Load(Loaded done) {
+  reading_ = true;
+  auto snapshot = std::make_shared<Snapshot>();
+  access_.Run([snapshot](UsersStore& store) { ReadStore(store, *snapshot); },
+              [this, life = std::weak_ptr<int>(life_), snapshot, done = std::move(done)] {
+                if (life.expired()) return;
+                reading_ = false;
+                if (snapshot->ok) Apply(*snapshot);
+                if (done) done(snapshot->ok, snapshot->error);
+              });
+}
+
 bool Keeper::Load(QString* error) {
-  UsersSnapshot snapshot;
-  if (!store_.Load(&snapshot, error)) return false;
-  list_.Assign(std::move(snapshot.Entries));
+  bool finished = false;
+  bool ok = false;
+  Load([&](bool loaded, const QString& why) {
+    finished = true;
+    ok = loaded;
+    if (error) *error = why;
+  });
+  if (!finished && error) *error = QStringLiteral("the users database is still being read");
+  return ok;
+}
+
+void Keeper::Apply(Snapshot& snapshot) {
+  // The old list is let go of on the store's side: a long one takes a while to free.
+  std::shared_ptr<AccessList> old = std::move(list_);
+  list_ = std::move(snapshot.list);
+  if (old && old->Size() > 0) access_.Run([old = std::move(old)](UsersStore&) {}, {});
   state_->bans.clear();
-  for (Ban& ban : snapshot.Bans) {
+  for (Ban& ban : snapshot.data.Bans) {
     const QByteArray key = State::BanKey(ban.Channel, ban.Name);
     state_->bans.insert(key, std::move(ban));
   }
   state_->mail.clear();
-  for (Mail& mail : snapshot.Mails) state_->mail[FoldName(mail.Recipient)].push_back(std::move(mail));
+  for (Mail& mail : snapshot.data.Mails) state_->mail[FoldName(mail.Recipient)].push_back(std::move(mail));
   loaded_ = true;
-  return true;
 }
 
 Output Keeper::Refresh() {
   Output out;
-  if (!loaded_ || !store_.ChangedElsewhere()) return out;
-  QString error;
-  const bool loaded = Load(&error);
-  // The host asks again and again; a failure that lasts is told once.
-  if (!loaded && !state_->refreshFailing) Note({}, Notice::Kind::Problem, error.toUtf8(), {}, out);
-  state_->refreshFailing = !loaded;
+  if (!loaded_ || reading_) return out;
+  reading_ = true;
+  auto snapshot = std::make_shared<Snapshot>();
+  Output* const outer = std::exchange(current_, &out);
+  access_.Run(
+      [snapshot](UsersStore& store) {
+        if (store.ChangedElsewhere()) ReadStore(store, *snapshot);
+      },
+      [this, life = std::weak_ptr<int>(life_), snapshot] {
+        if (life.expired()) return;
+        reading_ = false;
+        if (!snapshot->read) return;
+        Output later;
+        if (snapshot->ok) Apply(*snapshot);
+        // The host asks again and again; a failure that lasts is told once.
+        if (!snapshot->ok && !state_->refreshFailing) {
+          Note({}, Notice::Kind::Problem, snapshot->error.toUtf8(), {}, later);
+        }
+        state_->refreshFailing = !snapshot->ok;
+        Deliver(std::move(later));
+      });
+  current_ = outer;
   return out;
+}
+
+void Keeper::Store(Output& out, StoreJob job, StoreThen then) {
+  auto result = std::make_shared<StoreResult>();
+  Output* const outer = std::exchange(current_, &out);
+  access_.Run([result, job = std::move(job)](UsersStore& store) { job(store, *result); },
+              [this, life = std::weak_ptr<int>(life_), result, then = std::move(then)] {
+                if (life.expired()) return;
+                Output later;
+                then(*result, later);
+                Deliver(std::move(later));
+              });
+  current_ = outer;
+}
+
+Keeper::Asker Keeper::Reach(const Asker& asker) const {
+  Asker now = asker;
+  const bool moved = asker.Channel != state_->channelSerial || (asker.Here && !state_->present.Contains(asker.Name));
+  if (asker.via == Asker::Via::Channel && moved) now.via = Asker::Via::Whisper;
+  return now;
+}
+
+const Entry* Keeper::Intended(const QByteArray& name) const {
+  const auto it = state_->intended.constFind(FoldName(name));
+  if (it == state_->intended.constEnd()) return list_->Find(name);
+  return it->entry ? &*it->entry : nullptr;
+}
+
+void Keeper::WriteEntry(const Asker& asker, Entry entry, bool remove, Output& out,
+                        std::function<void(const Entry& entry, bool removed, Output& out)> then) {
+  const QByteArray key = FoldName(entry.Name);
+  State::Intent& intent = state_->intended[key];
+  intent.entry = remove ? std::nullopt : std::optional<Entry>(entry);
+  ++intent.writes;
+  Store(
+      out,
+      [entry, remove](UsersStore& store, StoreResult& result) {
+        result.ok =
+            remove ? store.RemoveEntry(entry.Name, &result.flag, &result.error) : store.PutEntry(entry, &result.error);
+      },
+      [this, asker, entry, remove, key, then = std::move(then)](const StoreResult& result, Output& later) {
+        const auto it = state_->intended.find(key);
+        if (it != state_->intended.end() && --it->writes <= 0) state_->intended.erase(it);
+        if (!Saved(result.ok, result.error, Reach(asker), later)) return;
+        if (remove) {
+          list_->Remove(entry.Name);
+        } else {
+          list_->Put(entry);
+        }
+        then(entry, result.flag, later);
+      });
+}
+
+void Keeper::ReadStore(UsersStore& store, Snapshot& snapshot) {
+  snapshot.read = true;
+  snapshot.ok = store.Load(&snapshot.data, &snapshot.error);
+  if (!snapshot.ok) return;
+  snapshot.list = std::make_unique<AccessList>();
+  snapshot.list->Assign(std::move(snapshot.data.Entries));
 }
 
 bool Keeper::IsSelf(const QByteArray& username) const {
@@ -73,6 +187,7 @@ Output Keeper::LoggedOnAs(const QByteArray& Username) {
 Output Keeper::JoinedChannel(const QByteArray& ChannelName) {
   Output out;
   state_->channel = ChannelName;
+  ++state_->channelSerial;
   state_->present.Clear();
   state_->pendingBans.clear();
   state_->removing.clear();
@@ -151,7 +266,7 @@ void Keeper::SetOperator(bool holds, Output& out) {
 bool Keeper::OnSight(const QByteArray& username, Output& out) {
   if (IsSelf(username)) return false;
   const QByteArray account = AccountOf(username);
-  const Standing standing = list_.StandingOf(account);
+  const Standing standing = list_->StandingOf(account);
   if (standing.Safelist) return false;
   if (standing.Shitlist) {
     const QByteArray reason = standing.ShitlistedBy->Reason.isEmpty() ? "Shitlisted" : standing.ShitlistedBy->Reason;
@@ -236,35 +351,55 @@ void Keeper::DeliverMail(const QByteArray& username, Output& out) {
   if (it == state_->mail.end()) return;
   std::vector<Mail> waiting = std::move(*it);
   state_->mail.erase(it);
-  std::vector<Mail> kept;
   const qint64 now = clock_();
+  const qint64 channel = state_->channelSerial;
+  const bool here = state_->present.Contains(username);
   for (Mail& mail : waiting) {
+    if (mail.ClaimedUntil > now) {
+      KeepMail(std::move(mail));  // another bot is delivering it
+      continue;
+    }
     // Claimed first, so that of several bots that see the user at once, one
     // delivers it; it leaves the store only once its whisper has left the bot.
-    bool claimed = false;
-    QString error;
-    if (mail.ClaimedUntil > now) {
-      kept.push_back(std::move(mail));  // another bot is delivering it
-      continue;
-    }
-    if (!store_.ClaimMail(mail.Id, now + kMailClaimMs, now, &claimed, &error)) {
-      Note({}, Notice::Kind::Problem, error.toUtf8(), username, out);
-      kept.push_back(std::move(mail));
-      continue;
-    }
-    if (!claimed) {
-      kept.push_back(std::move(mail));
-      continue;
-    }
-    mail.ClaimedUntil = now + kMailClaimMs;
-    const qint64 ticket = state_->nextTicket++;
-    out.Actions.push_back({Action::Kind::Chat,
-                           OneLine("/w " + CommandTarget(username) + " Mail from " + mail.Sender + ": " + mail.Text),
-                           {},
-                           ticket});
-    state_->delivering.insert(ticket, {std::move(mail), username});
+    // Meanwhile it is out of the waiting mail, so that it is claimed once.
+    const qint64 until = now + kMailClaimMs;
+    Store(
+        out,
+        [id = mail.Id, until, now](UsersStore& store, StoreResult& result) {
+          result.ok = store.ClaimMail(id, until, now, &result.flag, &result.error);
+        },
+        [this, mail, username, until, channel, here](const StoreResult& result, Output& later) mutable {
+          if (!result.ok) Note({}, Notice::Kind::Problem, result.error.toUtf8(), username, later);
+          if (!result.ok || !result.flag) return KeepMail(std::move(mail));
+          mail.ClaimedUntil = until;
+          // Seen in the channel and gone from it since: the whisper would
+          // find no one, and the mail would be taken as delivered.
+          if (here && (channel != state_->channelSerial || !state_->present.Contains(username))) {
+            mail.ClaimedUntil = 0;
+            Store(
+                later, [id = mail.Id](UsersStore& store, StoreResult& r) { r.ok = store.ReleaseMail(id, &r.error); },
+                [this, username](const StoreResult& r, Output& after) {
+                  if (!r.ok) Note({}, Notice::Kind::Problem, r.error.toUtf8(), username, after);
+                });
+            return KeepMail(std::move(mail));
+          }
+          const qint64 ticket = state_->nextTicket++;
+          later.Actions.push_back(
+              {Action::Kind::Chat,
+               OneLine("/w " + CommandTarget(username) + " Mail from " + mail.Sender + ": " + mail.Text),
+               {},
+               ticket});
+          state_->delivering.insert(ticket, {std::move(mail), username});
+        });
   }
-  if (!kept.empty()) state_->mail.insert(FoldName(AccountOf(username)), std::move(kept));
+}
+
+void Keeper::KeepMail(Mail mail) {
+  std::vector<Mail>& waiting = state_->mail[FoldName(mail.Recipient)];
+  for (const Mail& m : waiting) {
+    if (m.Id == mail.Id) return;
+  }
+  waiting.push_back(std::move(mail));
 }
 
 Output Keeper::ChatLeft(qint64 Ticket) {
@@ -273,14 +408,19 @@ Output Keeper::ChatLeft(qint64 Ticket) {
   if (it == state_->delivering.end()) return out;
   const State::Delivery delivery = std::move(*it);
   state_->delivering.erase(it);
-  bool taken = false;
-  QString error;
-  if (!store_.TakeMail(delivery.mail.Id, &taken, &error)) {
-    // Its claim runs out and it is delivered again: twice is better than never.
-    Note({}, Notice::Kind::Problem, error.toUtf8(), delivery.user, out);
-    return out;
-  }
-  Note({}, Notice::Kind::Done, "mail from " + delivery.mail.Sender + " delivered", delivery.user, out);
+  Store(
+      out,
+      [id = delivery.mail.Id](UsersStore& store, StoreResult& result) {
+        result.ok = store.TakeMail(id, &result.flag, &result.error);
+      },
+      [this, delivery](const StoreResult& result, Output& later) {
+        if (!result.ok) {
+          // Its claim runs out and it is delivered again: twice is better than never.
+          Note({}, Notice::Kind::Problem, result.error.toUtf8(), delivery.user, later);
+          return;
+        }
+        Note({}, Notice::Kind::Done, "mail from " + delivery.mail.Sender + " delivered", delivery.user, later);
+      });
   return out;
 }
 
@@ -288,17 +428,24 @@ Output Keeper::ChatDropped(qint64 Ticket) {
   Output out;
   const auto it = state_->delivering.find(Ticket);
   if (it == state_->delivering.end()) return out;
-  State::Delivery delivery = std::move(*it);
+  const State::Delivery delivery = std::move(*it);
   state_->delivering.erase(it);
-  QString error;
-  if (!store_.ReleaseMail(delivery.mail.Id, &error)) {
-    Note({}, Notice::Kind::Problem, error.toUtf8(), delivery.user, out);
-  } else {
-    delivery.mail.ClaimedUntil = 0;
-  }
-  Note({}, Notice::Kind::Refused, "mail from " + delivery.mail.Sender + " not delivered now (the line could not leave)",
-       delivery.user, out);
-  state_->mail[FoldName(delivery.mail.Recipient)].push_back(std::move(delivery.mail));
+  Store(
+      out,
+      [id = delivery.mail.Id](UsersStore& store, StoreResult& result) {
+        result.ok = store.ReleaseMail(id, &result.error);
+      },
+      [this, delivery](const StoreResult& result, Output& later) {
+        Mail mail = delivery.mail;
+        if (!result.ok) {
+          Note({}, Notice::Kind::Problem, result.error.toUtf8(), delivery.user, later);
+        } else {
+          mail.ClaimedUntil = 0;
+        }
+        Note({}, Notice::Kind::Refused, "mail from " + mail.Sender + " not delivered now (the line could not leave)",
+             delivery.user, later);
+        KeepMail(std::move(mail));
+      });
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 namespace keeper {
 
+class StoreAccess;
 class UsersStore;
 
 // A bot's settings for its keeper, kept by the host (Dravel's Trigger and Greet
@@ -30,7 +31,10 @@ struct KeeperConfig {
 // a socket, and it reads the time only through the clock it was given. The
 // access list is read from the store once (and again by Refresh when another
 // writer changed it) and every change is written through; a change a command
-// makes is confirmed only once the store has it.
+// makes is confirmed only once the store has it. Every read and write of the
+// store runs through its StoreAccess: on a worker thread, an event never waits
+// for the store, and what follows a write (the answer, the removals it calls
+// for) comes when the write is confirmed, through SetLaterOutputs.
 class Keeper {
 public:
   // Milliseconds since the Unix epoch.
@@ -48,14 +52,22 @@ public:
   // How long a bot may take to deliver a mail it claimed before others may.
   static constexpr qint64 kMailClaimMs = 10 * 60 * 1000;
 
-  // store must outlive the keeper.
+  // access must outlive the keeper.
+  Keeper(StoreAccess& access, KeeperConfig config, Clock clock);
+  // On the store at once, on the caller's thread. store must outlive the keeper.
   Keeper(UsersStore& store, KeeperConfig config, Clock clock);
   ~Keeper();
   Keeper(const Keeper&) = delete;
   Keeper& operator=(const Keeper&) = delete;
 
-  // Reads the store. On false the keeper stays inactive (every event gives
-  // nothing) and *error says why.
+  // Reads the store; done(ok, error) follows once it is read (at once where the
+  // access runs at once). Until then, and on a failure, the keeper stays
+  // inactive (every event gives nothing). A keeper already active keeps
+  // working meanwhile and takes the new list once it is read.
+  using Loaded = std::function<void(bool ok, const QString& error)>;
+  void Load(Loaded done);
+  // The same where the access runs at once; with one that does not, false and
+  // *error says the store is still being read.
   bool Load(QString* error);
   bool Active() const { return loaded_; }
 
@@ -65,7 +77,9 @@ public:
   bool Operator() const { return operator_; }
 
   // Reloads the store when another bot or process changed it. Cheap when
-  // nothing changed; a host calls it now and then (say once a second).
+  // nothing changed; a host calls it now and then (say once a second). The
+  // look and the reload run as one job, and one at a time: a call while one
+  // is under way does nothing.
   Output Refresh();
 
   // The bot's chat events.
@@ -92,7 +106,8 @@ public:
   Output OwnerLine(const QByteArray& Line);
 
   // The access list as loaded, for hosts that show it.
-  const AccessList& Users() const { return list_; }
+  // It is replaced as a whole when the store is read again.
+  const AccessList& Users() const { return *list_; }
 
   // Where output goes that comes after the event that caused it (a script
   // command's answer that comes later). The host applies it like any event's.
@@ -107,14 +122,37 @@ public:
 
 private:
   struct State;
+  struct StoreResult;
+  struct Snapshot;
   // Who a command or an action is for, and how answers reach them.
   struct Asker {
     enum class Via { Owner, Channel, Whisper, OnSight };
     Via via = Via::OnSight;
     QByteArray Name;  // as the channel shows it
     int Rank = 0;
+    qint64 Channel = 0;  // the channel (State::channelSerial) the command came in
+    bool Here = false;   // they were in it then
   };
 
+  // Runs job where the store lives, then then() here with what the job set;
+  // then()'s output goes where Deliver sends it. then() is dropped when the
+  // keeper is gone by then.
+  using StoreJob = std::function<void(UsersStore&, StoreResult&)>;
+  using StoreThen = std::function<void(const StoreResult&, Output&)>;
+  void Store(Output& out, StoreJob job, StoreThen then);
+  // Where an answer to a command reaches its asker now: one who spoke in a
+  // channel the bot has left since, or who left it, is whispered to.
+  Asker Reach(const Asker& asker) const;
+  // On the store's side: reads it whole and builds the list's index there, so
+  // that this thread only takes the result.
+  static void ReadStore(UsersStore& store, Snapshot& snapshot);
+  void Apply(Snapshot& snapshot);
+  // The entry as the writes under way will leave it: what a change builds on.
+  const Entry* Intended(const QByteArray& name) const;
+  void WriteEntry(const Asker& asker, Entry entry, bool remove, Output& out,
+                  std::function<void(const Entry& entry, bool removed, Output& out)> then);
+  // Puts mail back among that waiting, unless a reload already did.
+  void KeepMail(Mail mail);
   bool IsSelf(const QByteArray& username) const;
   void SetOperator(bool holds, Output& out);
   void UserSeen(const QByteArray& username, bool joined, Output& out);
@@ -156,11 +194,13 @@ private:
   // not, answers why.
   bool MayActOn(const Asker& asker, const QByteArray& target, Output& out);
 
-  UsersStore& store_;
+  std::unique_ptr<StoreAccess> ownedAccess_;  // the store at once, when given a store
+  StoreAccess& access_;
   KeeperConfig config_;
   Clock clock_;
-  AccessList list_;
+  std::unique_ptr<AccessList> list_;
   bool loaded_ = false;
+  bool reading_ = false;  // a load or a refresh is under way
   bool operator_ = false;
   bool lockdown_ = false;
   std::unique_ptr<State> state_;

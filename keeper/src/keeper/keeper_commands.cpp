@@ -5,6 +5,7 @@
 #include "keeper/users_store.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -153,7 +154,9 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
     if (name == info.name) command = &info;
   }
   Asker asker = from;
-  if (asker.via != Asker::Via::Owner) asker.Rank = list_.StandingOf(AccountOf(asker.Name)).Rank;
+  if (asker.via != Asker::Via::Owner) asker.Rank = list_->StandingOf(AccountOf(asker.Name)).Rank;
+  asker.Channel = state_->channelSerial;
+  asker.Here = state_->present.Contains(asker.Name);
   if (!command) {
     if (!extra_) return false;
     const std::optional<ExtraCommand> found = extra_->FindCommand(name);
@@ -247,8 +250,8 @@ void Keeper::Deliver(Output out) {
 bool Keeper::MayActOn(const Asker& asker, const QByteArray& target, Output& out) {
   if (asker.via == Asker::Via::Owner) return true;
   int rank = 0;
-  if (const Entry* entry = list_.Find(target)) rank = entry->Rank;
-  if (!IsPattern(target)) rank = std::max(rank, list_.StandingOf(target).Rank);
+  if (const Entry* entry = list_->Find(target)) rank = entry->Rank;
+  if (!IsPattern(target)) rank = std::max(rank, list_->StandingOf(target).Rank);
   if (rank < asker.Rank) return true;
   Answer(asker, "You cannot act on " + target + ": rank " + Number(rank) + " is not below yours.", out);
   Note(asker, Notice::Kind::Refused, "rank " + Number(rank) + " is not below the asker's", target, out);
@@ -274,56 +277,82 @@ void Keeper::KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Out
     return Answer(asker, "Usage: " + verb + " NAME [REASON]", out);
   }
   if (IsSelf(name)) return Answer(asker, "I will not remove myself.", out);
-  if (list_.StandingOf(account).Safelist) {
+  if (list_->StandingOf(account).Safelist) {
     Answer(asker, name + " is safelisted.", out);
     Note(asker, Notice::Kind::Refused, verb + ": safelisted", name, out);
     return;
   }
   if (!MayActOn(asker, account, out)) return;
-  std::vector<QByteArray> targets;
-  for (const QByteArray& user : state_->present.Names()) {
-    if (!IsSelf(user) && SameName(AccountOf(user), account)) targets.push_back(user);
-  }
-  if (ban) {
-    const Ban record{state_->channel, account,   reason, Label(asker.via == Asker::Via::Owner, asker.Name),
-                     clock_(),        asker.Rank};
-    QString error;
-    if (!Saved(store_.PutBan(record, &error), error, asker, out)) return;
-    state_->bans.insert(State::BanKey(record.Channel, record.Name), record);
-  }
-  if (targets.empty()) {
-    if (ban) {
-      Answer(asker, name + " is banned here and will be removed on sight.", out);
-      Note(asker, Notice::Kind::Done, "banned (not here now)", name, out);
-    } else {
+  if (!ban) {
+    std::vector<QByteArray> targets;
+    for (const QByteArray& user : state_->present.Names()) {
+      if (!IsSelf(user) && SameName(AccountOf(user), account)) targets.push_back(user);
+    }
+    if (targets.empty()) {
       Answer(asker, name + " is not here.", out);
       Note(asker, Notice::Kind::Refused, "kick: not here", name, out);
+      return;
+    }
+    for (const QByteArray& user : targets) {
+      state_->removing.remove(FoldName(user));  // asked for again: send it again
+      Remove(user, reason, asker, false, out);
     }
     return;
   }
-  for (const QByteArray& user : targets) {
-    state_->removing.remove(FoldName(user));  // asked for again: send it again
-    Remove(user, reason, asker, ban, out);
-  }
+  const Ban record{state_->channel, account,   reason, Label(asker.via == Asker::Via::Owner, asker.Name),
+                   clock_(),        asker.Rank};
+  Store(
+      out, [record](UsersStore& store, StoreResult& result) { result.ok = store.PutBan(record, &result.error); },
+      [this, asker, name, account, reason, record](const StoreResult& result, Output& later) {
+        const Asker to = Reach(asker);
+        if (!Saved(result.ok, result.error, to, later)) return;
+        state_->bans.insert(State::BanKey(record.Channel, record.Name), record);
+        // Those here now, if the bot is still in the channel of the ban and
+        // may still remove them.
+        std::vector<QByteArray> targets;
+        if (asker.Channel == state_->channelSerial && operator_) {
+          for (const QByteArray& user : state_->present.Names()) {
+            if (!IsSelf(user) && SameName(AccountOf(user), account)) targets.push_back(user);
+          }
+        }
+        if (targets.empty()) {
+          Answer(to, name + " is banned here and will be removed on sight.", later);
+          Note(to, Notice::Kind::Done, "banned (not here now)", name, later);
+          return;
+        }
+        for (const QByteArray& user : targets) {
+          state_->removing.remove(FoldName(user));  // asked for again: send it again
+          Remove(user, reason, to, true, later);
+        }
+      });
 }
 
 void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
   const QByteArray name = SplitWord(args).first;
   const QByteArray account = AccountOf(name);
   if (!ValidName(name) || !ValidName(account) || IsPattern(account)) return Answer(asker, "Usage: unban NAME", out);
-  bool removed = false;
-  QString error;
-  if (!Saved(store_.RemoveBan(state_->channel, account, &removed, &error), error, asker, out)) return;
-  state_->bans.remove(State::BanKey(state_->channel, account));
-  if (!operator_) {
-    Answer(asker, (removed ? "Ban of " + name + " forgotten; " : QByteArray()) + kNotOperator, out);
-    Note(asker, Notice::Kind::Done, removed ? "ban forgotten; not a channel operator" : "unban: not an operator", name,
-         out);
-    return;
-  }
-  out.Actions.push_back({Action::Kind::Command, "/unban " + CommandTarget(name), {}});
-  Answer(asker, name + " is unbanned.", out);
-  Note(asker, Notice::Kind::Done, "unbanned", name, out);
+  const QByteArray channel = state_->channel;
+  Store(
+      out,
+      [channel, account](UsersStore& store, StoreResult& result) {
+        result.ok = store.RemoveBan(channel, account, &result.flag, &result.error);
+      },
+      [this, asker, name, account, channel](const StoreResult& result, Output& later) {
+        const Asker to = Reach(asker);
+        if (!Saved(result.ok, result.error, to, later)) return;
+        const bool removed = result.flag;
+        state_->bans.remove(State::BanKey(channel, account));
+        // The /unban goes to the channel the bot is in: only while that is still the ban's.
+        if (!operator_ || asker.Channel != state_->channelSerial) {
+          Answer(to, (removed ? "Ban of " + name + " forgotten; " : QByteArray()) + kNotOperator, later);
+          Note(to, Notice::Kind::Done, removed ? "ban forgotten; not a channel operator" : "unban: not an operator",
+               name, later);
+          return;
+        }
+        later.Actions.push_back({Action::Kind::Command, "/unban " + CommandTarget(name), {}});
+        Answer(to, name + " is unbanned.", later);
+        Note(to, Notice::Kind::Done, "unbanned", name, later);
+      });
 }
 
 void Keeper::Add(const Asker& asker, const QByteArray& args, Output& out) {
@@ -340,39 +369,37 @@ void Keeper::Add(const Asker& asker, const QByteArray& args, Output& out) {
     return;
   }
   if (!MayActOn(asker, name, out)) return;
-  const Entry* existing = list_.Find(name);
+  const Entry* existing = Intended(name);
   Entry entry = existing ? *existing : Entry{};
   if (!existing) entry.Name = name;
   entry.Rank = rank;
   entry.AddedBy = Label(asker.via == Asker::Via::Owner, asker.Name);
   entry.AddedAt = clock_();
   entry.AuthorRank = asker.Rank;
-  QString error;
-  if (!Saved(store_.PutEntry(entry, &error), error, asker, out)) return;
-  list_.Put(entry);
-  Answer(asker, entry.Name + " has rank " + Number(rank) + ".", out);
-  Note(asker, Notice::Kind::Done, "rank " + Number(rank) + " given", entry.Name, out);
+  WriteEntry(asker, entry, false, out, [this, asker, rank](const Entry& written, bool, Output& later) {
+    const Asker to = Reach(asker);
+    Answer(to, written.Name + " has rank " + Number(rank) + ".", later);
+    Note(to, Notice::Kind::Done, "rank " + Number(rank) + " given", written.Name, later);
+  });
 }
 
 void Keeper::Rem(const Asker& asker, const QByteArray& args, Output& out) {
   const QByteArray name = SplitWord(args).first;
   if (!ValidName(name)) return Answer(asker, "Usage: rem NAME", out);
-  const Entry* entry = list_.Find(name);
+  const Entry* entry = Intended(name);
   if (!entry) return Answer(asker, "No entry for " + name + ".", out);
   if (!MayActOn(asker, name, out)) return;
-  const QByteArray shown = entry->Name;
-  bool removed = false;
-  QString error;
-  if (!Saved(store_.RemoveEntry(shown, &removed, &error), error, asker, out)) return;
-  list_.Remove(shown);
-  Answer(asker, shown + " is off the list.", out);
-  Note(asker, Notice::Kind::Done, "entry removed", shown, out);
+  WriteEntry(asker, *entry, true, out, [this, asker](const Entry& written, bool, Output& later) {
+    const Asker to = Reach(asker);
+    Answer(to, written.Name + " is off the list.", later);
+    Note(to, Notice::Kind::Done, "entry removed", written.Name, later);
+  });
 }
 
 void Keeper::Find(const Asker& asker, const QByteArray& args, Output& out) {
   const QByteArray what = SplitWord(args).first;
   if (!ValidName(what)) return Answer(asker, "Usage: find NAME-OR-PATTERN", out);
-  const std::vector<const Entry*> found = list_.Matching(what);
+  const std::vector<const Entry*> found = list_->Matching(what);
   if (found.empty()) return Answer(asker, "No entries match " + what + ".", out);
   // The owner's view takes a long list; a chat line takes a few.
   const qsizetype shown = asker.via == Asker::Via::Owner ? 100 : 5;
@@ -392,7 +419,7 @@ void Keeper::Find(const Asker& asker, const QByteArray& args, Output& out) {
 
 void Keeper::Whoami(const Asker& asker, Output& out) {
   if (asker.via == Asker::Via::Owner) return Answer(asker, "You are the owner: every command is yours.", out);
-  const Standing standing = list_.StandingOf(AccountOf(asker.Name));
+  const Standing standing = list_->StandingOf(AccountOf(asker.Name));
   QByteArray text = "You are " + asker.Name + ", rank " + Number(standing.Rank);
   if (standing.Safelist) text += ", safelisted";
   if (standing.Shitlist) text += ", shitlisted";
@@ -409,7 +436,7 @@ void Keeper::SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, 
                   out);
   }
   if (!MayActOn(asker, pattern, out)) return;
-  const Entry* existing = list_.Find(pattern);
+  const Entry* existing = Intended(pattern);
   const bool had = existing && (shitlist ? existing->Shitlist : existing->Safelist);
   if (!on && !had) return Answer(asker, pattern + " is not on the " + list + ".", out);
   Entry entry = existing ? *existing : Entry{};
@@ -419,39 +446,35 @@ void Keeper::SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, 
   entry.AddedBy = Label(asker.via == Asker::Via::Owner, asker.Name);
   entry.AddedAt = clock_();
   entry.AuthorRank = asker.Rank;
-  QString error;
   // An entry with nothing left in it goes.
-  if (entry.Rank == 0 && !entry.Safelist && !entry.Shitlist) {
-    bool removed = false;
-    if (!Saved(store_.RemoveEntry(entry.Name, &removed, &error), error, asker, out)) return;
-    list_.Remove(entry.Name);
-  } else {
-    if (!Saved(store_.PutEntry(entry, &error), error, asker, out)) return;
-    list_.Put(entry);
-  }
-  Note(asker, Notice::Kind::Done, (on ? "added to the " : "taken off the ") + list, entry.Name, out);
-  if (!shitlist || !on) {
-    return Answer(asker, entry.Name + (on ? " is on the " : " is off the ") + list + ".", out);
-  }
-  // Those here now who match go as well, unless they rank as high as the asker.
-  qsizetype removed = 0;
-  bool matching = false;
-  for (const QByteArray& user : state_->present.Names()) {
-    if (IsSelf(user)) continue;
-    const QByteArray account = AccountOf(user);
-    const bool matches = IsPattern(entry.Name) ? MatchesPattern(entry.Name, account) : SameName(entry.Name, account);
-    const Standing standing = list_.StandingOf(account);
-    if (!matches || !standing.Unwanted()) continue;
-    if (asker.via != Asker::Via::Owner && standing.Rank >= asker.Rank) continue;
-    matching = true;
-    if (!operator_) continue;
-    Remove(user, entry.Reason.isEmpty() ? QByteArray("Shitlisted") : entry.Reason, asker, true, out);
-    ++removed;
-  }
-  QByteArray answer = entry.Name + " is on the shitlist.";
-  if (removed) answer += " Removing " + Number(removed) + ".";
-  if (matching && !operator_) answer += QByteArray(" ") + kNotOperator;
-  Answer(asker, answer, out);
+  const bool empty = entry.Rank == 0 && !entry.Safelist && !entry.Shitlist;
+  WriteEntry(asker, entry, empty, out, [this, asker, shitlist, on, list](const Entry& written, bool, Output& later) {
+    const Asker to = Reach(asker);
+    Note(to, Notice::Kind::Done, (on ? "added to the " : "taken off the ") + list, written.Name, later);
+    if (!shitlist || !on) {
+      return Answer(to, written.Name + (on ? " is on the " : " is off the ") + list + ".", later);
+    }
+    // Those here now who match go as well, unless they rank as high as the asker.
+    qsizetype removed = 0;
+    bool matching = false;
+    for (const QByteArray& user : state_->present.Names()) {
+      if (IsSelf(user)) continue;
+      const QByteArray account = AccountOf(user);
+      const bool matches =
+          IsPattern(written.Name) ? MatchesPattern(written.Name, account) : SameName(written.Name, account);
+      const Standing standing = list_->StandingOf(account);
+      if (!matches || !standing.Unwanted()) continue;
+      if (asker.via != Asker::Via::Owner && standing.Rank >= asker.Rank) continue;
+      matching = true;
+      if (!operator_) continue;
+      Remove(user, written.Reason.isEmpty() ? QByteArray("Shitlisted") : written.Reason, to, true, later);
+      ++removed;
+    }
+    QByteArray answer = written.Name + " is on the shitlist.";
+    if (removed) answer += " Removing " + Number(removed) + ".";
+    if (matching && !operator_) answer += QByteArray(" ") + kNotOperator;
+    Answer(to, answer, later);
+  });
 }
 
 void Keeper::SetLockdown(const Asker& asker, const QByteArray& args, Output& out) {
@@ -513,12 +536,16 @@ void Keeper::SendMail(const Asker& asker, const QByteArray& args, Output& out) {
   if (asker.via != Asker::Via::Owner && fromSender >= kMaxMailPerSender) {
     return Answer(asker, "You have too much mail waiting: no more until some is delivered.", out);
   }
-  Mail mail{0, account, sender, text, clock_()};
-  QString error;
-  if (!Saved(store_.AddMail(&mail, &error), error, asker, out)) return;
-  state_->mail[FoldName(account)].push_back(mail);
-  Answer(asker, "Mail for " + account + " saved.", out);
-  Note(asker, Notice::Kind::Done, "mail saved", account, out);
+  auto mail = std::make_shared<Mail>(Mail{0, account, sender, text, clock_()});
+  Store(
+      out, [mail](UsersStore& store, StoreResult& result) { result.ok = store.AddMail(mail.get(), &result.error); },
+      [this, asker, account, mail](const StoreResult& result, Output& later) {
+        const Asker to = Reach(asker);
+        if (!Saved(result.ok, result.error, to, later)) return;
+        KeepMail(*mail);
+        Answer(to, "Mail for " + account + " saved.", later);
+        Note(to, Notice::Kind::Done, "mail saved", account, later);
+      });
 }
 
 void Keeper::SetTrigger(const Asker& asker, const QByteArray& args, Output& out) {

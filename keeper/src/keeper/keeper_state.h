@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <deque>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace keeper {
@@ -38,6 +40,22 @@ private:
   QSet<QByteArray> folded_;
 };
 
+// What a store job tells the then() that follows it.
+struct Keeper::StoreResult {
+  bool ok = false;
+  bool flag = false;  // removed, claimed, taken: as the store's call says
+  QString error;
+};
+
+// The store as read by a load or refresh, the list's index built beside it.
+struct Keeper::Snapshot {
+  bool read = false;  // false: a refresh found nothing changed
+  bool ok = false;
+  QString error;
+  UsersSnapshot data;
+  std::unique_ptr<AccessList> list;
+};
+
 // What a keeper knows beyond the access list: the bot, its channel, the bans
 // and mail as loaded, and the removals on their way.
 struct Keeper::State {
@@ -58,6 +76,7 @@ struct Keeper::State {
 
   QByteArray selfAccount;
   QByteArray channel;
+  qint64 channelSerial = 0;  // counts the channels joined (and the disconnects)
   ChannelUsers present;
   QHash<QByteArray, Ban> bans;                // by BanKey
   QHash<QByteArray, std::vector<Mail>> mail;  // by folded account
@@ -82,6 +101,14 @@ struct Keeper::State {
     bool told = false;  // told to slow down since the last command taken
   };
   QHash<QByteArray, Allowance> allowances;
+
+  // Entries with writes under way, by folded name: what the last of them
+  // leaves (none: removed), so that a change given meanwhile builds on it.
+  struct Intent {
+    std::optional<Entry> entry;
+    int writes = 0;
+  };
+  QHash<QByteArray, Intent> intended;
 };
 
 }  // namespace keeper
