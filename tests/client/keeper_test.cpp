@@ -192,6 +192,10 @@ TEST_F(KeeperInWindow, AUsersDatabaseThatCannotBeOpenedIsReportedOnceAndLeftAlon
   open();
   w->connectBot(1);
   EXPECT_EQ(w->keepers().keeperOf(1), nullptr);
+  // The database is read on its own thread; the line comes when it failed.
+  ASSERT_TRUE(waitUntil([&] { return !keeperLines().isEmpty(); }, 30000)) << viewText().toStdString();
+  runEventLoopFor(100);
+  EXPECT_EQ(w->keepers().keeperOf(1), nullptr);
   const QStringList lines = keeperLines();
   ASSERT_EQ(lines.size(), 1) << viewText().toStdString();
   EXPECT_TRUE(lines.first().contains(QDir::toNativeSeparators(usersDb())) || lines.first().contains(usersDb()))
@@ -231,6 +235,9 @@ TEST_F(KeeperInWindow, TheUsersButtonOpensTheDatabaseAndShowsWhatTheKeeperChange
   ASSERT_TRUE(waitUntil([&] { return !dlg->busy(); }, 30000));
   EXPECT_EQ(dlg->model().rowCount(), 1);  // Sable
   type(QStringLiteral(".add Brisa 30"));
+  // Confirmed on the database's thread; the keeper's line says when.
+  ASSERT_TRUE(waitUntil([&] { return viewText().contains(QStringLiteral("rank 30 given")); }, 30000))
+      << viewText().toStdString();
   dlg->poll();
   ASSERT_TRUE(waitUntil([&] { return !dlg->busy(); }, 30000));
   ASSERT_EQ(dlg->model().rowCount(), 2);
@@ -258,12 +265,19 @@ TEST_F(KeeperInWindow, TheChannelListsMenu) {
   EXPECT_TRUE(sent().isEmpty());
   EXPECT_EQ(keeperLines().size(), 1) << viewText().toStdString();
   menu(QStringLiteral("Bob"), "mnuban");
-  EXPECT_EQ(sent(), chatPacket("/ban Bob"));
+  // The ban is stored first, on the database's thread; then it leaves.
+  QByteArray banned;
+  ASSERT_TRUE(waitUntil([&] { return !(banned += sent()).isEmpty(); }, 30000));
+  EXPECT_EQ(banned, chatPacket("/ban Bob"));
   menu(QStringLiteral("Bob"), "mnushit");
   menu(QStringLiteral("Sable"), "mnusafe");
-  bool bobShitlisted = false;
-  for (const keeper::Entry& e : entries()) bobShitlisted = bobShitlisted || (e.Name == "Bob" && e.Shitlist);
-  EXPECT_TRUE(bobShitlisted);
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        bool bobShitlisted = false;
+        for (const keeper::Entry& e : entries()) bobShitlisted = bobShitlisted || (e.Name == "Bob" && e.Shitlist);
+        return bobShitlisted;
+      },
+      30000));
 
   // Without a keeper: straight to the server and the database.
   writeIni("[1]\nProduct=RATS\nKeeper=False\n");

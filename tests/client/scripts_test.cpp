@@ -296,7 +296,7 @@ TEST_F(ScriptsInWindow, ScriptCommandsRunThroughTheKeeperWhileItRuns) {
   ASSERT_NE(w->scripts().host(), nullptr);
   ASSERT_TRUE(lineShows(QStringLiteral("Scripts:")));
   w->keepers().configure(1);  // as Connect starts it, after the scripts
-  ASSERT_NE(w->keepers().keeperOf(1), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return w->keepers().keeperOf(1) != nullptr; }, 30000));
   const auto type = [&](const QString& line) {
     w->txtsend->setText(line);
     QTest::keyClick(w->txtsend, Qt::Key_Return);

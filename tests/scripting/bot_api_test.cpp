@@ -111,6 +111,8 @@ TEST(BotApi, EventsGiveTheBotTheUserAndTheText) {
   ASSERT_TRUE(bots.prints("leave Zeal|STAR|16|42|Starcraft (0 wins). 1"));
   q.Send("/join Other");
   ASSERT_TRUE(bots.prints("channel Other 0"));
+  // The lines after it come from the runner a moment later.
+  ASSERT_TRUE(waitUntil([&] { return bots.printed().size() >= 12; })) << bots.printed().join('\n').toStdString();
   const QString zeal = "Zeal|STAR|16|42|Starcraft (0 wins).";
   EXPECT_EQ(
       bots.printed(),
