@@ -270,7 +270,10 @@ void Keeper::Say(const Asker& asker, const QByteArray& args, Output& out) {
 }
 
 void Keeper::KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Output& out) {
-  const auto [name, reason] = SplitWord(args);
+  // Named, not bound: clang cannot capture structured bindings in the lambdas below.
+  const std::pair<QByteArray, QByteArray> words = SplitWord(args);
+  const QByteArray name = words.first;
+  const QByteArray reason = words.second;
   const QByteArray verb = ban ? "ban" : "kick";
   const QByteArray account = AccountOf(name);
   if (!ValidName(name) || !ValidName(account) || IsPattern(account)) {
@@ -356,7 +359,9 @@ void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
 }
 
 void Keeper::Add(const Asker& asker, const QByteArray& args, Output& out) {
-  const auto [name, rest] = SplitWord(args);
+  const std::pair<QByteArray, QByteArray> words = SplitWord(args);
+  const QByteArray name = words.first;
+  const QByteArray rest = words.second;
   const QByteArray rankText = SplitWord(rest).first;
   bool number = false;
   const int rank = rankText.toInt(&number);
@@ -427,7 +432,9 @@ void Keeper::Whoami(const Asker& asker, Output& out) {
 }
 
 void Keeper::SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, bool on, Output& out) {
-  const auto [pattern, reason] = SplitWord(args);
+  const std::pair<QByteArray, QByteArray> words = SplitWord(args);
+  const QByteArray pattern = words.first;
+  const QByteArray reason = words.second;
   const QByteArray list = shitlist ? "shitlist" : "safelist";
   if (!ValidName(pattern)) {
     return Answer(asker,
@@ -515,7 +522,9 @@ void Keeper::SetGreet(const Asker& asker, const QByteArray& args, Output& out) {
 }
 
 void Keeper::SendMail(const Asker& asker, const QByteArray& args, Output& out) {
-  const auto [name, text] = SplitWord(args);
+  const std::pair<QByteArray, QByteArray> words = SplitWord(args);
+  const QByteArray name = words.first;
+  const QByteArray text = words.second;
   const QByteArray account = AccountOf(name);
   if (!ValidName(name) || !ValidName(account) || IsPattern(account) || text.isEmpty()) {
     return Answer(asker, "Usage: mail NAME TEXT", out);
