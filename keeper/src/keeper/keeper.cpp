@@ -6,6 +6,7 @@
 #include "keeper/users_store.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace keeper {
@@ -404,10 +405,9 @@ void Keeper::KeepMail(Mail mail) {
 
 Output Keeper::ChatLeft(qint64 Ticket) {
   Output out;
-  const auto it = state_->delivering.find(Ticket);
-  if (it == state_->delivering.end()) return out;
-  const State::Delivery delivery = std::move(*it);
-  state_->delivering.erase(it);
+  const std::optional<State::Delivery> taken = state_->TakeDelivery(Ticket);
+  if (!taken) return out;
+  const State::Delivery& delivery = *taken;
   Store(
       out,
       [id = delivery.mail.Id](UsersStore& store, StoreResult& result) {
@@ -426,10 +426,9 @@ Output Keeper::ChatLeft(qint64 Ticket) {
 
 Output Keeper::ChatDropped(qint64 Ticket) {
   Output out;
-  const auto it = state_->delivering.find(Ticket);
-  if (it == state_->delivering.end()) return out;
-  const State::Delivery delivery = std::move(*it);
-  state_->delivering.erase(it);
+  const std::optional<State::Delivery> taken = state_->TakeDelivery(Ticket);
+  if (!taken) return out;
+  const State::Delivery& delivery = *taken;
   Store(
       out,
       [id = delivery.mail.Id](UsersStore& store, StoreResult& result) {

@@ -153,6 +153,8 @@ private:
                   std::function<void(const Entry& entry, bool removed, Output& out)> then);
   // Puts mail back among that waiting, unless a reload already did.
   void KeepMail(Mail mail);
+  // The users in the channel, other than the bot, who are this account.
+  std::vector<QByteArray> HereAs(const QByteArray& account) const;
   bool IsSelf(const QByteArray& username) const;
   void SetOperator(bool holds, Output& out);
   void UserSeen(const QByteArray& username, bool joined, Output& out);

@@ -269,6 +269,14 @@ void Keeper::Say(const Asker& asker, const QByteArray& args, Output& out) {
   Note(asker, Notice::Kind::Done, "said: " + args, {}, out);
 }
 
+std::vector<QByteArray> Keeper::HereAs(const QByteArray& account) const {
+  std::vector<QByteArray> users;
+  for (const QByteArray& user : state_->present.Names()) {
+    if (!IsSelf(user) && SameName(AccountOf(user), account)) users.push_back(user);
+  }
+  return users;
+}
+
 void Keeper::KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Output& out) {
   // Named, not bound: clang cannot capture structured bindings in the lambdas below.
   const std::pair<QByteArray, QByteArray> words = SplitWord(args);
@@ -287,10 +295,7 @@ void Keeper::KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Out
   }
   if (!MayActOn(asker, account, out)) return;
   if (!ban) {
-    std::vector<QByteArray> targets;
-    for (const QByteArray& user : state_->present.Names()) {
-      if (!IsSelf(user) && SameName(AccountOf(user), account)) targets.push_back(user);
-    }
+    const std::vector<QByteArray> targets = HereAs(account);
     if (targets.empty()) {
       Answer(asker, name + " is not here.", out);
       Note(asker, Notice::Kind::Refused, "kick: not here", name, out);
@@ -312,12 +317,8 @@ void Keeper::KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Out
         state_->bans.insert(State::BanKey(record.Channel, record.Name), record);
         // Those here now, if the bot is still in the channel of the ban and
         // may still remove them.
-        std::vector<QByteArray> targets;
-        if (asker.Channel == state_->channelSerial && operator_) {
-          for (const QByteArray& user : state_->present.Names()) {
-            if (!IsSelf(user) && SameName(AccountOf(user), account)) targets.push_back(user);
-          }
-        }
+        const std::vector<QByteArray> targets =
+            asker.Channel == state_->channelSerial && operator_ ? HereAs(account) : std::vector<QByteArray>{};
         if (targets.empty()) {
           Answer(to, name + " is banned here and will be removed on sight.", later);
           Note(to, Notice::Kind::Done, "banned (not here now)", name, later);

@@ -92,6 +92,14 @@ struct Keeper::State {
     QByteArray user;  // as the channel showed the recipient
   };
   QHash<qint64, Delivery> delivering;
+  // The delivery with this ticket, taken out of delivering; none when unknown.
+  std::optional<Delivery> TakeDelivery(qint64 ticket) {
+    const auto it = delivering.find(ticket);
+    if (it == delivering.end()) return std::nullopt;
+    Delivery delivery = std::move(*it);
+    delivering.erase(it);
+    return delivery;
+  }
   qint64 nextTicket = 1;
 
   // How many commands each user may still give now, by folded account.

@@ -50,13 +50,6 @@ QByteArray withoutControls(QByteArray text) {
   return text;
 }
 
-// The most bytes of message after `prefix` that keep a packet within the quota's span.
-qsizetype roomAfter(const QByteArray& prefix) {
-  for (qsizetype room = send_rule::ServerMaxLineBytes - prefix.size(); room > 0; --room)
-    if (quotaUnits(prefix + QByteArray(room, 'x')) <= send_rule::QuotaUnitsPerSpan) return room;
-  return 0;
-}
-
 }  // namespace
 
 bool mayReadAsCommand(const QByteArray& line) {
@@ -77,13 +70,13 @@ QByteArrayList splitChatText(const QByteArray& text) {
   }
   if (keepsForm) {
     const QByteArray prefix = clean.left(command.prefixLength);
-    for (QByteArray& piece : splitLine(clean.mid(command.prefixLength), roomAfter(prefix))) {
+    for (QByteArray& piece : splitLine(clean.mid(command.prefixLength), messageRoom(prefix))) {
       if (firstVisible(piece) < piece.size()) pieces.append(prefix + piece);
     }
     return pieces;
   }
   // Room for the quote mark a piece may need.
-  for (QByteArray piece : splitLine(clean, roomAfter(QByteArray(1, kQuote)))) {
+  for (QByteArray piece : splitLine(clean, messageRoom(QByteArray(1, kQuote)))) {
     const qsizetype visible = firstVisible(piece);
     if (visible == piece.size()) continue;
     if (piece[visible] == '/') piece = kQuote + piece.mid(visible);

@@ -27,14 +27,13 @@ qsizetype lastWordEnd(const QByteArray& line, qsizetype from, qsizetype limit) {
   return -1;
 }
 
-// The most bytes of message after `prefix` that keep a packet within the quota's span.
+}  // namespace
+
 qsizetype messageRoom(const QByteArray& prefix) {
   for (qsizetype room = send_rule::ServerMaxLineBytes - prefix.size(); room > 0; --room)
     if (quotaUnits(prefix + QByteArray(room, 'x')) <= send_rule::QuotaUnitsPerSpan) return room;
   return 0;
 }
-
-}  // namespace
 
 QByteArrayList splitLine(const QByteArray& line, qsizetype maxBytes) {
   QByteArrayList pieces;

@@ -9,6 +9,10 @@ namespace quorvane {
 // fits (the spaces where it is cut are dropped), or where no space is, at the
 // last UTF-8 character boundary that fits (bytes that are not UTF-8 are cut at
 // the limit). A line that fits is one piece, unchanged; an empty line gives none.
+// The most bytes of message that may follow `prefix` in one packet the send
+// rule lets leave (the quota's 4 units).
+qsizetype messageRoom(const QByteArray& prefix);
+
 QByteArrayList splitLine(const QByteArray& line, qsizetype maxBytes);
 
 // Cuts a line to be said in chat into packets the send rule can let leave: each

@@ -1,17 +1,11 @@
 #include "scripting/runner_protocol.h"
 
 #include "scripting/frames.h"
+#include "scripting/overloaded.h"
 
 namespace scripting::protocol {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void writeUser(FrameWriter& out, const ChannelUser& user) {
   out.text(user.name).text(user.product).i32(user.flags).i32(user.ping).text(user.description);

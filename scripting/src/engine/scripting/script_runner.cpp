@@ -1,6 +1,7 @@
 #include "scripting/script_runner.h"
 
 #include "scripting/watchdog.h"
+#include "scripting/overloaded.h"
 
 #include "keeper/sqlite_users_store.h"
 
@@ -9,17 +10,6 @@
 #include <algorithm>
 
 namespace scripting {
-
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
 
 ScriptRunner::ScriptRunner(Output output)
     : m_output(std::move(output)), m_watchdog(std::make_unique<Watchdog>(std::chrono::milliseconds(250))) {

@@ -5,6 +5,7 @@
 #include "scripting/chat_lines.h"
 #include "scripting/runner_process.h"
 #include "scripting/runner_protocol.h"
+#include "scripting/overloaded.h"
 
 #include "keeper/extra_commands.h"
 #include "keeper/keeper.h"
@@ -41,13 +42,6 @@ QString runnerProgram(const QString& given) {
 }
 
 bool isOneLine(const QString& line) { return chatLines(line) == QStringList{line}; }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
