@@ -167,10 +167,24 @@ void ConsoleHost::onPaceTick() {
   const bool waitingToSend = m_draining || m_watch.state() == LogonWatch::State::LoggedOn;
   if (progressed || !waitingToSend) m_stalledSince.start();
   pace();
-  if (m_stalledSince.elapsed() >= qint64(m_options.sendTimeout) * 1000) giveUpSending();
+  if (m_stalledSince.elapsed() >= qint64(m_options.sendTimeout) * 1000)
+    giveUpSending("nothing could be sent for " + QByteArray::number(m_options.sendTimeout) + " seconds");
 }
 
-void ConsoleHost::giveUpSending() {
+void ConsoleHost::leave(const QByteArray& why, int graceSeconds) {
+  if (m_finishing) return;
+  m_input.stop();
+  m_inputEnded = true;
+  m_draining = true;
+  m_stalledSince.start();
+  m_last = backlog();
+  QTimer::singleShot(graceSeconds * 1000, this, [this, why, graceSeconds] {
+    if (!m_finishing) giveUpSending(why + ", " + QByteArray::number(graceSeconds) + " seconds given");
+  });
+  onPaceTick();
+}
+
+void ConsoleHost::giveUpSending(const QByteArray& why) {
   const Backlog now = backlog();
   QByteArrayList parts;
   if (now.beforeLogon > 0) parts.append(linesText(now.beforeLogon) + " waiting for the logon");
@@ -178,8 +192,7 @@ void ConsoleHost::giveUpSending() {
   if (now.unsentBytes > 0) parts.append(QByteArray::number(now.unsentBytes) + " bytes not taken by the server");
   if (m_refused > 0) parts.append(linesText(m_refused) + " the send queue had no room for");
   if (!m_inputEnded) parts.append("the rest of standard input");
-  std::fprintf(stderr, "quorvane-cli: nothing could be sent for %d seconds; not delivered: %s\n", m_options.sendTimeout,
-               parts.join(", ").constData());
+  std::fprintf(stderr, "quorvane-cli: %s; not delivered: %s\n", why.constData(), parts.join(", ").constData());
   finish(kExitNotDelivered);
 }
 

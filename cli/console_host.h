@@ -51,6 +51,11 @@ public:
   ConsoleHost(const ConnectionSettings& settings, Options options, QObject* parent = nullptr);
 
   void start();
+  // Asked to end (SIGTERM): reading stops, and what was read has up to
+  // `graceSeconds` to leave before the connection closes; finished() carries
+  // kExitOk when all of it left, kExitNotDelivered (and standard error says
+  // what) when not.
+  void leave(const QByteArray& why, int graceSeconds);
 
 signals:
   void finished(int exitCode);
@@ -63,7 +68,7 @@ private:
   void checkConnection();
   void pace();
   void onPaceTick();
-  void giveUpSending();
+  void giveUpSending(const QByteArray& why);
   void finishUnlessRetrying(int exitCode);
   void finish(int exitCode);
   void attachReconnector();

@@ -2,11 +2,13 @@
 #include "cli_options.h"
 #include "console_host.h"
 #include "exit_codes.h"
+#include "leave_signals.h"
 #include "simulation.h"
 #include "usage.h"
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -60,6 +62,15 @@ int main(int argc, char** argv) {
                         {options.debug, options.stay, 0, options.sendQueue, options.reconnect, options.keepAlive,
                          options.keeper, options.sendTimeout, scripts, options.logonSpacing});
   QObject::connect(&host, &cli::ConsoleHost::finished, &app, &QCoreApplication::exit);
+  cli::LeaveSignals leaveSignals;
+  QObject::connect(&leaveSignals, &cli::LeaveSignals::leaveRequested, &host, [&host](int number) {
+    const QByteArray why = QByteArray("leaving on ") + (number == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fprintf(stderr, "quorvane-cli: %s\n", why.constData());
+    host.leave(why, cli::kLeaveGraceSeconds);
+  });
+  QObject::connect(&leaveSignals, &cli::LeaveSignals::hangupIgnored, [] {
+    std::fprintf(stderr, "quorvane-cli: SIGHUP ignored: there is nothing to reopen\n");
+  });
   host.start();
   return app.exec();
 }
