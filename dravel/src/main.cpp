@@ -1,3 +1,4 @@
+#include "client/about_box.h"
 #include "client/bot_scripts.h"
 #include "client/mainfrm.h"
 #include "client/window_place.h"
@@ -17,11 +18,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravel"));
   QApplication::setDesktopFileName(QStringLiteral("dravel"));
+  QApplication::setApplicationVersion(dravel::dravelVersion());
   QApplication::setWindowIcon(dravel::applicationIcon());
 
   QCommandLineParser options;
   options.setApplicationDescription(QStringLiteral("A chat client for the classic Battle.net chat service."));
   options.addHelpOption();
+  options.addVersionOption();
   const QCommandLineOption demo(QStringLiteral("demo"),
                                 QStringLiteral("Show two bots in a lively channel on simulated servers inside the "
                                                "program: no account, no network, your Config.ini untouched."));

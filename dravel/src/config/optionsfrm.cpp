@@ -1,5 +1,7 @@
 #include "config/optionsfrm.h"
 
+#include "client/about_box.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -143,7 +145,11 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   cmdok->setDefault(true);
   auto* cmdc = new QPushButton(QStringLiteral("Cancel"), this);
   cmdc->setObjectName(QStringLiteral("cmdc"));
+  auto* cmdabout = new QPushButton(QStringLiteral("About Dravel"), this);
+  cmdabout->setObjectName(QStringLiteral("cmdabout"));
+  connect(cmdabout, &QPushButton::clicked, this, [this] { openAboutBox(this); });
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdabout);
   buttons->addStretch();
   buttons->addWidget(cmdok);
   buttons->addWidget(cmdc);
