@@ -1,6 +1,8 @@
 # Run by CPack on its staged copy of each package, before packing it:
 # - installed programs carry an RPATH for prefix installs ($ORIGIN/../lib); in a
 #   package the library is in the system's folder, so every ELF file loses it;
+# - a systemd unit names the program in the packaging prefix (/usr/bin), not
+#   where CPack staged it;
 # - every package gets /usr/share/doc/<package>/copyright and changelog.gz.
 
 file(GLOB components LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
@@ -23,6 +25,11 @@ foreach(component_dir ${components})
     file(READ ${file} magic LIMIT 4 HEX)
     if(magic STREQUAL "7f454c46")
       file(RPATH_REMOVE FILE ${file})
+    endif()
+    if(file MATCHES "\\.service$")
+      file(READ ${file} unit)
+      string(REGEX REPLACE "\nExecStart=[^ \n]*/bin/" "\nExecStart=${CPACK_PACKAGING_INSTALL_PREFIX}/bin/" unit "${unit}")
+      file(WRITE ${file} "${unit}")
     endif()
   endforeach()
 
