@@ -68,9 +68,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvane-cli: %s\n", why.constData());
     host.leave(why, cli::kLeaveGraceSeconds);
   });
-  QObject::connect(&leaveSignals, &cli::LeaveSignals::hangupIgnored, [] {
-    std::fprintf(stderr, "quorvane-cli: SIGHUP ignored: there is nothing to reopen\n");
-  });
+  QObject::connect(&leaveSignals, &cli::LeaveSignals::hangupIgnored,
+                   [] { std::fprintf(stderr, "quorvane-cli: SIGHUP ignored: there is nothing to reopen\n"); });
   host.start();
   return app.exec();
 }

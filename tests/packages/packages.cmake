@@ -1,5 +1,6 @@
 # Builds the Debian packages from the build tree (cpack), then checks them as a
-# user's system would see them: lintian reports no errors, no packaged program
+# user's system would see them: lintian reports no errors and no warnings but
+# explained ones, every package carries its manual pages, no packaged program
 # carries an RPATH, the extracted contents run (the library found through
 # LD_LIBRARY_PATH, as an installed package finds it in the system's folder),
 # and a host builds against the extracted libquorvane-dev with
@@ -32,12 +33,33 @@ foreach(name ${names})
   message(STATUS "${name}: ${size} bytes; Depends: ${depends}")
 endforeach()
 
-# lintian: no errors (warnings and notes are printed for the reader).
+# lintian: no errors, and no warning but those lintian_explained.txt explains
+# (a line "PACKAGE TAG  why"); notes are printed for the reader.
 execute_process(COMMAND ${found_lintian} --no-tag-display-limit ${deb_libquorvane0} ${deb_libquorvane-dev}
   ${deb_quorvane-cli} ${deb_dravel} OUTPUT_VARIABLE report ERROR_VARIABLE report RESULT_VARIABLE status)
 message(STATUS "lintian:\n${report}")
 if(report MATCHES "(^|\n)E: ")
   message(FATAL_ERROR "lintian reports errors")
+endif()
+file(STRINGS ${SOURCE_DIR}/lintian_explained.txt explained_lines REGEX "^[a-z0-9]")
+set(explained)
+foreach(line IN LISTS explained_lines)
+  if(line MATCHES "^([^ ]+) ([^ ]+)")
+    list(APPEND explained "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "(^|\n)W: [^:\n]+: [^ \n]+" warnings "${report}")
+set(unexplained)
+foreach(warning IN LISTS warnings)
+  string(REGEX REPLACE "^\n?W: ([^:]+): (.+)$" "\\1 \\2" key "${warning}")
+  if(NOT key IN_LIST explained)
+    list(APPEND unexplained "${key}")
+  endif()
+endforeach()
+if(unexplained)
+  list(REMOVE_DUPLICATES unexplained)
+  string(REPLACE ";" "\n  " unexplained "${unexplained}")
+  message(FATAL_ERROR "lintian warnings not explained in lintian_explained.txt:\n  ${unexplained}")
 endif()
 
 # Extracted as dpkg would install them.
@@ -51,6 +73,16 @@ foreach(program usr/bin/quorvane-cli usr/bin/dravel usr/lib/libquorvane.so.0)
     message(FATAL_ERROR "the packaged ${program} carries an RPATH:\n${dynamic}")
   endif()
 endforeach()
+foreach(file usr/share/man/man1/dravel.1.gz usr/share/man/man1/quorvane-cli.1.gz
+        usr/share/man/man1/quorvane-script-runner.1.gz usr/share/metainfo/org.quorvane.dravel.metainfo.xml)
+  if(NOT EXISTS ${root}/${file})
+    message(FATAL_ERROR "no package holds /${file}")
+  endif()
+endforeach()
+file(READ ${root}/usr/lib/systemd/user/quorvane-bot@.service unit)
+if(NOT unit MATCHES "\nExecStart=/usr/bin/quorvane-cli ")
+  message(FATAL_ERROR "the packaged unit does not run /usr/bin/quorvane-cli:\n${unit}")
+endif()
 set(ENV{LD_LIBRARY_PATH} ${root}/usr/lib)
 execute_process(COMMAND ${root}/usr/bin/quorvane-cli --version OUTPUT_VARIABLE version RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT version MATCHES "^quorvane-cli [0-9]")
