@@ -15,7 +15,8 @@ if(NOT dynamic MATCHES "R(UN)?PATH[^\n]*\\[\\$ORIGIN/\\.\\./lib\\]")
   message(FATAL_ERROR "the installed quorvane-cli has no $ORIGIN/../lib RPATH:\n${dynamic}")
 endif()
 
-foreach(run "bin/quorvane-cli;--version;quorvane-cli [0-9]+\\.[0-9]+" "bin/dravel;--help;--config <file>")
+foreach(run "bin/quorvane-cli;--version;quorvane-cli [0-9]+\\.[0-9]+" "bin/dravel;--help;--config <file>"
+    "bin/dravel;--version;^Dravel [0-9]+\\.[0-9]+\\.[0-9]+")
   list(GET run 0 program)
   list(GET run 1 option)
   list(GET run 2 expected)
