@@ -61,7 +61,7 @@ TEST(CliLeaving, SigtermLetsQueuedLinesLeaveThenExits) {
     QObject::connect(&cli, &QProcess::readyReadStandardOutput, [&] { out += cli.readAllStandardOutput(); });
     cli.start(QStringLiteral(QUORVANE_CLI_PATH),
               {"--server", a.server, "--bnls", a.bnlsServer, "--user", a.username, "--password", a.password,
-               "--product", a.product, "--cdkey", a.cdkey, "--stay", "--send-queue"});
+               "--product", a.product, "--cdkey", a.cdkey, "--channel", a.homeChannel, "--stay", "--send-queue"});
     ASSERT_TRUE(cli.waitForStarted(10000));
     ASSERT_TRUE(waitUntil([&] { return out.contains("LoggedOnAs") || cli.state() == QProcess::NotRunning; }, 20000))
         << out.toStdString();
@@ -79,12 +79,18 @@ TEST(CliLeaving, SigtermLetsQueuedLinesLeaveThenExits) {
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), row.exitCode);
     EXPECT_FALSE(bnet.failed()) << bnet.failure().toStdString();
-    if (allLeave) EXPECT_TRUE(bnet.finished()) << "not every queued line reached the server";
+    if (allLeave) {
+      EXPECT_TRUE(bnet.finished()) << "not every queued line reached the server";
+    }
     EXPECT_TRUE(waitUntil([&] { return bnet.clientGone(); }, 10000)) << "the connection was left open";
     const QList<QByteArray> errors = cli.readAllStandardError().trimmed().split('\n');
     EXPECT_TRUE(errors.last().startsWith(row.lastError)) << errors.last().toStdString();
-    if (row.exitCode == 4) EXPECT_TRUE(errors.last().contains(" in the send queue")) << errors.last().toStdString();
-    if (row.hangupFirst) EXPECT_TRUE(errors.contains("quorvane-cli: SIGHUP ignored: there is nothing to reopen"));
+    if (row.exitCode == 4) {
+      EXPECT_TRUE(errors.last().contains(" in the send queue")) << errors.last().toStdString();
+    }
+    if (row.hangupFirst) {
+      EXPECT_TRUE(errors.contains("quorvane-cli: SIGHUP ignored: there is nothing to reopen"));
+    }
   }
 }
 
