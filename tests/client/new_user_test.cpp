@@ -315,6 +315,7 @@ TEST_F(NewUser, TheBotMenuNamesEachBotsAccountAndChannelAndChecksTheViewedOne) {
   QStringList captions;
   QList<bool> checked;
   for (const QAction* item : w->mnupop->actions()) {
+    if (item->objectName() != u"mnucb1") continue;
     captions << item->text();
     checked << item->isChecked();
   }

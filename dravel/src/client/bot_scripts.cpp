@@ -105,7 +105,7 @@ void BotScripts::show(const scripting::ScriptMessage& message) {
   if (bot < 1) return;
   // What a script prints or throws may hold any text a server sent.
   if (problem) {
-    w.recordLine(bot, wholeLine(colours::Red, shownText(message.text)));
+    w.showScriptProblem(bot, wholeLine(colours::Red, shownText(message.text)));
     return;
   }
   w.recordLine(bot, {{colours::Lavender, shownText(message.script) + QStringLiteral(": ")},

@@ -4,6 +4,7 @@
 
 #include "client/bot_keepers.h"
 #include "client/bot_scripts.h"
+#include "client/colours.h"
 #include "client/label_button.h"
 #include "client/mainfrm.h"
 
@@ -24,5 +25,16 @@ QString Mainfrm::scriptsFolder() const { return scripts_->folder(); }
 void Mainfrm::setScriptFiles(const QStringList& files) { scripts_->setFiles(files); }
 
 void Mainfrm::lblscripts_Click() { scripts_->reload(); }
+
+// A script's problem is the bot's line, and shown on screen whichever bot is
+// viewed: a runaway script slows every bot, not only the one whose event ran it.
+void Mainfrm::showScriptProblem(qint16 bot, const ChatLine& line) {
+  recordLine(bot, line);
+  if (isViewed(bot)) return;
+  ChatLine shown = line;
+  shown.prepend({colours::Red, QStringLiteral("Bot %1: ").arg(bot)});
+  AddTimestamp();
+  AddChat(shown);
+}
 
 }  // namespace dravel
