@@ -395,6 +395,7 @@ TEST_F(Presentation, AnUnviewedBotChangesNothingVisibleUntilViewed) {
   w->mnucb1[1]->trigger();
   w->Settings[2].DisplayTimestamp = true;
   w->RTBc->clear();
+  const QString channelShown = w->txtchan->text();
   int minute = 0;
   w->setClock([&minute] { return QTime(9, minute, 0); });
 
@@ -407,7 +408,7 @@ TEST_F(Presentation, AnUnviewedBotChangesNothingVisibleUntilViewed) {
   simulate(2, "flags", "RATS", "Zed", 0x20);
   EXPECT_TRUE(w->RTBc->toPlainText().isEmpty());
   EXPECT_EQ(w->lstusers->count(), 0);
-  EXPECT_TRUE(w->txtchan->text().isEmpty());
+  EXPECT_EQ(w->txtchan->text(), channelShown);
 
   minute = 3;
   w->mnucb1[2]->trigger();
@@ -415,6 +416,7 @@ TEST_F(Presentation, AnUnviewedBotChangesNothingVisibleUntilViewed) {
                             {{SteelBlue, "Joined Public Channel: "}, {Peach, "Away\r\n"}},
                             {{White, "[09:02:00] "}},
                             {{Teal, "Zed"}, {White, ": anyone?\r\n"}},
+                            {{White, "[09:03:00] "}},
                             {{Green, "Now viewing bot 2\r\n"}}}))
       << "replayed with the recorded times";
   EXPECT_EQ(listed(*w), (QList<ListEntry>{{"Mod", 12}, {"Zed", 13}}));
@@ -436,9 +438,10 @@ TEST_F(Presentation, TimestampsFollowTheSettingLiveAndInTheReplay) {
     w->Settings[1].DisplayTimestamp = stamps;
     w->mnucb1[1]->trigger();
     const ChatLine viewing{{Green, "Now viewing bot 1\r\n"}};
-    EXPECT_EQ(view(), stamps ? merged({kStampEntry, {{Ochre, "off\r\n"}}, kStampEntry, {{Ochre, "on\r\n"}}, kStampEntry,
-                                       viewing})
-                             : merged({{{Ochre, "off\r\n"}}, {{Ochre, "on\r\n"}}, viewing}))
+    EXPECT_EQ(view(),
+              stamps
+                  ? merged({kStampEntry, {{Ochre, "off\r\n"}}, kStampEntry, {{Ochre, "on\r\n"}}, kStampEntry, viewing})
+                  : merged({{{Ochre, "off\r\n"}}, {{Ochre, "on\r\n"}}, viewing}))
         << stamps;
   }
 }

@@ -339,7 +339,8 @@ TEST_F(KeeperInWindow, AddToShitlistAsksAReasonAndWarnsOfARankOrTheSafelist) {
     const char* user;
     const char* warning;  // in the prompt; empty: none
   };
-  const Case cases[] = {{"Bob", ""}, {"Mod", "Mod holds rank 90."}, {"Sable", "Sable holds rank 40 and is on the safelist."}};
+  const Case cases[] = {
+      {"Bob", ""}, {"Mod", "Mod holds rank 90."}, {"Sable", "Sable holds rank 40 and is on the safelist."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user);
     const std::vector<keeper::Entry> before = entries();
@@ -348,7 +349,7 @@ TEST_F(KeeperInWindow, AddToShitlistAsksAReasonAndWarnsOfARankOrTheSafelist) {
     ASSERT_NE(asked, nullptr);
     auto* warning = asked->findChild<QLabel*>(QStringLiteral("lblwarning"));
     EXPECT_EQ(!warning->isHidden(), *c.warning != 0);
-    EXPECT_TRUE(warning->text().startsWith(QLatin1String(c.warning))) << warning->text().toStdString();
+    EXPECT_EQ(warning->text().left(int(qstrlen(c.warning))), QLatin1String(c.warning));
     auto* ok = asked->findChild<QPushButton*>(QStringLiteral("cmdok"));
     EXPECT_FALSE(ok->isEnabled()) << "not without a reason";
     answer(*asked, QStringLiteral("no reason at all"), "cmdc");

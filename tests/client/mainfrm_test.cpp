@@ -189,9 +189,11 @@ TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {
 TEST_F(MainWindow, ChoosingABotReplacesTheViewWithItsOwn) {
   open();
   click(w->lblnb);
-  w->mnucb1[1]->trigger();
-  EXPECT_EQ(view(), (ChatLine{{colours::White, "Loaded a new bot.\r\n"}})) << "the viewed bot: nothing happens";
+  const ChatLine shown = view();
+  w->mnucb1[2]->trigger();
+  EXPECT_EQ(view(), shown) << "the viewed bot: nothing happens";
 
+  w->mnucb1[1]->trigger();
   w->mnucb1[2]->trigger();
   EXPECT_EQ(w->CurrentBot, 2);
   EXPECT_EQ(w->txtchan->text(), "Disconnected (0)");
@@ -276,6 +278,7 @@ TEST_F(MainWindow, DisconnectAndClosingStopTheAntiIdleTimers) {
   writeIni("[1]\nAnti-Idle=a\n[2]\nAnti-Idle=b\n");
   open();
   click(w->lblnb);
+  w->mnucb1[1]->trigger();
   emit conn(1).LoggedOnAs("a", "a", "RATS");
   emit conn(2).LoggedOnAs("b", "b", "RATS");
   click(w->lbld);
@@ -326,7 +329,9 @@ TEST_F(MainWindow, RemoveBotDeletesItsSectionAndTheOthersKeepTheirNumbers) {
     EXPECT_TRUE(confirm->text().contains(QStringLiteral("bot 2 (bob)"))) << confirm->text().toStdString();
     QTest::mouseClick(confirm->button(reply), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (reply == QMessageBox::No) EXPECT_EQ(w->Settings[2].Username, "bob");
+    if (reply == QMessageBox::No) {
+      EXPECT_EQ(w->Settings[2].Username, "bob");
+    }
   }
   EXPECT_EQ(readIni(), one + three);
   EXPECT_EQ(w->CurrentBot, 1);

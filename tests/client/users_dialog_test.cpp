@@ -327,7 +327,8 @@ TEST_F(UsersDialogTest, TheOwnerIsOneWordWhereverTheEntryWasMade) {
   click(*add, "cmdok");
   settle(dlg);
   QStringList authors;
-  for (const QString& row : shown(dlg)) authors.append(row.section(u'|', dravel::UsersModel::AddedBy, dravel::UsersModel::AddedBy));
+  for (const QString& row : shown(dlg))
+    authors.append(row.section(u'|', dravel::UsersModel::AddedBy, dravel::UsersModel::AddedBy));
   EXPECT_EQ(authors, (QStringList{"owner", "owner", "owner"}));
 }
 
@@ -355,7 +356,8 @@ TEST_F(UsersDialogTest, TheBansTabShowsTheKeepersBansAndLiftsThem) {
   dlg.show();
   settle(dlg);
   const QString at = dravel::UsersModel::timeText(kNoon);
-  EXPECT_EQ(shown(dlg, "tblbans"), (QStringList{"Lobby|Troll|Sable|" + at + "|", "Op Rowan|Bob|owner|" + at + "|flooding"}));
+  EXPECT_EQ(shown(dlg, "tblbans"),
+            (QStringList{"Lobby|Troll|Sable|" + at + "|", "Op Rowan|Bob|owner|" + at + "|flooding"}));
 
   auto* tabs = dlg.findChild<QTabWidget*>(QStringLiteral("tabs"));
   ASSERT_NE(tabs, nullptr);

@@ -25,6 +25,7 @@ struct WhisperWindowsTest : ClientTest {
   void openOnline(bool windows) {
     writeIni(windows ? "[1]\nWhisper Window=True\n" : "[1]\nWhisper Window=False\n");
     open();
+    conn(1).setProduct("RATS");
     nets[0].bnet().raiseConnected();
     nets[0].bnet().takeWritten();
     emit conn(1).LoggedOnAs("Rowan", "Rowan", "RATS 0 0 0");
@@ -58,7 +59,7 @@ TEST_F(WhisperWindowsTest, EachConversationHasATabThatWhispersItsUser) {
 
   whisper("bob", QStringLiteral("what is it"));
   EXPECT_EQ(nets[0].bnet().takeWritten(), chatPacket("/w Bob what is it")) << "through the component's chat";
-  emit conn(1).WhisperToUser("Bob", 0, "what is it", false);
+  emit conn(1).WhisperToUser("Bob", 0, "what is it", 0, false);
   EXPECT_EQ(conversationText("bob"), QStringLiteral("From: Bob: psst\nTo: Bob: what is it"));
   EXPECT_EQ(conversationText("ash"), QStringLiteral("From: Ash: hello?"));
   EXPECT_FALSE(historyText(w->Bots[1]).contains(u"psst"));
@@ -77,7 +78,7 @@ TEST_F(WhisperWindowsTest, EachConversationHasATabThatWhispersItsUser) {
 TEST_F(WhisperWindowsTest, UntickedWhispersStayInTheChatView) {
   openOnline(false);
   emit conn(1).WhisperFromUser("Bob", 0, "psst", false);
-  emit conn(1).WhisperToUser("Bob", 0, "yes?", false);
+  emit conn(1).WhisperToUser("Bob", 0, "yes?", 0, false);
   EXPECT_EQ(w->whisperWindows(), nullptr);
   chat_view::settle(*w->RTBc);
   EXPECT_EQ(w->RTBc->toPlainText(), QStringLiteral("From: Bob: psst\nTo: Bob: yes?\n"));

@@ -66,8 +66,8 @@ private:
     ChannelUser user;
     bool atTop = false;  // listed at the top of the channel list
   };
-  std::map<quint64, Listed> order;  // by insertion sequence
-  QHash<QString, quint64> sequenceOf;    // key -> insertion sequence
+  std::map<quint64, Listed> order;     // by insertion sequence
+  QHash<QString, quint64> sequenceOf;  // key -> insertion sequence
   quint64 nextSequence = 0;
   QList<ChatLine> chat;
 };

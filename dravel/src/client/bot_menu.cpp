@@ -44,7 +44,6 @@ void Mainfrm::refreshBotMenu() {
   mnuremove->setEnabled(CurrentBot > 1);
 }
 
-
 void Mainfrm::createRemoveBotItem() {
   mnuremove = new QAction(QStringLiteral("Remove Bot..."), this);
   mnuremove->setObjectName(QStringLiteral("mnuremove"));
@@ -84,9 +83,11 @@ void Mainfrm::removeBot(qint16 bot) {
   Ini.SectionName = QString::number(bot);
   QString why;
   if (!Ini.RemoveSection(&why)) {
-    recordLine(bot, wholeLine(colours::Red, QStringLiteral("Bot %1 was not removed: %2 could not be written (%3).")
-                                                .arg(bot)
-                                                .arg(Ini.FileName, why)));
+    recordLine(
+        bot,
+        wholeLine(
+            colours::Red,
+            QStringLiteral("Bot %1 was not removed: %2 could not be written (%3).").arg(bot).arg(Ini.FileName, why)));
     return;
   }
   if (keyring) deleteKeyringPassword(keyringEntryOf(bot), this, [](const KeyringAnswer&) {});

@@ -45,23 +45,7 @@ void Mainfrm::createKeeperControls() {
     txtsend->setFocus();
   };
   actions.profile = [this](const QString& name) { RunLocalCommand(QStringLiteral("profile ") + accountOf(name)); };
-  void Mainfrm::confirmSafelist(qint16 n, const QString& account) {
-  auto* confirm = new QMessageBox(QMessageBox::Warning, QStringLiteral("Add to Safelist"),
-                                  QStringLiteral("%1 is on the shitlist. On both lists the safelist wins: the keeper "
-                                                 "no longer removes them. Add %1 to the safelist?")
-                                      .arg(shownText(account)),
-                                  QMessageBox::Yes | QMessageBox::No, this);
-  confirm->setObjectName(QStringLiteral("confirmSafelist"));
-  confirm->setTextFormat(Qt::PlainText);
-  confirm->setDefaultButton(QMessageBox::No);
-  confirm->setAttribute(Qt::WA_DeleteOnClose);
-  connect(confirm, &QMessageBox::finished, this, [this, n, account](int result) {
-    if (result == QMessageBox::Yes) addToList(n, account, false, {});
-  });
-  confirm->open();
-}
-
-// Through the keeper where the bot has one, so that its safelist holds.
+  // Through the keeper where the bot has one, so that its safelist holds.
   const auto remove = [this](const QString& verb, const QString& name) {
     const qint16 n = CurrentBot;
     if (keepers_->ownerCommand(n, verb + QLatin1Char(' ') + name)) return;

@@ -225,8 +225,9 @@ public:
   QString scriptsFolder() const;
   void setScriptFiles(const QStringList& files);  // these in place of the folder's
   void lblscripts_Click();
-  // A script's problem (a red line): the bot's line, shown on screen too.
-  void showScriptProblem(qint16 bot, const ChatLine& line);
+  // A script's problem (a red line): the bot's line, and shown on screen too
+  // when it concerns every bot (the script was stopped).
+  void showScriptProblem(qint16 bot, const ChatLine& line, bool everyBot);
 
   // "Use whisper windows" (whisper_wiring.cpp): true when the bot shows its
   // whispers in the whisper window, where this line now is (and in the chat

@@ -26,11 +26,12 @@ void Mainfrm::setScriptFiles(const QStringList& files) { scripts_->setFiles(file
 
 void Mainfrm::lblscripts_Click() { scripts_->reload(); }
 
-// A script's problem is the bot's line, and shown on screen whichever bot is
-// viewed: a runaway script slows every bot, not only the one whose event ran it.
-void Mainfrm::showScriptProblem(qint16 bot, const ChatLine& line) {
+// A script's problem is the bot's line. A script stopped (a runaway) is
+// stopped for every bot and held them all up: that line is shown on screen
+// whichever bot is viewed.
+void Mainfrm::showScriptProblem(qint16 bot, const ChatLine& line, bool everyBot) {
   recordLine(bot, line);
-  if (isViewed(bot)) return;
+  if (!everyBot || isViewed(bot)) return;
   ChatLine shown = line;
   shown.prepend({colours::Red, QStringLiteral("Bot %1: ").arg(bot)});
   AddTimestamp();

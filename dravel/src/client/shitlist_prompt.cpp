@@ -14,13 +14,15 @@ namespace {
 
 QString warningText(const QString& name, int rank, bool safelisted) {
   if (rank > 0 && safelisted)
-    return QStringLiteral("%1 holds rank %2 and is on the safelist. The safelist keeps them in the channel "
-                          "while they stay on it.")
+    return QStringLiteral(
+               "%1 holds rank %2 and is on the safelist. The safelist keeps them in the channel "
+               "while they stay on it.")
         .arg(name)
         .arg(rank);
   if (rank > 0)
-    return QStringLiteral("%1 holds rank %2. On the shitlist they are removed from the channel now and "
-                          "whenever they come back.")
+    return QStringLiteral(
+               "%1 holds rank %2. On the shitlist they are removed from the channel now and "
+               "whenever they come back.")
         .arg(name)
         .arg(rank);
   if (safelisted)

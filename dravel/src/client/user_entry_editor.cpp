@@ -52,8 +52,9 @@ UserEntryEditor::UserEntryEditor(const keeper::Entry& entry, QWidget* parent)
   form->addRow(QString(), chkshit);
   form->addRow(QStringLiteral("Reason:"), txtreason);
   lblwarning->setObjectName(QStringLiteral("lblwarning"));
-  lblwarning->setText(QStringLiteral("On both lists: the safelist wins, and the keeper never removes a user "
-                                     "this entry matches."));
+  lblwarning->setText(
+      QStringLiteral("On both lists: the safelist wins, and the keeper never removes a user "
+                     "this entry matches."));
   lblwarning->setWordWrap(true);
   lblwarning->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
   form->addRow(QString(), lblwarning);

@@ -181,6 +181,7 @@ void UsersDialog::showOutcome(const Outcome& outcome) {
   if (!outcome.loaded) return;
   showEntries(outcome.snapshot.Entries);
   bans_->setBans(outcome.snapshot.Bans);
+  fitHeadings();  // a table laid out afresh has its sections at the default width again
 }
 
 void UsersDialog::showEntries(std::vector<keeper::Entry> entries) {
@@ -284,8 +285,9 @@ QWidget* UsersDialog::createBansTab() {
   tblbans->horizontalHeader()->setStretchLastSection(true);
   cmdlift->setObjectName(QStringLiteral("cmdlift"));
   cmdlift->setAutoDefault(false);
-  cmdlift->setToolTip(QStringLiteral("Takes the selected bans out of the users database; the keepers stop "
-                                     "banning these users again."));
+  cmdlift->setToolTip(
+      QStringLiteral("Takes the selected bans out of the users database; the keepers stop "
+                     "banning these users again."));
   connect(cmdlift, &QPushButton::clicked, this, &UsersDialog::liftBans);
   auto* page = new QWidget(this);
   auto* row = new QHBoxLayout;
@@ -317,7 +319,8 @@ void UsersDialog::fitHeadings() {
 
 QList<int> UsersDialog::selectedBans() const {
   QList<int> rows;
-  for (const QModelIndex& at : tblbans->selectionModel()->selectedRows()) rows.append(bansProxy_->mapToSource(at).row());
+  for (const QModelIndex& at : tblbans->selectionModel()->selectedRows())
+    rows.append(bansProxy_->mapToSource(at).row());
   return rows;
 }
 

@@ -28,10 +28,10 @@ class UsersModel;
 // The Users dialog: the users database as a table, sortable by any column and
 // filtered by what is typed above it, where entries are added, edited and
 // removed; beside it, on a tab of its own, the keepers' bans, which are lifted
-// here (the keepers see the change when they next look at the file). It has its own connection to the file, on a thread of its own
-// (keeper::ThreadedStoreAccess): every read and write runs there, and what it
-// found comes back to the window, which never waits for the file. It looks now
-// and then whether a bot or another program changed it, and shows the change.
+// here (the keepers see the change when they next look at the file). It has its own connection to the file, on a thread
+// of its own (keeper::ThreadedStoreAccess): every read and write runs there, and what it found comes back to the
+// window, which never waits for the file. It looks now and then whether a bot or another program changed it, and shows
+// the change.
 class UsersDialog : public QDialog {
   Q_OBJECT
 public:

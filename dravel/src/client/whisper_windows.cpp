@@ -56,8 +56,8 @@ WhisperConversation* WhisperWindows::conversation(qint16 bot, const QByteArray& 
   return conversations_.value({bot, account}, nullptr);
 }
 
-void WhisperWindows::addLine(qint16 bot, const QByteArray& account, const QString& shownName,
-                             const QByteArray& target, const ChatLine& line) {
+void WhisperWindows::addLine(qint16 bot, const QByteArray& account, const QString& shownName, const QByteArray& target,
+                             const ChatLine& line) {
   WhisperConversation*& c = conversations_[{bot, account}];
   if (!c) {
     c = new WhisperConversation(QStringLiteral("%1 (bot %2)").arg(shownName).arg(bot), this);
