@@ -52,12 +52,16 @@ TEST(UserStore, GetuserdLooksUpTheKeyAsGiven) {
   EXPECT_EQ(bot.getuserd("Char*Acct"), ChannelUser{}) << "no star is removed from the looked-up name";
 }
 
-TEST(UserStore, FlagsChangeMovesTheUserToTheEndAndKeepsTheRest) {
+TEST(UserStore, OperatorsFlagMovesTheUserToTheEndAndOtherFlagsKeepThePlace) {
   BotData bot;
   for (const char* name : {"A", "B", "C"}) bot.AddUser(user(name));
   bot.ChangeFlags(0x02, "*a", 12);
   EXPECT_EQ(names(bot), (QStringList{"B", "C", "A"}));
   EXPECT_EQ(bot.getuserd("a"), (ChannelUser{"A", 12, 0x02, 10, "desc"}));
+  bot.ChangeFlags(0x01, "b", 14);
+  bot.ChangeFlags(0x10, "A", 1);
+  EXPECT_EQ(names(bot), (QStringList{"B", "C", "A"})) << "as the window's list keeps them";
+  EXPECT_EQ(bot.getuserd("b").flags, 0x01);
 
   bot.ChangeFlags(0x02, "Nobody", 12);
   EXPECT_EQ(names(bot), (QStringList{"B", "C", "A"})) << "an unknown name adds nobody";

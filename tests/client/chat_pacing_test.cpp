@@ -128,6 +128,7 @@ using PacedWindow = ClientTest;
 TEST_F(PacedWindow, SwitchingBotsDropsTheHeldLinesOfTheOldView) {
   open();
   QTest::mouseClick(w->lblnb, Qt::LeftButton);
+  w->mnucb1[1]->trigger();
   emit conn(2).ServerInfo("for bot 2", false);
   w->RTBc->clear();
   emit conn(1).ServerInfo("shown", false);
@@ -136,14 +137,13 @@ TEST_F(PacedWindow, SwitchingBotsDropsTheHeldLinesOfTheOldView) {
   ASSERT_FALSE(w->RTBc->toPlainText().contains("held")) << "the view is busy";
 
   w->mnucb1[2]->trigger();
-  const ChatLine bot2{
-      {colours::White, kStamp}, {colours::Ochre, "for bot 2\r\n"}, {colours::Green, "Now viewing bot 2\r\n"}};
+  const ChatLine bot2{{colours::Ochre, "for bot 2\r\n"}, {colours::Green, "Now viewing bot 2\r\n"}};
   EXPECT_EQ(view(), bot2);
   runEventLoopFor(2 * chat_view::kFrameMs);
   EXPECT_EQ(view(), bot2);
 
   w->mnucb1[1]->trigger();
-  EXPECT_TRUE(w->RTBc->toPlainText().contains("shown\n" + kStamp + "held\n"));
+  EXPECT_TRUE(w->RTBc->toPlainText().contains("shown\nheld\n"));
 }
 
 // The window's view at its end scrolls what is drawn and paints only the new

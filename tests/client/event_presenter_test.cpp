@@ -293,8 +293,8 @@ TEST_F(Presentation, FlagsUpdateChangesTheIconOrMovesTheEntryToTheTop) {
   EXPECT_TRUE(w->RTBc->toPlainText().endsWith("Lobby\n")) << "no text";
 
   w->Bots[1].FillUserList(*w->lstusers, w->ImgLst);
-  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"B", 12}, {"C", 14}, {"A", 15}}))
-      << "the store moved each changed user to its end";
+  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"B", 12}, {"A", 15}, {"C", 14}}))
+      << "refilled (as when switching back to the bot) in the order shown live";
 }
 
 TEST_F(Presentation, ChatLines) {
@@ -392,7 +392,10 @@ TEST_F(Presentation, DiabloBotsListCharactersByAccount) {
 
 TEST_F(Presentation, AnUnviewedBotChangesNothingVisibleUntilViewed) {
   QTest::mouseClick(w->lblnb, Qt::LeftButton);
+  w->mnucb1[1]->trigger();
+  w->Settings[2].DisplayTimestamp = true;
   w->RTBc->clear();
+  const QString channelShown = w->txtchan->text();
   int minute = 0;
   w->setClock([&minute] { return QTime(9, minute, 0); });
 
@@ -405,7 +408,7 @@ TEST_F(Presentation, AnUnviewedBotChangesNothingVisibleUntilViewed) {
   simulate(2, "flags", "RATS", "Zed", 0x20);
   EXPECT_TRUE(w->RTBc->toPlainText().isEmpty());
   EXPECT_EQ(w->lstusers->count(), 0);
-  EXPECT_TRUE(w->txtchan->text().isEmpty());
+  EXPECT_EQ(w->txtchan->text(), channelShown);
 
   minute = 3;
   w->mnucb1[2]->trigger();
@@ -413,27 +416,34 @@ TEST_F(Presentation, AnUnviewedBotChangesNothingVisibleUntilViewed) {
                             {{SteelBlue, "Joined Public Channel: "}, {Peach, "Away\r\n"}},
                             {{White, "[09:02:00] "}},
                             {{Teal, "Zed"}, {White, ": anyone?\r\n"}},
+                            {{White, "[09:03:00] "}},
                             {{Green, "Now viewing bot 2\r\n"}}}))
-      << "replayed with the recorded times; the live line follows the setting";
+      << "replayed with the recorded times";
   EXPECT_EQ(listed(*w), (QList<ListEntry>{{"Mod", 12}, {"Zed", 13}}));
   EXPECT_EQ(w->txtchan->text(), "Away (2)");
 }
 
-TEST_F(Presentation, TimestampsFollowTheSettingLiveButAlwaysReplay) {
+TEST_F(Presentation, TimestampsFollowTheSettingLiveAndInTheReplay) {
   QTest::mouseClick(w->lblnb, Qt::LeftButton);
+  w->mnucb1[1]->trigger();
   w->RTBc->clear();
   emit conn(1).ServerInfo("off", false);
   w->Settings[1].DisplayTimestamp = true;
   emit conn(1).ServerInfo("on", false);
   EXPECT_EQ(view(), merged({{{Ochre, "off\r\n"}}, kStampEntry, {{Ochre, "on\r\n"}}}));
 
-  w->mnucb1[2]->trigger();
-  w->Settings[1].DisplayTimestamp = false;
-  w->mnucb1[1]->trigger();
-  EXPECT_EQ(
-      view(),
-      merged(
-          {kStampEntry, {{Ochre, "off\r\n"}}, kStampEntry, {{Ochre, "on\r\n"}}, {{Green, "Now viewing bot 1\r\n"}}}));
+  // The history keeps every line's time; switching back shows them as the setting says then.
+  for (bool stamps : {false, true}) {
+    w->mnucb1[2]->trigger();
+    w->Settings[1].DisplayTimestamp = stamps;
+    w->mnucb1[1]->trigger();
+    const ChatLine viewing{{Green, "Now viewing bot 1\r\n"}};
+    EXPECT_EQ(view(),
+              stamps
+                  ? merged({kStampEntry, {{Ochre, "off\r\n"}}, kStampEntry, {{Ochre, "on\r\n"}}, kStampEntry, viewing})
+                  : merged({{{Ochre, "off\r\n"}}, {{Ochre, "on\r\n"}}, viewing}))
+        << stamps;
+  }
 }
 
 TEST_F(Presentation, TextIsDecodedAsUtf8ElseWindows1252AndShownPlain) {

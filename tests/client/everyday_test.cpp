@@ -134,6 +134,7 @@ struct SlowNetwork : Everyday {
 TEST_F(SlowNetwork, PingAndDnsLeaveTheWindowAndEveryBotGoingAndAnswerTheBotThatAsked) {
   open();
   w->lblnb_Click();
+  w->mnucb1_Click(1);
   w->RTBc->clear();
   type(QStringLiteral("/dns slow.example"));
   type(QStringLiteral("/ping 192.0.2.8"));
@@ -166,6 +167,7 @@ TEST_F(Everyday, ChatGoesToTheBotsLogFileOfTheDay) {
   const QDate day(2026, 3, 4);
   w->setChatLogDay([day] { return day; });
   w->lblnb_Click();
+  w->mnucb1_Click(1);
   emit conn(1).LoggedOnAs("alice", "alice", "RATS 0 0 0");
   emit conn(1).JoinedChannel("Caf\xC3\xA9", 0, false);
   emit conn(1).UserTalk("Bob", 0, "h\xC3\xA9llo", 0, false);
@@ -221,6 +223,7 @@ TEST_F(Everyday, ALogFolderThatCannotBeWrittenGivesOneClearLine) {
 TEST_F(Everyday, ABotNotShownIsMarkedUntilShown) {
   open();
   w->lblnb_Click();
+  w->mnucb1_Click(1);
   const auto marked = [this](int bot) { return w->mnucb1[bot]->property("unread").toInt(); };
   emit conn(1).UserTalk("Bob", 0, "to the shown bot", 0, false);
   EXPECT_EQ(w->unreadMark(1), Mainfrm::Unread::None);

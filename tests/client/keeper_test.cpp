@@ -5,6 +5,7 @@
 #include "client/bot_keepers.h"
 #include "client/colours.h"
 #include "client/label_button.h"
+#include "client/shitlist_prompt.h"
 #include "client/users_dialog.h"
 #include "client/users_model.h"
 #include "client_fixture.h"
@@ -18,7 +19,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -98,6 +101,18 @@ struct KeeperInWindow : ClientTest {
     action->trigger();
     popup->close();
     delete popup;
+  }
+  // The prompt Add to Shitlist opens once it has read the user's standing.
+  ShitlistPrompt* prompt() {
+    ShitlistPrompt* found = nullptr;
+    waitUntil([&] { return (found = w->findChild<ShitlistPrompt*>(QStringLiteral("ShitlistPrompt"))) != nullptr; },
+              30000);
+    return found;
+  }
+  void answer(ShitlistPrompt& p, const QString& reason, const char* button) {
+    p.findChild<QLineEdit*>(QStringLiteral("txtreason"))->setText(reason);
+    QTest::mouseClick(p.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 };
 
@@ -270,11 +285,15 @@ TEST_F(KeeperInWindow, TheChannelListsMenu) {
   ASSERT_TRUE(waitUntil([&] { return !(banned += sent()).isEmpty(); }, 30000));
   EXPECT_EQ(banned, chatPacket("/ban Bob"));
   menu(QStringLiteral("Bob"), "mnushit");
+  ShitlistPrompt* asked = prompt();
+  ASSERT_NE(asked, nullptr) << "a reason is asked first";
+  answer(*asked, QStringLiteral("spam links"), "cmdok");
   menu(QStringLiteral("Sable"), "mnusafe");
   EXPECT_TRUE(waitUntil(
       [&] {
         bool bobShitlisted = false;
-        for (const keeper::Entry& e : entries()) bobShitlisted = bobShitlisted || (e.Name == "Bob" && e.Shitlist);
+        for (const keeper::Entry& e : entries())
+          bobShitlisted = bobShitlisted || (e.Name == "Bob" && e.Shitlist && e.Reason == "spam links");
         return bobShitlisted;
       },
       30000));
@@ -308,6 +327,61 @@ TEST_F(KeeperInWindow, KickAndBanAreGreyedOutsideAChannel) {
   for (const char* item : {"mnusafe", "mnushit"})
     EXPECT_TRUE(popup->findChild<QAction*>(QLatin1String(item))->isEnabled()) << item;
   delete popup;
+}
+
+// One click never shitlists a moderator: a reason is asked, and a user with a
+// rank or on the safelist is named in a warning; Cancel leaves all as it was.
+TEST_F(KeeperInWindow, AddToShitlistAsksAReasonAndWarnsOfARankOrTheSafelist) {
+  openKeeping();
+  put({"Mod", 90, false, false, {}, "owner", 1});
+  emit conn(1).UserInChannel("Mod", 0, "", 0, "RATS", false);
+  struct Case {
+    const char* user;
+    const char* warning;  // in the prompt; empty: none
+  };
+  const Case cases[] = {
+      {"Bob", ""}, {"Mod", "Mod holds rank 90."}, {"Sable", "Sable holds rank 40 and is on the safelist."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    const std::vector<keeper::Entry> before = entries();
+    menu(QString::fromLatin1(c.user), "mnushit");
+    ShitlistPrompt* asked = prompt();
+    ASSERT_NE(asked, nullptr);
+    auto* warning = asked->findChild<QLabel*>(QStringLiteral("lblwarning"));
+    EXPECT_EQ(!warning->isHidden(), *c.warning != 0);
+    EXPECT_EQ(warning->text().left(int(qstrlen(c.warning))), QLatin1String(c.warning));
+    auto* ok = asked->findChild<QPushButton*>(QStringLiteral("cmdok"));
+    EXPECT_FALSE(ok->isEnabled()) << "not without a reason";
+    answer(*asked, QStringLiteral("no reason at all"), "cmdc");
+    runEventLoopFor(100);
+    EXPECT_EQ(entries(), before);
+    EXPECT_TRUE(sent().isEmpty()) << "nobody kicked";
+  }
+}
+
+TEST_F(KeeperInWindow, AddToSafelistAsksFirstForAUserOnTheShitlist) {
+  openKeeping();
+  put({"Bob", 0, false, true, "spam", "owner", 1});
+  for (auto reply : {QMessageBox::No, QMessageBox::Yes}) {
+    menu(QStringLiteral("Bob"), "mnusafe");
+    QMessageBox* confirm = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (confirm = w->findChild<QMessageBox*>(QStringLiteral("confirmSafelist"))) != nullptr; }, 30000));
+    EXPECT_TRUE(confirm->text().contains(QStringLiteral("Bob is on the shitlist"))) << confirm->text().toStdString();
+    QTest::mouseClick(confirm->button(reply), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto bobSafe = [&] {
+      for (const keeper::Entry& e : entries())
+        if (e.Name == "Bob") return e.Safelist;
+      return false;
+    };
+    if (reply == QMessageBox::Yes) {
+      EXPECT_TRUE(waitUntil(bobSafe, 30000));
+    } else {
+      runEventLoopFor(100);
+      EXPECT_FALSE(bobSafe());
+    }
+  }
 }
 
 }  // namespace

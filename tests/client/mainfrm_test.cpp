@@ -5,6 +5,7 @@
 #include "client/error_box.h"
 #include "client/label_button.h"
 #include "client_fixture.h"
+#include "config/optionsfrm.h"
 
 #include <quorvane/message_box.h>
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -58,7 +60,8 @@ QStringList sectionLines(const QByteArray& ini, const QString& section) {
 
 QStringList menuCaptions(const Mainfrm& w) {
   QStringList captions;
-  for (const QAction* item : w.mnupop->actions()) captions << item->text();
+  for (const QAction* item : w.mnupop->actions())
+    if (item->objectName() == u"mnucb1") captions << item->text();
   return captions;
 }
 
@@ -144,16 +147,18 @@ TEST_F(MainWindow, LaysOutItsControlsAndKeepsTheButtonsInPlace) {
   EXPECT_GE(w->RTBc->width(), 0);
 }
 
-TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndKeepsTheView) {
+TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndShowsEachToSetItUp) {
   open();
   click(w->lblnb);
   click(w->lblnb);
   EXPECT_EQ(w->BotCount, 3);
-  EXPECT_EQ(w->CurrentBot, 1);
+  EXPECT_EQ(w->CurrentBot, 3);
   EXPECT_EQ(w->conn.size(), 3);
   EXPECT_EQ(menuCaptions(*w), (QStringList{"1", "2", "3"}));
-  const ChatLine loaded{{colours::White, "Loaded a new bot.\r\n"}};
-  EXPECT_EQ(view(), merged({loaded, loaded}));
+  w->refreshBotMenu();
+  EXPECT_TRUE(w->mnucb1[3]->isChecked());
+  EXPECT_TRUE(w->RTBc->toPlainText().contains("Now viewing bot 3\n")) << w->RTBc->toPlainText().toStdString();
+  EXPECT_TRUE(w->RTBc->toPlainText().contains("Loaded a new bot: bot 3. Its settings are in Options.\n"));
   EXPECT_EQ(w->Bots[2].channel, "Disconnected");
   EXPECT_EQ(w->Bots[3].channel, "Disconnected");
   for (int bot = 1; bot <= 3; ++bot) EXPECT_TRUE(w->Bots[bot].history().isEmpty()) << bot;
@@ -184,9 +189,11 @@ TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {
 TEST_F(MainWindow, ChoosingABotReplacesTheViewWithItsOwn) {
   open();
   click(w->lblnb);
-  w->mnucb1[1]->trigger();
-  EXPECT_EQ(view(), (ChatLine{{colours::White, "Loaded a new bot.\r\n"}})) << "the viewed bot: nothing happens";
+  const ChatLine shown = view();
+  w->mnucb1[2]->trigger();
+  EXPECT_EQ(view(), shown) << "the viewed bot: nothing happens";
 
+  w->mnucb1[1]->trigger();
   w->mnucb1[2]->trigger();
   EXPECT_EQ(w->CurrentBot, 2);
   EXPECT_EQ(w->txtchan->text(), "Disconnected (0)");
@@ -271,6 +278,7 @@ TEST_F(MainWindow, DisconnectAndClosingStopTheAntiIdleTimers) {
   writeIni("[1]\nAnti-Idle=a\n[2]\nAnti-Idle=b\n");
   open();
   click(w->lblnb);
+  w->mnucb1[1]->trigger();
   emit conn(1).LoggedOnAs("a", "a", "RATS");
   emit conn(2).LoggedOnAs("b", "b", "RATS");
   click(w->lbld);
@@ -300,6 +308,77 @@ TEST_F(MainWindow, InvalidVersionShowsAModalCriticalErrorBox) {
   EXPECT_EQ(text, "Invalid Version");
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_TRUE(modal);
+}
+
+// A removed bot's section goes; the others keep their numbers and bytes, also
+// at the next start, where its number stays taken.
+TEST_F(MainWindow, RemoveBotDeletesItsSectionAndTheOthersKeepTheirNumbers) {
+  const QByteArray one = "[1]\nUsername=alice\n";
+  const QByteArray three = "[3]\nUsername=carol\nHome Channel=Op Carol\n";
+  writeIni(one + "[2]\nUsername=bob\nPassword=secret\n" + three);
+  open();
+  w->refreshBotMenu();
+  EXPECT_FALSE(w->mnuremove->isEnabled()) << "bot 1 stays";
+  w->mnucb1_Click(2);
+  w->refreshBotMenu();
+  EXPECT_EQ(w->mnuremove->text(), QStringLiteral("Remove Bot 2..."));
+  for (auto reply : {QMessageBox::No, QMessageBox::Yes}) {
+    w->mnuremove->trigger();
+    auto* confirm = w->findChild<QMessageBox*>(QStringLiteral("confirmRemoveBot"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->text().contains(QStringLiteral("bot 2 (bob)"))) << confirm->text().toStdString();
+    QTest::mouseClick(confirm->button(reply), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (reply == QMessageBox::No) {
+      EXPECT_EQ(w->Settings[2].Username, "bob");
+    }
+  }
+  EXPECT_EQ(readIni(), one + three);
+  EXPECT_EQ(w->CurrentBot, 1);
+  EXPECT_TRUE(w->Bots[2].removed);
+  EXPECT_EQ(menuCaptions(*w).size(), 3);
+  EXPECT_FALSE(w->mnucb1[2]->isVisible());
+  EXPECT_TRUE(w->RTBc->toPlainText().contains("Removed bot 2; the other bots keep their numbers."));
+  w->connectBot(2);
+  EXPECT_TRUE(w->Bots[2].history().isEmpty()) << "a removed bot does nothing, not even ask to be set up";
+  w->mnucb1_Click(2);
+  EXPECT_EQ(w->CurrentBot, 1);
+
+  w.reset();
+  nets.clear();
+  open();
+  EXPECT_EQ(w->BotCount, 3);
+  EXPECT_TRUE(w->Bots[2].removed);
+  EXPECT_EQ(w->Settings[3].HomeChannel, "Op Carol") << "bot 3 is still bot 3";
+  click(w->lblnb);
+  EXPECT_EQ(w->BotCount, 4);
+  EXPECT_EQ(w->CurrentBot, 4);
+}
+
+TEST_F(MainWindow, AHomeChannelChangedInOptionsSaysWhenItApplies) {
+  const struct {
+    const char* name;
+    bool connected;
+    bool said;
+  } cases[] = {{"connected", true, true}, {"offline", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeIni("[1]\nHome Channel=Lobby\n");
+    open();
+    w->Bots[1].connected = c.connected;
+    click(w->lblo);
+    optionsfrm* dialog = w->optionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("txtchan")->setText("Op Rowan");
+    click(dialog->findChild<QPushButton*>("cmdok"));
+    EXPECT_EQ(w->RTBc->toPlainText().contains(
+                  "Bot 1's home channel is now Op Rowan: it is joined at the next Connect. Type /join Op Rowan to go "
+                  "there now."),
+              c.said)
+        << w->RTBc->toPlainText().toStdString();
+    w.reset();
+    nets.clear();
+  }
 }
 
 }  // namespace

@@ -275,15 +275,18 @@ TEST_F(NewUser, TheSetUpHintGoesOnceTheBotIsSetUpOrHasLoggedOn) {
 
 TEST_F(NewUser, EverySectionComesBackAsABotAndTheFileStaysAsItWas) {
   const QByteArray file =
-      "[1]\r\nUsername=one\r\n[2]\r\nUsername=two\r\n[3]\r\nUsername=three\r\n; gap\r\n[5]\r\nx=y\r\n";
+      "[1]\r\nUsername=one\r\n[2]\r\nUsername=two\r\n[3]\r\nUsername=three\r\n; gap\r\n[5]\r\nx=y\r\n"
+      "[400]\r\nUsername=far\r\n";
   writeIni(file);
   open();
-  EXPECT_EQ(w->BotCount, 3);
-  EXPECT_EQ(w->conn.size(), 3);
-  EXPECT_EQ(w->mnucb1.size(), 4);
+  EXPECT_EQ(w->BotCount, 5) << "a removed bot's number is stepped over; one far beyond is not a bot";
+  EXPECT_EQ(w->conn.size(), 5);
+  EXPECT_EQ(w->mnucb1.size(), 6);
   EXPECT_EQ(w->Settings[3].Username, "three");
   EXPECT_EQ(w->Bots[3].channel, "Disconnected");
-  EXPECT_EQ(viewLines(), QStringList{"Loaded bots 1 to 3 from Config.ini."});
+  EXPECT_TRUE(w->Bots[4].removed);
+  EXPECT_FALSE(w->Bots[5].removed);
+  EXPECT_EQ(viewLines(), QStringList{"Loaded bots 1 to 5 from Config.ini."});
   EXPECT_EQ(readIni(), file) << "start-up writes nothing";
   for (const kit::FakeNet& net : nets) EXPECT_TRUE(net.log.isEmpty()) << "nothing connects by itself";
 }
@@ -315,6 +318,7 @@ TEST_F(NewUser, TheBotMenuNamesEachBotsAccountAndChannelAndChecksTheViewedOne) {
   QStringList captions;
   QList<bool> checked;
   for (const QAction* item : w->mnupop->actions()) {
+    if (item->objectName() != u"mnucb1") continue;
     captions << item->text();
     checked << item->isChecked();
   }

@@ -228,6 +228,10 @@ TEST_F(ScriptsOnline, ARunawayHandlerOfOneBotIsStoppedWhileTheOtherBotsChatArriv
   ASSERT_EQ(stopped.size(), 1) << stopped.join(u'|').toStdString();
   EXPECT_TRUE(stopped.first().contains(u"250 ms")) << stopped.first().toStdString();
   EXPECT_FALSE(historyHas(w->Bots[2], QStringLiteral("loop.js"))) << "not bot 2's";
+  // Shown on screen all the same, naming its bot: the stop slowed every bot.
+  const QStringList shownStop = linesWith(QStringLiteral("loop.js"));
+  ASSERT_EQ(shownStop.size(), 1) << viewLines().join(u'\n').toStdString();
+  EXPECT_TRUE(shownStop.first().contains(QStringLiteral("Bot 1: loop.js"))) << shownStop.first().toStdString();
   for (int i = 1; i <= kLines; ++i)
     EXPECT_TRUE(historyText(w->Bots[1]).contains(QStringLiteral("Talker: line %1\r\n").arg(i)))
         << "bot 1's lines too: " << i;

@@ -45,6 +45,7 @@ TEST_F(StayingOnline, TypedLinesAreEchoedWhenTheyLeaveAndTheInputLineCountsThose
       "[2]\nServer=chat.example\nUsername=bob\nProduct=RATS\nLocal Hashing=False\n");
   open();
   click(w->lblnb);
+  w->mnucb1[1]->trigger();
   click(w->lblc);
   EXPECT_TRUE(conn(1).SendQueue());
   EXPECT_EQ(conn(1).KeepAlive(), 480);

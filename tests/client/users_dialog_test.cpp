@@ -1,3 +1,4 @@
+#include "client/bans_model.h"
 #include "client/user_entry_editor.h"
 #include "client/users_dialog.h"
 #include "client/users_model.h"
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,8 +70,8 @@ struct UsersDialogTest : ::testing::Test {
   }
 
   // The table as shown (filtered and sorted): each row's cells joined with "|".
-  static QStringList shown(const UsersDialog& dlg) {
-    const QAbstractItemModel* m = dlg.findChild<QTableView*>(QStringLiteral("tblusers"))->model();
+  static QStringList shown(const UsersDialog& dlg, const char* table = "tblusers") {
+    const QAbstractItemModel* m = dlg.findChild<QTableView*>(QLatin1String(table))->model();
     QStringList rows;
     for (int r = 0; r < m->rowCount(); ++r) {
       QStringList cells;
@@ -266,6 +269,111 @@ TEST_F(UsersDialogTest, AFileDeletedUnderTheDialogIsReportedAndNothingIsShownAsS
   EXPECT_TRUE(error->isVisible());
   EXPECT_EQ(error->text(), QStringLiteral("Users database %1: the file was deleted").arg(file));
   EXPECT_TRUE(shown(dlg).isEmpty());
+}
+
+TEST_F(UsersDialogTest, AnEditKeepsWhoMadeTheEntryAndWhenAndWarnsOfBothLists) {
+  constexpr qint64 kEarlier = kNoon - 86'400'000;
+  {
+    auto store = other();
+    Entry made = entry("Rowan", 90, false, false, "", "Sable");
+    made.AddedAt = kEarlier;
+    made.AuthorRank = 95;
+    put(*store, made);
+  }
+  UsersDialog dlg(file);
+  dlg.setClock([] { return kNoon; });
+  dlg.show();
+  settle(dlg);
+  selectRow(dlg, 0);
+  click(dlg, "cmdedit");
+  dravel::UserEntryEditor* edit = editor(dlg);
+  ASSERT_NE(edit, nullptr);
+  auto* warning = edit->findChild<QLabel*>(QStringLiteral("lblwarning"));
+  ASSERT_NE(warning, nullptr);
+  auto* safe = edit->findChild<QCheckBox*>(QStringLiteral("chksafe"));
+  auto* shit = edit->findChild<QCheckBox*>(QStringLiteral("chkshit"));
+  const struct {
+    bool safe, shit, warned;
+  } ticks[] = {{true, false, false}, {true, true, true}, {false, true, false}, {true, true, true}};
+  for (const auto& t : ticks) {
+    safe->setChecked(t.safe);
+    shit->setChecked(t.shit);
+    EXPECT_EQ(warning->isVisible(), t.warned) << t.safe << t.shit;
+  }
+  edit->findChild<QSpinBox*>(QStringLiteral("spnrank"))->setValue(80);
+  click(*edit, "cmdok");
+  settle(dlg);
+  Entry kept = entry("Rowan", 80, true, true, "", "Sable");
+  kept.AddedAt = kEarlier;
+  kept.AuthorRank = 95;
+  auto store = other();
+  EXPECT_EQ(entries(*store), std::vector<Entry>{kept});
+}
+
+TEST_F(UsersDialogTest, TheOwnerIsOneWordWhereverTheEntryWasMade) {
+  {
+    auto store = other();
+    put(*store, entry("byKeeper", 10, false, false, "", "owner"));
+    put(*store, entry("byOldDialog", 10, false, false, "", "(owner)"));
+  }
+  UsersDialog dlg(file);
+  dlg.setClock([] { return kNoon; });
+  dlg.show();
+  settle(dlg);
+  click(dlg, "cmdadd");
+  dravel::UserEntryEditor* add = editor(dlg);
+  ASSERT_NE(add, nullptr);
+  add->findChild<QLineEdit*>(QStringLiteral("txtname"))->setText(QStringLiteral("byDialog"));
+  click(*add, "cmdok");
+  settle(dlg);
+  QStringList authors;
+  for (const QString& row : shown(dlg))
+    authors.append(row.section(u'|', dravel::UsersModel::AddedBy, dravel::UsersModel::AddedBy));
+  EXPECT_EQ(authors, (QStringList{"owner", "owner", "owner"}));
+}
+
+TEST_F(UsersDialogTest, EveryHeadingIsWholeWithItsSortMark) {
+  UsersDialog dlg(file);
+  dlg.show();
+  settle(dlg);
+  for (const char* name : {"tblusers", "tblbans"}) {
+    QHeaderView* header = dlg.findChild<QTableView*>(QLatin1String(name))->horizontalHeader();
+    for (int c = 0; c < header->count() - 1; ++c) {  // the last one stretches
+      header->setSortIndicator(c, Qt::AscendingOrder);
+      EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << name << " column " << c;
+    }
+  }
+}
+
+TEST_F(UsersDialogTest, TheBansTabShowsTheKeepersBansAndLiftsThem) {
+  {
+    auto store = other();
+    QString error;
+    ASSERT_TRUE(store->PutBan({"Op Rowan", "Bob", "flooding", "owner", kNoon, keeper::kOwnerRank}, &error));
+    ASSERT_TRUE(store->PutBan({"Lobby", "Troll", "", "Sable", kNoon, 70}, &error));
+  }
+  UsersDialog dlg(file);
+  dlg.show();
+  settle(dlg);
+  const QString at = dravel::UsersModel::timeText(kNoon);
+  EXPECT_EQ(shown(dlg, "tblbans"),
+            (QStringList{"Lobby|Troll|Sable|" + at + "|", "Op Rowan|Bob|owner|" + at + "|flooding"}));
+
+  auto* tabs = dlg.findChild<QTabWidget*>(QStringLiteral("tabs"));
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(1);
+  for (const char* name : {"cmdadd", "cmdedit", "cmdremove"})
+    EXPECT_FALSE(dlg.findChild<QPushButton*>(QLatin1String(name))->isEnabled()) << name << " acts on the entries";
+  dlg.findChild<QTableView*>(QStringLiteral("tblbans"))->selectRow(1);
+  click(dlg, "cmdlift");
+  settle(dlg);
+  EXPECT_EQ(shown(dlg, "tblbans"), (QStringList{"Lobby|Troll|Sable|" + at + "|"}));
+  auto store = other();
+  keeper::UsersSnapshot s;
+  QString error;
+  ASSERT_TRUE(store->Load(&s, &error));
+  ASSERT_EQ(s.Bans.size(), 1u);
+  EXPECT_EQ(s.Bans.front().Name, QByteArray("Troll"));
 }
 
 }  // namespace

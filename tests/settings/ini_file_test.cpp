@@ -138,6 +138,31 @@ TEST(IniFile, WritesReplaceInPlaceAppendToSectionAndAddSectionsAtTheEnd) {
                                  "[2]\r\nServer=two\r\n\r\n[3]\r\nServer=three\r\n"));
 }
 
+TEST(IniFile, RemoveSectionTakesItsHeaderAndLinesAndKeepsEveryOtherByte) {
+  const QByteArray file = "; keep me\r\n[1]\r\nServer=one\r\n\r\n[2]\r\nServer=two\r\n; its note\r\n[3]\r\nServer=3";
+  const struct {
+    const char* section;
+    QByteArray after;
+  } cases[] = {
+      {"2", "; keep me\r\n[1]\r\nServer=one\r\n\r\n[3]\r\nServer=3"},
+      {"3", "; keep me\r\n[1]\r\nServer=one\r\n\r\n[2]\r\nServer=two\r\n; its note\r\n"},
+      {"1", "; keep me\r\n[2]\r\nServer=two\r\n; its note\r\n[3]\r\nServer=3"},
+      {"4", file},
+  };
+  for (const auto& c : cases) {
+    TempIni t;
+    t.write(file);
+    const INIFile ini = iniAt(t.path, QString::fromLatin1(c.section));
+    EXPECT_EQ(ini.SectionNames(), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(ini.RemoveSection()) << c.section;
+    EXPECT_EQ(t.read(), c.after) << c.section;
+    EXPECT_FALSE(ini.SectionExists()) << c.section;
+  }
+  TempIni none;
+  EXPECT_TRUE(iniAt(none.path, QStringLiteral("2")).RemoveSection());
+  EXPECT_FALSE(QFileInfo::exists(none.path)) << "no file is made to remove nothing from";
+}
+
 TEST(IniFile, LineBreaksInAValueAreDroppedSoTheFileReadsBackAsWritten) {
   TempIni t;
   const INIFile ini = iniAt(t.path, QStringLiteral("1"));

@@ -105,7 +105,9 @@ void BotScripts::show(const scripting::ScriptMessage& message) {
   if (bot < 1) return;
   // What a script prints or throws may hold any text a server sent.
   if (problem) {
-    w.recordLine(bot, wholeLine(colours::Red, shownText(message.text)));
+    // A script stopped (a runaway) is stopped for every bot: the one on screen says so too.
+    const bool stopped = message.text.contains(QLatin1String(": stopped"));
+    w.showScriptProblem(bot, wholeLine(colours::Red, shownText(message.text)), stopped);
     return;
   }
   w.recordLine(bot, {{colours::Lavender, shownText(message.script) + QStringLiteral(": ")},

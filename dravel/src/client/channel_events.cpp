@@ -154,15 +154,21 @@ void EventPresenter::UserEmote(int Index, const QByteArray& Username, const QByt
 
 void EventPresenter::WhisperFromUser(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
-  record(n, {{Salmon, QStringLiteral("From: ") + shownText(userName(n, Username)) + QStringLiteral(": ")},
-             {White, shownText(decodeText(Message)) + QLatin1String(kLineEnd)}});
+  const QString name = userName(n, Username);
+  const ChatLine line{{Salmon, QStringLiteral("From: ") + shownText(name) + QStringLiteral(": ")},
+                      {White, shownText(decodeText(Message)) + QLatin1String(kLineEnd)}};
+  if (w.whisperToWindow(n, Username, name, line, true)) return;
+  record(n, line);
   w.noteAttention(n);
 }
 
 void EventPresenter::WhisperToUser(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
-  record(n, {{Salmon, QStringLiteral("To: ") + shownText(userName(n, Username)) + QStringLiteral(": ")},
-             {White, shownText(decodeText(Message)) + QLatin1String(kLineEnd)}});
+  const QString name = userName(n, Username);
+  const ChatLine line{{Salmon, QStringLiteral("To: ") + shownText(name) + QStringLiteral(": ")},
+                      {White, shownText(decodeText(Message)) + QLatin1String(kLineEnd)}};
+  if (w.whisperToWindow(n, Username, name, line, false)) return;
+  record(n, line);
 }
 
 void EventPresenter::ServerInfo(int Index, const QByteArray& Message) {

@@ -11,6 +11,7 @@
 #include "client/opaque_viewport.h"
 #include "client/user_list_delegate.h"
 #include "client/users_dialog.h"
+#include "client/whisper_windows.h"
 #include "tools/display_text.h"
 #include "tools/local_clock.h"
 
@@ -173,10 +174,12 @@ void Mainfrm::createMenu() {
   mnupop = new QMenu(this);
   mnupop->setObjectName(QStringLiteral("mnupop"));
   mnucb1.append(nullptr);
+  createRemoveBotItem();
 }
 
 void Mainfrm::addMenuItem(qint16 bot) {
-  QAction* item = mnupop->addAction(QString::number(bot));
+  auto* item = new QAction(QString::number(bot), mnupop);
+  mnupop->insertAction(mnupop->actions().value(mnucb1.size() - 1), item);  // above the separator and Remove Bot
   item->setObjectName(QStringLiteral("mnucb1"));
   connect(item, &QAction::triggered, this, [this, bot] { mnucb1_Click(bot); });
   mnucb1.append(item);
@@ -266,7 +269,7 @@ void Mainfrm::lblc_Click() {
 }
 
 void Mainfrm::connectBot(qint16 n) {
-  if (n < 1 || n > BotCount) return;
+  if (n < 1 || n > BotCount || Bots[n].removed) return;
   Settings[n] = LoadBotSettings(Ini, n);
   if (!hasServerAndAccount(Settings[n])) {
     recordLine(n, wholeLine(colours::Ochre, setUpHint()));
@@ -331,11 +334,13 @@ void Mainfrm::lblo_Click() {
 void Mainfrm::lblnb_Click() {
   if (BotCount == std::numeric_limits<qint16>::max()) return;
   const qint16 n = createBot();
-  AddTimestamp();
-  AddChat({{colours::White, QStringLiteral("Loaded a new bot.\r\n")}});
   addMenuItem(n);
   Settings[n] = LoadBotSettings(Ini, n);
   SaveBotSettings(Ini, n, Settings[n]);
+  // The user made it to set it up: it is shown at once.
+  mnucb1_Click(n);
+  AddTimestamp();
+  AddChat(wholeLine(colours::White, QStringLiteral("Loaded a new bot: bot %1. Its settings are in Options.").arg(n)));
 }
 
 qint16 Mainfrm::createBot() {
@@ -355,10 +360,10 @@ void Mainfrm::lblcb_Click() {
 }
 
 void Mainfrm::mnucb1_Click(qint16 bot) {
-  if (bot == CurrentBot || bot < 1 || bot > BotCount) return;
+  if (bot == CurrentBot || bot < 1 || bot > BotCount || Bots[bot].removed) return;
   CurrentBot = bot;
   Bots[bot].FillUserList(*lstusers, ImgLst);
-  Bots[bot].FillChat(*RTBc);
+  Bots[bot].FillChat(*RTBc, Settings[bot].DisplayTimestamp);
   showChannelWithCount();
   showWaiting();
   AddTimestamp();
@@ -402,6 +407,7 @@ void Mainfrm::closeEvent(QCloseEvent* event) {
   for (qint16 bot = 1; bot <= BotCount; ++bot) stopAntiIdle(bot);
   closeOptionsDialog();
   if (usersForm) usersForm->close();
+  if (whisperForm) whisperForm->close();
   flushChatLogs();
   QWidget::closeEvent(event);
 }

@@ -44,6 +44,7 @@ class LabelButton;
 class optionsfrm;
 class profilefrm;
 class UsersDialog;
+class WhisperWindows;
 
 // The program's icon: a speech bubble, drawn at sizes from 16 to 256 pixels.
 QIcon applicationIcon();
@@ -147,14 +148,22 @@ public:
   void setFolderOpener(std::function<bool(const QUrl&)> opener);
 
   // Start-up: every section of Config.ini after "1" comes back as a bot, read,
-  // never written; bots whose "Connect on Start" is set connect once the
-  // window runs (bots_at_start.cpp).
+  // never written, and the number of a removed bot (no section) as a removed
+  // bot, at most kLongestGap in a row; bots whose "Connect on Start" is set
+  // connect once the window runs (bots_at_start.cpp).
+  static constexpr int kLongestGap = 256;
   void restoreBots();
   void connectOnStart();
 
   // The Change Bot menu: each bot's number, account and channel, the viewed
   // one checked (bot_menu.cpp).
   void refreshBotMenu();
+  // Remove Bot, under the bots in that menu: for the bot on screen (never bot
+  // 1, which start-up always has), after a confirmation. Its section of
+  // Config.ini and its keyring password go; the others keep their numbers.
+  QAction* mnuremove = nullptr;
+  void askRemoveBot(qint16 bot);
+  void removeBot(qint16 bot);
 
   // The window's size and place, kept between runs in a file of its own
   // (window_place.cpp); nothing is kept until a file is given.
@@ -180,6 +189,8 @@ public:
   void openOptionsDialog(qint16 BotID);
   void closeOptionsDialog();
   optionsfrm* optionsDialog() const;
+  // Options changed a connected bot's home channel: one line says when it applies.
+  void homeChannelSaved(qint16 bot, const BotSettings& before, const BotSettings& saved);
 
   // The input line: Enter sends the line (or runs a local command), Up and
   // Down walk the bot's sent lines, Tab completes a user name.
@@ -214,6 +225,16 @@ public:
   QString scriptsFolder() const;
   void setScriptFiles(const QStringList& files);  // these in place of the folder's
   void lblscripts_Click();
+  // A script's problem (a red line): the bot's line, and shown on screen too
+  // when it concerns every bot (the script was stopped).
+  void showScriptProblem(qint16 bot, const ChatLine& line, bool everyBot);
+
+  // "Use whisper windows" (whisper_wiring.cpp): true when the bot shows its
+  // whispers in the whisper window, where this line now is (and in the chat
+  // log); false when the line belongs in the bot's chat view.
+  bool whisperToWindow(qint16 bot, const QByteArray& Username, const QString& shownName, const ChatLine& line,
+                       bool incoming);
+  WhisperWindows* whisperWindows() const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -228,6 +249,7 @@ private:
   void createControls();
   void createMenu();
   void addMenuItem(qint16 bot);
+  void createRemoveBotItem();
   void addComponent();
   qint16 createBot();  // a bot's data, settings slot and component; returns its number
   // The captions in one row at their places, moved right where the one
@@ -264,10 +286,14 @@ private:
   void sendTypedLine(qint16 bot, const QString& line);
   bool RTBc_Mouse(QEvent* event);
   void createKeeperControls();
+  void askList(qint16 bot, const QString& account, bool shitlist);
+  void confirmSafelist(qint16 bot, const QString& account);
+  void addToList(qint16 bot, const QString& account, bool shitlist, const QString& reason);
   std::unique_ptr<BotKeepers> keepers_;
   QPointer<UsersDialog> usersForm;
   void createScriptControls();
   std::unique_ptr<BotScripts> scripts_;
+  QPointer<WhisperWindows> whisperForm;
 };
 
 }  // namespace dravel

@@ -5,7 +5,9 @@
 #include "client/mainfrm.h"
 
 #include "client/bot_keepers.h"
+#include "client/colours.h"
 #include "config/optionsfrm.h"
+#include "tools/display_text.h"
 
 namespace dravel {
 
@@ -29,10 +31,26 @@ void Mainfrm::openOptionsDialog(qint16 BotID) {
     keyringSettingsSaved(bot, before, saved);
     chatLogSettingsSaved(bot);
     keepers_->settingsSaved(bot);
+    homeChannelSaved(bot, before, saved);
     showSetUpHint();
     updateWindowTitle();
   });
   optionsForm->show();
+}
+
+// A connected bot stays where it is: the new home channel is joined at the
+// next Connect, and the user is told so and how to go there now.
+void Mainfrm::homeChannelSaved(qint16 bot, const BotSettings& before, const BotSettings& saved) {
+  const QString channel = saved.HomeChannel.trimmed();
+  if (!Bots[bot].connected || channel == before.HomeChannel.trimmed()) return;
+  const QString text = channel.isEmpty()
+                           ? QStringLiteral("Bot %1 has no home channel from its next Connect on.").arg(bot)
+                           : QStringLiteral(
+                                 "Bot %1's home channel is now %2: it is joined at the next Connect. "
+                                 "Type /join %2 to go there now.")
+                                 .arg(bot)
+                                 .arg(shownText(channel));
+  recordLine(bot, wholeLine(colours::Ochre, text));
 }
 
 optionsfrm* Mainfrm::optionsDialog() const { return optionsForm; }

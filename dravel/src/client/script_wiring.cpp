@@ -4,6 +4,7 @@
 
 #include "client/bot_keepers.h"
 #include "client/bot_scripts.h"
+#include "client/colours.h"
 #include "client/label_button.h"
 #include "client/mainfrm.h"
 
@@ -24,5 +25,17 @@ QString Mainfrm::scriptsFolder() const { return scripts_->folder(); }
 void Mainfrm::setScriptFiles(const QStringList& files) { scripts_->setFiles(files); }
 
 void Mainfrm::lblscripts_Click() { scripts_->reload(); }
+
+// A script's problem is the bot's line. A script stopped (a runaway) is
+// stopped for every bot and held them all up: that line is shown on screen
+// whichever bot is viewed.
+void Mainfrm::showScriptProblem(qint16 bot, const ChatLine& line, bool everyBot) {
+  recordLine(bot, line);
+  if (!everyBot || isViewed(bot)) return;
+  ChatLine shown = line;
+  shown.prepend({colours::Red, QStringLiteral("Bot %1: ").arg(bot)});
+  AddTimestamp();
+  AddChat(shown);
+}
 
 }  // namespace dravel

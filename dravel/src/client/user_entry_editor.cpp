@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,6 +21,7 @@ UserEntryEditor::UserEntryEditor(const keeper::Entry& entry, QWidget* parent)
       chksafe(new QCheckBox(QStringLiteral("Safelist: never removed by the keeper"), this)),
       chkshit(new QCheckBox(QStringLiteral("Shitlist: removed on sight"), this)),
       txtreason(new QLineEdit(this)),
+      lblwarning(new QLabel(this)),
       cmdok(new QPushButton(QStringLiteral("OK"), this)) {
   setObjectName(QStringLiteral("UserEntryEditor"));
   setWindowTitle(entry.Name.isEmpty() ? QStringLiteral("Add User") : QStringLiteral("Edit User"));
@@ -49,6 +51,13 @@ UserEntryEditor::UserEntryEditor(const keeper::Entry& entry, QWidget* parent)
   form->addRow(QString(), chksafe);
   form->addRow(QString(), chkshit);
   form->addRow(QStringLiteral("Reason:"), txtreason);
+  lblwarning->setObjectName(QStringLiteral("lblwarning"));
+  lblwarning->setText(
+      QStringLiteral("On both lists: the safelist wins, and the keeper never removes a user "
+                     "this entry matches."));
+  lblwarning->setWordWrap(true);
+  lblwarning->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+  form->addRow(QString(), lblwarning);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdok);
@@ -58,6 +67,8 @@ UserEntryEditor::UserEntryEditor(const keeper::Entry& entry, QWidget* parent)
   layout->addLayout(buttons);
 
   connect(txtname, &QLineEdit::textChanged, this, &UserEntryEditor::check);
+  connect(chksafe, &QCheckBox::toggled, this, &UserEntryEditor::check);
+  connect(chkshit, &QCheckBox::toggled, this, &UserEntryEditor::check);
   connect(cmdok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cmdc, &QPushButton::clicked, this, &QDialog::reject);
   check();
@@ -68,6 +79,7 @@ void UserEntryEditor::check() {
   bool blank = false;
   for (QChar c : name) blank = blank || c.isSpace();
   cmdok->setEnabled(!name.isEmpty() && !blank);
+  lblwarning->setVisible(chksafe->isChecked() && chkshit->isChecked());
 }
 
 keeper::Entry UserEntryEditor::edited() const {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -13,7 +14,8 @@ namespace dravel {
 
 // Edits one entry of the users database: its name or pattern, rank, the two
 // lists and the reason. OK stays greyed while the name is empty or holds a
-// blank (names never do).
+// blank (names never do). An entry on both lists shows a warning: the
+// safelist wins, so the shitlist does nothing.
 class UserEntryEditor : public QDialog {
   Q_OBJECT
 public:
@@ -31,6 +33,7 @@ private:
   QCheckBox* chksafe;
   QCheckBox* chkshit;
   QLineEdit* txtreason;
+  QLabel* lblwarning;
   QPushButton* cmdok;
 };
 

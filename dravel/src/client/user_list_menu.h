@@ -12,7 +12,7 @@ class QPoint;
 namespace dravel {
 
 // The channel list's context menu, for the user under the mouse: Whisper,
-// Profile, Kick, Ban, Add to Safelist, Add to Shitlist. What each does is the
+// Profile, Add to Safelist, then Kick, Ban and Add to Shitlist. What each does is the
 // owner's to say; the menu only finds the user and offers the choices.
 class UserListMenu : public QObject {
   Q_OBJECT

@@ -1,5 +1,6 @@
 #include "client/users_dialog.h"
 
+#include "client/bans_model.h"
 #include "client/user_entry_editor.h"
 #include "client/users_model.h"
 #include "settings/text_decoding.h"
@@ -15,9 +16,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace dravel {
 
@@ -32,6 +36,11 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
       cmdadd(new QPushButton(QStringLiteral("Add..."), this)),
       cmdedit(new QPushButton(QStringLiteral("Edit..."), this)),
       cmdremove(new QPushButton(QStringLiteral("Remove"), this)),
+      bans_(new BansModel(this)),
+      bansProxy_(new QSortFilterProxyModel(this)),
+      tblbans(new QTableView(this)),
+      cmdlift(new QPushButton(QStringLiteral("Lift"), this)),
+      tabs(new QTabWidget(this)),
       poll_(new QTimer(this)) {
   setObjectName(QStringLiteral("UsersDialog"));
   setWindowTitle(QStringLiteral("Users"));
@@ -55,6 +64,7 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   txtfilter->setPlaceholderText(QStringLiteral("Filter: a name, a flag, a reason..."));
   txtfilter->setClearButtonEnabled(true);
   connect(txtfilter, &QLineEdit::textChanged, proxy_, &QSortFilterProxyModel::setFilterFixedString);
+  connect(txtfilter, &QLineEdit::textChanged, bansProxy_, &QSortFilterProxyModel::setFilterFixedString);
 
   lblerror->setObjectName(QStringLiteral("lblerror"));
   lblerror->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
@@ -83,12 +93,17 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   buttons->addWidget(cmdclose);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(txtfilter);
-  layout->addWidget(tblusers, 1);
+  tabs->setObjectName(QStringLiteral("tabs"));
+  tabs->addTab(tblusers, QStringLiteral("Users"));
+  tabs->addTab(createBansTab(), QStringLiteral("Bans"));
+  connect(tabs, &QTabWidget::currentChanged, this, &UsersDialog::tabChanged);
+  fitHeadings();
+  layout->addWidget(tabs, 1);
   layout->addWidget(lblerror);
   layout->addLayout(buttons);
 
   for (QWidget* w : {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit), static_cast<QWidget*>(cmdremove),
-                     static_cast<QWidget*>(txtfilter)})
+                     static_cast<QWidget*>(txtfilter), static_cast<QWidget*>(cmdlift)})
     w->setEnabled(false);
   ++waiting_;
   access_ = std::make_unique<keeper::ThreadedStoreAccess>(fileName, keeper::SqliteUsersStore::OpenMode::CreateIfMissing,
@@ -112,9 +127,8 @@ void UsersDialog::opened(const QString& error) {
     return;
   }
   open_ = true;
-  for (QWidget* w : {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit), static_cast<QWidget*>(cmdremove),
-                     static_cast<QWidget*>(txtfilter)})
-    w->setEnabled(true);
+  txtfilter->setEnabled(true);
+  tabChanged();
   reload();
   poll_->start(kPollInterval);
 }
@@ -164,7 +178,10 @@ void UsersDialog::change(std::function<bool(keeper::UsersStore&, QString* error)
 
 void UsersDialog::showOutcome(const Outcome& outcome) {
   showError(outcome.error);
-  if (outcome.loaded) showEntries(outcome.snapshot.Entries);
+  if (!outcome.loaded) return;
+  showEntries(outcome.snapshot.Entries);
+  bans_->setBans(outcome.snapshot.Bans);
+  fitHeadings();  // a table laid out afresh has its sections at the default width again
 }
 
 void UsersDialog::showEntries(std::vector<keeper::Entry> entries) {
@@ -210,8 +227,12 @@ void UsersDialog::openEditor(const keeper::Entry& entry, const QByteArray& origi
 
 void UsersDialog::save(const keeper::Entry& edited, const QByteArray& original) {
   keeper::Entry e = edited;
-  e.AddedBy = kAuthor;
-  e.AddedAt = clock_();
+  // An edit keeps who made the entry, when, and the rank they held.
+  if (original.isEmpty()) {
+    e.AddedBy = kAuthor;
+    e.AddedAt = clock_();
+    e.AuthorRank = keeper::kOwnerRank;
+  }
   change([e, original](keeper::UsersStore& store, QString* error) {
     if (!store.PutEntry(e, error)) return false;
     // A renamed entry replaces the old one (a change of letter case only is the same entry).
@@ -246,6 +267,75 @@ void UsersDialog::removeEntries() {
     });
   });
   confirm->open();
+}
+
+// The bans' tab: the table and its Lift button.
+QWidget* UsersDialog::createBansTab() {
+  bansProxy_->setSourceModel(bans_);
+  bansProxy_->setSortRole(BansModel::SortRole);
+  bansProxy_->setFilterKeyColumn(-1);
+  bansProxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  tblbans->setObjectName(QStringLiteral("tblbans"));
+  tblbans->setModel(bansProxy_);
+  tblbans->setSortingEnabled(true);
+  tblbans->sortByColumn(BansModel::Channel, Qt::AscendingOrder);
+  tblbans->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tblbans->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tblbans->verticalHeader()->hide();
+  tblbans->horizontalHeader()->setStretchLastSection(true);
+  cmdlift->setObjectName(QStringLiteral("cmdlift"));
+  cmdlift->setAutoDefault(false);
+  cmdlift->setToolTip(
+      QStringLiteral("Takes the selected bans out of the users database; the keepers stop "
+                     "banning these users again."));
+  connect(cmdlift, &QPushButton::clicked, this, &UsersDialog::liftBans);
+  auto* page = new QWidget(this);
+  auto* row = new QHBoxLayout;
+  row->addWidget(cmdlift);
+  row->addStretch();
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tblbans, 1);
+  layout->addLayout(row);
+  return page;
+}
+
+// The entries' buttons act on the entries' tab, Lift on the bans'.
+void UsersDialog::tabChanged() {
+  const bool entries = tabs->currentIndex() == 0;
+  for (QPushButton* b : {cmdadd, cmdedit, cmdremove}) b->setEnabled(open_ && entries);
+  cmdlift->setEnabled(open_ && !entries);
+}
+
+// Each heading whole, the sort indicator beside it included.
+void UsersDialog::fitHeadings() {
+  for (QTableView* table : {tblusers, tblbans}) {
+    QHeaderView* header = table->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    for (int c = 0; c < header->count(); ++c)
+      header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
+  }
+}
+
+QList<int> UsersDialog::selectedBans() const {
+  QList<int> rows;
+  for (const QModelIndex& at : tblbans->selectionModel()->selectedRows())
+    rows.append(bansProxy_->mapToSource(at).row());
+  return rows;
+}
+
+void UsersDialog::liftBans() {
+  const QList<int> rows = selectedBans();
+  if (rows.isEmpty() || !open_) return;
+  std::vector<keeper::Ban> lifted;
+  for (int row : rows) lifted.push_back(bans_->ban(row));
+  change([lifted](keeper::UsersStore& store, QString* error) {
+    for (const keeper::Ban& ban : lifted) {
+      bool removed = false;
+      if (!store.RemoveBan(ban.Channel, ban.Name, &removed, error)) return false;
+    }
+    return true;
+  });
 }
 
 }  // namespace dravel

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
+class QTabWidget;
 class QTableView;
 class QTimer;
 
@@ -21,21 +22,24 @@ class UsersStore;
 
 namespace dravel {
 
+class BansModel;
 class UsersModel;
 
 // The Users dialog: the users database as a table, sortable by any column and
 // filtered by what is typed above it, where entries are added, edited and
-// removed. It has its own connection to the file, on a thread of its own
-// (keeper::ThreadedStoreAccess): every read and write runs there, and what it
-// found comes back to the window, which never waits for the file. It looks now
-// and then whether a bot or another program changed it, and shows the change.
+// removed; beside it, on a tab of its own, the keepers' bans, which are lifted
+// here (the keepers see the change when they next look at the file). It has its own connection to the file, on a thread
+// of its own (keeper::ThreadedStoreAccess): every read and write runs there, and what it found comes back to the
+// window, which never waits for the file. It looks now and then whether a bot or another program changed it, and shows
+// the change.
 class UsersDialog : public QDialog {
   Q_OBJECT
 public:
   // How often the dialog looks for changes made elsewhere.
   static constexpr int kPollInterval = 1000;
-  // Who added an entry through the dialog, in its "Added by" column.
-  static constexpr const char* kAuthor = "(owner)";
+  // Who added an entry through the dialog, in its "Added by" column: the
+  // owner, in the word the keeper writes for the owner's own commands.
+  static constexpr const char* kAuthor = "owner";
 
   UsersDialog(const QString& fileName, QWidget* parent = nullptr);
   ~UsersDialog() override;
@@ -51,6 +55,7 @@ public:
   void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
 
   UsersModel& model() const { return *model_; }
+  BansModel& bans() const { return *bans_; }
 
 private:
   struct Outcome;
@@ -64,10 +69,15 @@ private:
   void addEntry();
   void editEntry();
   void removeEntries();
+  void liftBans();
+  QWidget* createBansTab();
+  void tabChanged();
+  void fitHeadings();
   // Opens the entry editor on `entry`; on OK the edited entry replaces `original`.
   void openEditor(const keeper::Entry& entry, const QByteArray& original);
   void save(const keeper::Entry& entry, const QByteArray& original);
   QList<int> selectedRows() const;
+  QList<int> selectedBans() const;
 
   std::function<qint64()> clock_;
   bool open_ = false;
@@ -81,6 +91,11 @@ private:
   QPushButton* cmdadd;
   QPushButton* cmdedit;
   QPushButton* cmdremove;
+  BansModel* bans_;
+  QSortFilterProxyModel* bansProxy_;
+  QTableView* tblbans;
+  QPushButton* cmdlift;
+  QTabWidget* tabs;
   QTimer* poll_;
   // Last: destroyed first, it drops what has not come back yet.
   std::unique_ptr<keeper::ThreadedStoreAccess> access_;

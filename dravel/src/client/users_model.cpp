@@ -45,6 +45,12 @@ QString UsersModel::timeText(qint64 msecs) {
   return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
+QString UsersModel::authorText(const QByteArray& author) {
+  // Entries made in the dialog before it wrote the keeper's word read "(owner)".
+  if (author == "(owner)") return QStringLiteral("owner");
+  return shownText(decodeText(author), TextPlace::OwnLine);
+}
+
 QVariant UsersModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const keeper::Entry& e = entries_[size_t(index.row())];
@@ -54,7 +60,7 @@ QVariant UsersModel::data(const QModelIndex& index, int role) const {
       case Rank: return e.Rank;
       case Flags: return flagsText(e);
       case Reason: return shownText(decodeText(e.Reason), TextPlace::OwnLine);
-      case AddedBy: return shownText(decodeText(e.AddedBy), TextPlace::OwnLine);
+      case AddedBy: return authorText(e.AddedBy);
       case AddedAt: return timeText(e.AddedAt);
       default: return {};
     }

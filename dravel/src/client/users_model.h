@@ -31,6 +31,8 @@ public:
 
   static QString flagsText(const keeper::Entry& entry);
   static QString timeText(qint64 msecsSinceEpoch);
+  // Who made an entry or a ban as shown: the owner as "owner", however it was kept.
+  static QString authorText(const QByteArray& author);
 
 private:
   std::vector<keeper::Entry> entries_;

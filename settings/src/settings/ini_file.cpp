@@ -248,4 +248,29 @@ bool INIFile::WriteString(const QString& KeyName, const QString& Value, QString*
   return writeIni(FileName, bytes, read == ReadResult::Missing, error);
 }
 
+QStringList INIFile::SectionNames() const {
+  IniText text;
+  if (readIni(FileName, text) != ReadResult::Read) return {};
+  QStringList names;
+  for (const QByteArray& line : text.lines)
+    if (const std::optional<QString> section = sectionOf(line)) names.append(*section);
+  return names;
+}
+
+bool INIFile::RemoveSection(QString* error) const {
+  IniText text;
+  const ReadResult read = readIni(FileName, text, error);
+  if (read == ReadResult::Missing) return true;
+  if (read == ReadResult::Unreadable) return false;
+  bool removed = false;
+  while (const std::optional<Range> section = findSection(text.lines, SectionName)) {
+    const qsizetype header = section->begin - 1;
+    text.lines.remove(header, section->end - header);
+    text.ends.remove(header, section->end - header);
+    removed = true;
+  }
+  if (!removed) return true;
+  return writeIni(FileName, joinIni(text), false, error);
+}
+
 }  // namespace dravel

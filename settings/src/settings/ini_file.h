@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace dravel {
 
@@ -32,6 +33,15 @@ public:
 
   // Whether the file holds a section named SectionName.
   bool SectionExists() const;
+
+  // The names of the file's sections, in the file's order.
+  QStringList SectionNames() const;
+
+  // Removes section SectionName, its header and every line up to the next
+  // header; the other lines keep their bytes. True when the file no longer
+  // holds it (also when it never did); false when the file could not be
+  // written (and why in *error), nothing then changed.
+  bool RemoveSection(QString* error = nullptr) const;
 
   static constexpr int kMaxValueLength = 254;
 };
