@@ -169,8 +169,15 @@ TEST_P(FriendsClanConversation, BytesAndEvents) {
   net.bnet().takeWritten();
   events.lines.clear();
   for (const Phase& phase : GetParam().phases) {
-    if (phase.call) phase.call(q);
-    ASSERT_TRUE(play(net, events, phase.steps));
+    QList<Step> steps = phase.steps;
+    if (phase.call) {
+      // What the call wrote comes first; play sees only what comes after it starts.
+      phase.call(q);
+      QByteArray expected;
+      while (!steps.isEmpty() && steps.first().kind == Step::Writes) expected += steps.takeFirst().bytes;
+      ASSERT_EQ(net.bnet().takeWritten(), expected);
+    }
+    ASSERT_TRUE(play(net, events, steps));
   }
 }
 
