@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const quint8 pick = data[0];
   if (pick & 0x80) ask(*q, pick >> 5);
-  const QByteArray payload(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(qMin<size_t>(size - 1, 32000)));
+  const QByteArray payload(reinterpret_cast<const char*>(data + 1),
+                           static_cast<qsizetype>(qMin<size_t>(size - 1, 32000)));
   QByteArray frame("\xFF\0\0\0", 4);
   frame[1] = static_cast<char>(kIds[(pick & 0x7F) % std::size(kIds)]);
   frame.append(payload);

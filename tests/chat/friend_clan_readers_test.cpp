@@ -34,7 +34,8 @@ QByteArray b(quint8 v) { return QByteArray(1, char(v)); }
 
 const QList<Reader>& readers() {
   static const QList<Reader> rows = {
-      {"FriendsList", bnetFrame(0x65, b(2) + nt("one") + state(1, 2, "3RAW", "Lobby") + nt("two") + state(0, 0, "\0\0\0\0", "")),
+      {"FriendsList",
+       bnetFrame(0x65, b(2) + nt("one") + state(1, 2, "3RAW", "Lobby") + nt("two") + state(0, 0, "\0\0\0\0", "")),
        by(readFriendsList)},
       {"FriendUpdate", bnetFrame(0x66, b(1) + state(3, 3, "PXES", "game")), by(readFriendUpdate)},
       {"FriendAdded", bnetFrame(0x67, nt("three") + state(0, 1, "RATS", "")), by(readFriendAdded)},
@@ -48,7 +49,8 @@ const QList<Reader>& readers() {
       {"ClanReply", bnetFrame(0x77, dw(3) + b(4)), by(readClanReply)},
       {"ClanInvitation", bnetFrame(0x79, dw(9) + dw(0x53775A00) + nt("Sub War") + nt("boss")), by(readClanInvitation)},
       {"ClanMotd", bnetFrame(0x7C, dw(2) + dw(0) + nt("hello")), by(readClanMotd)},
-      {"ClanRoster", bnetFrame(0x7D, dw(2) + b(2) + nt("boss") + b(4) + b(1) + nt("Lobby") + nt("new") + b(0) + b(0) + nt("")),
+      {"ClanRoster",
+       bnetFrame(0x7D, dw(2) + b(2) + nt("boss") + b(4) + b(1) + nt("Lobby") + nt("new") + b(0) + b(0) + nt("")),
        by(readClanRoster)},
       {"ClanMemberRemoved", bnetFrame(0x7E, nt("gone")), by(readClanMemberRemoved)},
       {"ClanMemberUpdate", bnetFrame(0x7F, nt("boss") + b(4) + b(1) + nt("game")), by(readClanMemberUpdate)},
@@ -113,8 +115,7 @@ TEST_P(ClanTags, TextAndWireValueRoundTrip) {
 
 INSTANTIATE_TEST_SUITE_P(Tags, ClanTags,
                          ::testing::Values(Tag{"SwZ", 0x53775A00}, Tag{"ABCD", 0x41424344}, Tag{"Q", 0x51000000},
-                                           Tag{"", std::nullopt}, Tag{"ABCDE", std::nullopt},
-                                           Tag{"A B", std::nullopt}, Tag{QByteArray("A\0", 2), std::nullopt},
-                                           Tag{"\xC3\xA9", std::nullopt}));
+                                           Tag{"", std::nullopt}, Tag{"ABCDE", std::nullopt}, Tag{"A B", std::nullopt},
+                                           Tag{QByteArray("A\0", 2), std::nullopt}, Tag{"\xC3\xA9", std::nullopt}));
 
 }  // namespace

@@ -55,7 +55,8 @@ const QList<Row>& rows() {
                 feed(Sock::Bnet, bnetFrame(0x66, b(7) + state(0, 0, "\0\0\0\0", ""))),
                 event("FriendUpdate\t7\t\toffline\t\t\t\t0\t0")})}},
       {"FriendAdded",
-       {host([](Quorvane& q) { EXPECT_TRUE(q.AddFriend("three")); }, {writes(Sock::Bnet, bnetFrame(0x0E, nt("/f add three")))}),
+       {host([](Quorvane& q) { EXPECT_TRUE(q.AddFriend("three")); },
+             {writes(Sock::Bnet, bnetFrame(0x0E, nt("/f add three")))}),
         server({feed(Sock::Bnet, bnetFrame(0x67, nt("three") + state(2, 1, "RATS", ""))),
                 event("FriendAdded\t0\tthree\tnot in chat\tdo not disturb\tSTAR\t\t1\t2")})}},
       {"FriendRemovedAndTheListClosesUp",
@@ -82,7 +83,8 @@ const QList<Row>& rows() {
                 event("ClanMember\tnew\t0\tinitiate\t0\toffline\t")})}},
       {"ClanMessageOfTheDay",
        {host([](Quorvane& q) { EXPECT_EQ(q.RequestClanMOTD(), 1); }, {writes(Sock::Bnet, bnetFrame(0x7C, dw(1)))}),
-        server({feed(Sock::Bnet, bnetFrame(0x7C, dw(1) + dw(0) + nt("war tonight"))), event("ClanMOTD\t1\twar tonight")}),
+        server(
+            {feed(Sock::Bnet, bnetFrame(0x7C, dw(1) + dw(0) + nt("war tonight"))), event("ClanMOTD\t1\twar tonight")}),
         host([](Quorvane& q) { EXPECT_TRUE(q.SetClanMOTD("peace")); },
              {writes(Sock::Bnet, bnetFrame(0x7B, dw(2) + nt("peace")))})}},
       {"InvitationSentAndAccepted",
@@ -91,13 +93,19 @@ const QList<Row>& rows() {
         server({feed(Sock::Bnet, bnetFrame(0x77, dw(1) + b(6))),
                 event("ClanResult\t1\tInvite\tnewbie\t6\tAccepted\tThe invitation was accepted.\t")})}},
       {"InvitationRefusedForRank",
-       {host([](Quorvane& q) { q.InviteToClan("newbie"); }, {writes(Sock::Bnet, bnetFrame(0x77, dw(1) + nt("newbie")))}),
-        server({feed(Sock::Bnet, bnetFrame(0x77, dw(1) + b(7))),
-                event("ClanResult\t1\tInvite\tnewbie\t7\tNotAuthorized\tYour rank in the clan does not allow it.\t")})}},
+       {host([](Quorvane& q) { q.InviteToClan("newbie"); },
+             {writes(Sock::Bnet, bnetFrame(0x77, dw(1) + nt("newbie")))}),
+        server(
+            {feed(Sock::Bnet, bnetFrame(0x77, dw(1) + b(7))),
+             event("ClanResult\t1\tInvite\tnewbie\t7\tNotAuthorized\tYour rank in the clan does not allow it.\t")})}},
       {"AnswersMatchedByCookieNotOrder",
-       {host([](Quorvane& q) { q.InviteToClan("first"); q.RemoveClanMember("second"); },
-             {writes(Sock::Bnet, bnetFrame(0x77, dw(1) + nt("first"))),
-              writes(Sock::Bnet, bnetFrame(0x78, dw(2) + nt("second")))}),
+       {host(
+            [](Quorvane& q) {
+              q.InviteToClan("first");
+              q.RemoveClanMember("second");
+            },
+            {writes(Sock::Bnet, bnetFrame(0x77, dw(1) + nt("first"))),
+             writes(Sock::Bnet, bnetFrame(0x78, dw(2) + nt("second")))}),
         server({feed(Sock::Bnet, bnetFrame(0x78, dw(2) + b(2)) + bnetFrame(0x77, dw(1) + b(4))),
                 event("ClanResult\t2\tRemove\tsecond\t2\tTooSoon\tNot yet: the clan or the member is less than a week "
                       "old.\t"),
@@ -116,8 +124,9 @@ const QList<Row>& rows() {
       {"MemberInformation",
        {host([](Quorvane& q) { EXPECT_EQ(q.RequestClanMemberInfo("SwZ", "boss"), 1); },
              {writes(Sock::Bnet, bnetFrame(0x82, dw(1) + kTag + nt("boss")))}),
-        server({feed(Sock::Bnet, bnetFrame(0x82, dw(1) + b(0) + nt("Sub War") + b(4) + dw(0x4AC40080) + dw(0x01D5C119))),
-                event("ClanMemberInfo\t1\tboss\t0\tSuccess\tDone.\tSub War\t4\tchieftain\t2020-01-02 03:04:05")}),
+        server(
+            {feed(Sock::Bnet, bnetFrame(0x82, dw(1) + b(0) + nt("Sub War") + b(4) + dw(0x4AC40080) + dw(0x01D5C119))),
+             event("ClanMemberInfo\t1\tboss\t0\tSuccess\tDone.\tSub War\t4\tchieftain\t2020-01-02 03:04:05")}),
         host([](Quorvane& q) { EXPECT_EQ(q.RequestClanMemberInfo("SwZ", "nobody"), 2); },
              {writes(Sock::Bnet, bnetFrame(0x82, dw(2) + kTag + nt("nobody")))}),
         server({feed(Sock::Bnet, bnetFrame(0x82, dw(2) + b(0x0C))),
@@ -131,18 +140,26 @@ const QList<Row>& rows() {
         server({feed(Sock::Bnet, bnetFrame(0x70, dw(2) + b(1) + b(0))),
                 event("ClanResult\t2\tFindCandidates\tSwZ\t1\tTagTaken\tThat clan tag is already taken.\t")})}},
       {"FoundersInvited",
-       {host([](Quorvane& q) { EXPECT_EQ(q.InviteClanFounders("Sub War", "SwZ", {"a", "b"}), 1); },
-             {writes(Sock::Bnet, bnetFrame(0x71, dw(1) + nt("Sub War") + kTag + b(2) + nt("a") + nt("b")))}),
+       {host(
+            [](Quorvane& q) {
+              EXPECT_EQ(q.InviteClanFounders("Sub War", "SwZ", {"a", "b"}), 1);
+            },
+            {writes(Sock::Bnet, bnetFrame(0x71, dw(1) + nt("Sub War") + kTag + b(2) + nt("a") + nt("b")))}),
         server({feed(Sock::Bnet, bnetFrame(0x71, dw(1) + b(5) + nt("b"))),
                 event("ClanResult\t1\tInviteFounders\tSub War\t5\tUnavailable\tThe user could not be reached: "
                       "offline, in a game, or already in a clan.\tb")})}},
       {"InvitationReceivedAndAccepted",
        {server({feed(Sock::Bnet, bnetFrame(0x79, dw(9) + kTag + nt("Sub War") + nt("boss"))),
                 event("ClanInvitation\t9\tSwZ\tSub War\tboss\tFalse\t")}),
-        host([](Quorvane& q) { EXPECT_TRUE(q.AnswerClanInvitation(9, true)); EXPECT_FALSE(q.AnswerClanInvitation(9, true)); },
-             {writes(Sock::Bnet, bnetFrame(0x79, dw(9) + kTag + nt("boss") + b(6)))})}},
+        host(
+            [](Quorvane& q) {
+              EXPECT_TRUE(q.AnswerClanInvitation(9, true));
+              EXPECT_FALSE(q.AnswerClanInvitation(9, true));
+            },
+            {writes(Sock::Bnet, bnetFrame(0x79, dw(9) + kTag + nt("boss") + b(6)))})}},
       {"FoundingInvitationDeclined",
-       {server({feed(Sock::Bnet, bnetFrame(0x72, dw(9) + kTag + nt("Sub War") + nt("boss") + b(2) + nt("alpha") + nt("b"))),
+       {server({feed(Sock::Bnet,
+                     bnetFrame(0x72, dw(9) + kTag + nt("Sub War") + nt("boss") + b(2) + nt("alpha") + nt("b"))),
                 event("ClanInvitation\t9\tSwZ\tSub War\tboss\tTrue\talpha,b")}),
         host([](Quorvane& q) { EXPECT_TRUE(q.AnswerClanInvitation(9, false)); },
              {writes(Sock::Bnet, bnetFrame(0x72, dw(9) + kTag + nt("boss") + b(4)))})}},
@@ -150,7 +167,8 @@ const QList<Row>& rows() {
        {server({feed(Sock::Bnet, bnetFrame(0x7F, nt("grunt1") + b(2) + b(1) + nt("Lobby"))),
                 event("ClanMemberUpdate\tgrunt1\t2\tgrunt\t1\tonline\tLobby"),
                 feed(Sock::Bnet, bnetFrame(0x7E, nt("grunt1"))), event("ClanMemberRemoved\tgrunt1"),
-                feed(Sock::Bnet, bnetFrame(0x81, b(1) + b(2) + nt("boss"))), event("ClanRankChanged\t1\t2\tgrunt\tboss")})}},
+                feed(Sock::Bnet, bnetFrame(0x81, b(1) + b(2) + nt("boss"))),
+                event("ClanRankChanged\t1\t2\tgrunt\tboss")})}},
       {"CutShortPacketsRaiseNothing",
        {server({feed(Sock::Bnet, bnetFrame(0x65, b(3) + nt("one")) + bnetFrame(0x7F, nt("x") + b(1)) +
                                      bnetFrame(0x75, b(0) + dw(1)) + bnetFrame(0x81, b(1))),
@@ -211,8 +229,8 @@ TEST(FriendsClanCalls, StrayCookieIsToldOnTheDebugger) {
   EventRecorder events{q, true};
   net.bnet().raiseConnected();
   net.bnet().feed(bnetFrame(0x77, dw(42) + b(0)));
-  EXPECT_TRUE(events.lines.contains(
-      "Debugger\tClan packet 0x77 under cookie 42, which no request waits under: ignored."))
+  EXPECT_TRUE(
+      events.lines.contains("Debugger\tClan packet 0x77 under cookie 42, which no request waits under: ignored."))
       << events.lines.join('\n').toStdString();
 }
 

@@ -119,9 +119,9 @@ Scenario friendsAndClans() {
   Scenario s = serverSide(fullLogon(Account{}));
   s += call([](Quorvane& q) {
     q.RequestFriendsList();
-    q.RequestClanMembers();     // cookie 1
-    q.RequestClanMOTD();        // 2
-    q.InviteToClan("someone");  // 3
+    q.RequestClanMembers();                     // cookie 1
+    q.RequestClanMOTD();                        // 2
+    q.InviteToClan("someone");                  // 3
     q.RequestClanMemberInfo("SwZ", "someone");  // 4
   });
   const QByteArray state = hex("01 02") + "3RAW" + nt("Lobby");

@@ -68,18 +68,18 @@ struct ClanMemberInfo {
   quint64 joined = 0;  // FILETIME: 100 ns since 1601-01-01 UTC
 };
 
-std::optional<ClanNamesReply> readClanCandidates(const QByteArray& frame);      // 0x70
-std::optional<ClanNamesReply> readClanFoundersReply(const QByteArray& frame);   // 0x71
+std::optional<ClanNamesReply> readClanCandidates(const QByteArray& frame);          // 0x70
+std::optional<ClanNamesReply> readClanFoundersReply(const QByteArray& frame);       // 0x71
 std::optional<ClanInvitation> readClanCreationInvitation(const QByteArray& frame);  // 0x72
-std::optional<ClanInfo> readClanInfo(const QByteArray& frame);                  // 0x75
-std::optional<ClanReply> readClanReply(const QByteArray& frame);                // 0x77, 0x78, 0x7A
-std::optional<ClanInvitation> readClanInvitation(const QByteArray& frame);      // 0x79
-std::optional<ClanMotd> readClanMotd(const QByteArray& frame);                  // 0x7C
-std::optional<ClanRoster> readClanRoster(const QByteArray& frame);              // 0x7D
-std::optional<QByteArray> readClanMemberRemoved(const QByteArray& frame);       // 0x7E
-std::optional<ClanMemberState> readClanMemberUpdate(const QByteArray& frame);   // 0x7F
-std::optional<ClanRankChange> readClanRankChange(const QByteArray& frame);      // 0x81
-std::optional<ClanMemberInfo> readClanMemberInfo(const QByteArray& frame);      // 0x82
+std::optional<ClanInfo> readClanInfo(const QByteArray& frame);                      // 0x75
+std::optional<ClanReply> readClanReply(const QByteArray& frame);                    // 0x77, 0x78, 0x7A
+std::optional<ClanInvitation> readClanInvitation(const QByteArray& frame);          // 0x79
+std::optional<ClanMotd> readClanMotd(const QByteArray& frame);                      // 0x7C
+std::optional<ClanRoster> readClanRoster(const QByteArray& frame);                  // 0x7D
+std::optional<QByteArray> readClanMemberRemoved(const QByteArray& frame);           // 0x7E
+std::optional<ClanMemberState> readClanMemberUpdate(const QByteArray& frame);       // 0x7F
+std::optional<ClanRankChange> readClanRankChange(const QByteArray& frame);          // 0x81
+std::optional<ClanMemberInfo> readClanMemberInfo(const QByteArray& frame);          // 0x82
 
 // The answers to invitations, 0x72 and 0x79.
 inline constexpr quint8 kClanDecline = 0x04;
@@ -89,15 +89,15 @@ void sendClanFindCandidates(PacketBuffer& p, Socket& bnet, quint32 cookie, quint
 void sendClanInviteFounders(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& clanName, quint32 tag,
                             const QList<QByteArray>& names);  // 0x71
 void sendClanCreationAnswer(PacketBuffer& p, Socket& bnet, quint32 cookie, quint32 tag, const QByteArray& inviter,
-                            quint8 answer);                                                            // 0x72
-void sendClanInvite(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& name);           // 0x77
-void sendClanRemoveMember(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& name);     // 0x78
+                            quint8 answer);                                                        // 0x72
+void sendClanInvite(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& name);        // 0x77
+void sendClanRemoveMember(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& name);  // 0x78
 void sendClanInvitationAnswer(PacketBuffer& p, Socket& bnet, quint32 cookie, quint32 tag, const QByteArray& inviter,
-                              quint8 answer);                                                          // 0x79
+                              quint8 answer);                                                                 // 0x79
 void sendClanRankChange(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& name, quint8 rank);  // 0x7A
-void sendClanSetMotd(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& text);                 // 0x7B
-void sendClanMotdRequest(PacketBuffer& p, Socket& bnet, quint32 cookie);                                     // 0x7C
-void sendClanRosterRequest(PacketBuffer& p, Socket& bnet, quint32 cookie);                                   // 0x7D
+void sendClanSetMotd(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& text);                  // 0x7B
+void sendClanMotdRequest(PacketBuffer& p, Socket& bnet, quint32 cookie);                                      // 0x7C
+void sendClanRosterRequest(PacketBuffer& p, Socket& bnet, quint32 cookie);                                    // 0x7D
 void sendClanMemberInfoRequest(PacketBuffer& p, Socket& bnet, quint32 cookie, quint32 tag,
                                const QByteArray& name);  // 0x82
 

@@ -19,8 +19,8 @@ public:
 
   struct Request {
     quint32 cookie = 0;
-    quint8 packet = 0;    // the request's packet ID, which its answer has too
-    QByteArray subject;   // whom or what it was about, for the event
+    quint8 packet = 0;   // the request's packet ID, which its answer has too
+    QByteArray subject;  // whom or what it was about, for the event
   };
   struct Invitation {
     quint32 cookie = 0;

@@ -58,9 +58,8 @@ bool onReply(QuorvanePrivate& d, quint8 id, const QByteArray& frame) {
 bool onInvitation(QuorvanePrivate& d, quint8 id, const std::optional<ClanInvitation>& invitation) {
   if (!invitation) return cutShort(d, id);
   d.session.clanRequests.addInvitation({invitation->cookie, id, invitation->tag, invitation->inviter});
-  return d.relay.raise(&Quorvane::ClanInvitation, static_cast<qint32>(invitation->cookie),
-                       clanTagText(invitation->tag), invitation->clanName, invitation->inviter, id == 0x72,
-                       invitation->invited);
+  return d.relay.raise(&Quorvane::ClanInvitation, static_cast<qint32>(invitation->cookie), clanTagText(invitation->tag),
+                       invitation->clanName, invitation->inviter, id == 0x72, invitation->invited);
 }
 
 bool onInfo(QuorvanePrivate& d, const QByteArray& frame) {
@@ -76,11 +75,12 @@ bool onMotd(QuorvanePrivate& d, const QByteArray& frame) {
   return d.relay.raise(&Quorvane::ClanMOTD, static_cast<qint32>(motd->cookie), motd->text);
 }
 
-bool raiseMember(QuorvanePrivate& d, void (Quorvane::*signal)(const QByteArray&, qint32, const QByteArray&, qint32,
-                                                              const QByteArray&, const QByteArray&),
+bool raiseMember(QuorvanePrivate& d,
+                 void (Quorvane::*signal)(const QByteArray&, qint32, const QByteArray&, qint32, const QByteArray&,
+                                          const QByteArray&),
                  const ClanMemberState& m) {
-  return d.relay.raise(signal, m.name, qint32{m.rank}, clanRankWord(m.rank), qint32{m.status},
-                       clanStatusWord(m.status), m.location);
+  return d.relay.raise(signal, m.name, qint32{m.rank}, clanRankWord(m.rank), qint32{m.status}, clanStatusWord(m.status),
+                       m.location);
 }
 
 bool onRoster(QuorvanePrivate& d, const QByteArray& frame) {

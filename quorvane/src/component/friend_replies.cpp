@@ -20,8 +20,8 @@ bool raiseFriend(QuorvanePrivate& d, FriendSignal signal, qint32 entry, const QB
 }
 
 bool cutShort(QuorvanePrivate& d, const QByteArray& frame) {
-  return debugNote(d, "Friend packet 0x" + QByteArray::number(static_cast<quint8>(frame[1]), 16).toUpper() +
-                          " cut short: ignored.");
+  return debugNote(
+      d, "Friend packet 0x" + QByteArray::number(static_cast<quint8>(frame[1]), 16).toUpper() + " cut short: ignored.");
 }
 
 bool onList(QuorvanePrivate& d, const QByteArray& frame) {

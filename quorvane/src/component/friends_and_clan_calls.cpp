@@ -118,9 +118,8 @@ qint32 Quorvane::RequestClanMemberInfo(const QByteArray& Tag, const QByteArray& 
   Session& s = d->session;
   const std::optional<quint32> tag = clanTagValue(Tag);
   if (!tag || !sendableName(Username)) return 0;
-  return request(s, 0x82, Username, [&](quint32 cookie) {
-    sendClanMemberInfoRequest(s.buffer, *s.wsBnet, cookie, *tag, Username);
-  });
+  return request(s, 0x82, Username,
+                 [&](quint32 cookie) { sendClanMemberInfoRequest(s.buffer, *s.wsBnet, cookie, *tag, Username); });
 }
 
 qint32 Quorvane::FindClanCandidates(const QByteArray& Tag) {
@@ -134,8 +133,7 @@ qint32 Quorvane::InviteClanFounders(const QByteArray& ClanName, const QByteArray
                                     const QList<QByteArray>& Usernames) {
   Session& s = d->session;
   const std::optional<quint32> tag = clanTagValue(Tag);
-  if (!tag || ClanName.isEmpty() || !sendableText(ClanName) || Usernames.isEmpty() || Usernames.size() > 255)
-    return 0;
+  if (!tag || ClanName.isEmpty() || !sendableText(ClanName) || Usernames.isEmpty() || Usernames.size() > 255) return 0;
   for (const QByteArray& name : Usernames)
     if (!sendableName(name)) return 0;
   return request(s, 0x71, ClanName, [&](quint32 cookie) {

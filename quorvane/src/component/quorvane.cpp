@@ -111,7 +111,7 @@ void Quorvane::Connect() {
   listenToChatbot(*this, d->relay, *s.chatbot);
   s.bnetIn.clear();
   s.bnlsIn.clear();
-  s.profileRequests.clear();        // no answer to them can come on a new connection
+  s.profileRequests.clear();  // no answer to them can come on a new connection
   s.clanRequests.clear();
   s.friends.clear();
   d->friendWatch.asked = false;

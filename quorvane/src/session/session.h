@@ -41,9 +41,9 @@ struct Settings {
   bool ChangePassword = false;
   bool LocalHashing = false;  // passwords and CD-keys hashed here, never sent to BNLS
   bool SendQueue = false;
-  qint32 KeepAlive = 0;     // seconds
-  qint32 LogonTimeout = 0;  // seconds a logon may take; 0: no limit
-  QByteArray Proxy;         // socks5://[user:password@]host:port for all three connections; empty: none
+  qint32 KeepAlive = 0;              // seconds
+  qint32 LogonTimeout = 0;           // seconds a logon may take; 0: no limit
+  QByteArray Proxy;                  // socks5://[user:password@]host:port for all three connections; empty: none
   qint32 FriendUpdateInterval = 60;  // seconds between asking for each friend's state; 0: never
 };
 

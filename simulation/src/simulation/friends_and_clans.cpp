@@ -86,13 +86,10 @@ void FriendsAndClans::toClan(const Clan& clan, const QByteArray& bytes, const QB
 // Status (mutual), location, product, location name: whom `of` sees.
 QByteArray FriendsAndClans::friendState(const QByteArray& friendName, const QByteArray& of) const {
   const Presence p = m_presence(friendName);
-  const bool mutual = m_friends.value(friendName.toLower()).contains(of) ||
-                      std::any_of(m_friends.value(friendName.toLower()).begin(),
-                                  m_friends.value(friendName.toLower()).end(),
-                                  [&](const QByteArray& n) { return same(n, of); });
+  const QByteArrayList theirs = m_friends.value(friendName.toLower());
+  const bool mutual = std::any_of(theirs.begin(), theirs.end(), [&](const QByteArray& n) { return same(n, of); });
   if (!p.online) return byte(0) + byte(0) + dword(0) + text("");
-  return byte(mutual ? 0x01 : 0x00) + byte(p.location) + p.product.leftJustified(4, '\0', true) +
-         text(p.locationName);
+  return byte(mutual ? 0x01 : 0x00) + byte(p.location) + p.product.leftJustified(4, '\0', true) + text(p.locationName);
 }
 
 QByteArray FriendsAndClans::memberState(const Member& m) const {
@@ -186,8 +183,10 @@ void FriendsAndClans::answerClan(const QByteArray& account, quint8 id, const QBy
       const QByteArray tag = tagText(dwordAt(frame, 8));
       quint8 result = 0;
       QByteArrayList names;
-      if (tag.size() < 2) result = 0x0A;
-      else if (clan) result = 0x08;
+      if (tag.size() < 2)
+        result = 0x0A;
+      else if (clan)
+        result = 0x08;
       else if (std::any_of(m_clans.begin(), m_clans.end(), [&](const Clan& c) { return same(c.tag, tag); }))
         result = 0x01;
       else
@@ -245,9 +244,12 @@ void FriendsAndClans::invite(const QByteArray& account, quint32 cookie, const QB
   Clan* clan = clanOfAccount(account);
   const Member* self = clan ? memberOf(*clan, account) : nullptr;
   quint8 result = 0;
-  if (!self || self->rank < kShaman) result = 0x07;
-  else if (clan->members.size() >= kClanLimit) result = 0x09;
-  else if (!m_presence(target).online || !clanOf(target).isEmpty()) result = 0x05;
+  if (!self || self->rank < kShaman)
+    result = 0x07;
+  else if (clan->members.size() >= kClanLimit)
+    result = 0x09;
+  else if (!m_presence(target).online || !clanOf(target).isEmpty())
+    result = 0x05;
   if (result != 0) {
     m_deliver(account, bnetFrame(0x77, dword(cookie) + byte(result)));
     return;
@@ -314,7 +316,9 @@ void FriendsAndClans::answered(const QByteArray& account, quint8 id, const QByte
     toClan(*clan, bnetFrame(0x7F, memberState(clan->members.last())), account);
     return;
   }
-  const auto sameFounding = [&](const Invitation& i) { return i.founding && i.inviterCookie == inv.inviterCookie && same(i.inviter, inv.inviter); };
+  const auto sameFounding = [&](const Invitation& i) {
+    return i.founding && i.inviterCookie == inv.inviterCookie && same(i.inviter, inv.inviter);
+  };
   if (answer != kAccept) {
     m_invitations.removeIf(sameFounding);
     m_deliver(inv.inviter, bnetFrame(0x71, dword(inv.inviterCookie) + byte(kDecline) + text(account)));
@@ -335,9 +339,12 @@ void FriendsAndClans::removeMember(const QByteArray& account, quint32 cookie, co
   const Member* self = clan ? memberOf(*clan, account) : nullptr;
   const Member* other = clan ? memberOf(*clan, target) : nullptr;
   quint8 result = 0;
-  if (!self || self->rank < kShaman) result = 0x07;
-  else if (!other) result = 0x01;
-  else if (other->rank >= self->rank) result = 0x08;
+  if (!self || self->rank < kShaman)
+    result = 0x07;
+  else if (!other)
+    result = 0x01;
+  else if (other->rank >= self->rank)
+    result = 0x08;
   if (result != 0) {
     m_deliver(account, bnetFrame(0x78, dword(cookie) + byte(result)));
     return;
@@ -354,9 +361,12 @@ void FriendsAndClans::changeRank(const QByteArray& account, quint32 cookie, cons
   const Member* self = clan ? memberOf(*clan, account) : nullptr;
   Member* other = clan ? memberOf(*clan, target) : nullptr;
   quint8 result = 0;
-  if (!self || self->rank < kShaman || !other || other == self) result = 0x07;
-  else if (other->rank >= self->rank || rank >= self->rank || rank < kPeon) result = 0x07;
-  else if (other->rank == kInitiate) result = 0x02;
+  if (!self || self->rank < kShaman || !other || other == self)
+    result = 0x07;
+  else if (other->rank >= self->rank || rank >= self->rank || rank < kPeon)
+    result = 0x07;
+  else if (other->rank == kInitiate)
+    result = 0x02;
   if (result != 0) {
     m_deliver(account, bnetFrame(0x7A, dword(cookie) + byte(result)));
     return;

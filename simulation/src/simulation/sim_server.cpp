@@ -85,9 +85,10 @@ SimServer::SimServer(QObject* parent) : QObject(parent) {
   connect(&m_lifeTimer, &QTimer::timeout, this, &SimServer::live);
   m_refusal.setSingleShot(true);
   connect(&m_refusal, &QTimer::timeout, this, &SimServer::listenBnetAgain);
-  m_social = std::make_unique<FriendsAndClans>([this](const QByteArray& a) { return presenceOf(a); },
-                                               [this](const QByteArray& a, const QByteArray& b) { return deliverTo(a, b); },
-                                               [this](const QByteArray& a) { return neighboursOf(a); });
+  m_social =
+      std::make_unique<FriendsAndClans>([this](const QByteArray& a) { return presenceOf(a); },
+                                        [this](const QByteArray& a, const QByteArray& b) { return deliverTo(a, b); },
+                                        [this](const QByteArray& a) { return neighboursOf(a); });
 }
 
 SimServer::~SimServer() { qDeleteAll(m_clients); }
@@ -357,9 +358,12 @@ QByteArrayList SimServer::neighboursOf(const QByteArray& account) const {
 void SimServer::setPresence(const QByteArray& account, const FriendsAndClans::Presence& presence) {
   const bool wasOnline = m_presence.value(account.toLower()).online;
   m_presence.insert(account.toLower(), presence);
-  if (presence.online && !wasOnline) m_social->loggedOn(account);
-  else if (!presence.online && wasOnline) m_social->loggedOff(account);
-  else m_social->moved(account);
+  if (presence.online && !wasOnline)
+    m_social->loggedOn(account);
+  else if (!presence.online && wasOnline)
+    m_social->loggedOff(account);
+  else
+    m_social->moved(account);
 }
 
 // The bot leaves its channel (for another, for the void, or off the server);
