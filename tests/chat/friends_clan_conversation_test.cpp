@@ -2,6 +2,7 @@
 // sends, and the events each server packet raises. Each row is a connected
 // component of its own, so cookies start at 1.
 
+#include "component/quorvane_private.h"
 #include "kit/conversation.h"
 #include "kit/printers.h"
 
@@ -220,6 +221,20 @@ TEST(FriendsClanCalls, RefusedNamesTagsAndRanksSendNothing) {
   EXPECT_FALSE(q.SetClanMOTD(QByteArray("a\0b", 3)));
   EXPECT_FALSE(q.AnswerClanInvitation(5, true));
   EXPECT_EQ(net.bnet().written, QByteArray());
+}
+
+// Entries are numbered by a byte: a server that keeps adding friends cannot
+// make the list the component keeps grow without end.
+TEST(FriendsClanCalls, AddsBeyondTheLastEntryNumberAreToldButNotKept) {
+  FakeNet net;
+  Quorvane q{net.factory()};
+  EventRecorder events{q};
+  net.bnet().raiseConnected();
+  QByteArray adds;
+  for (int i = 0; i < 1000; ++i) adds += bnetFrame(0x67, nt("f" + QByteArray::number(i)) + state(0, 0, "\0\0\0\0", ""));
+  net.bnet().feed(adds);
+  EXPECT_EQ(events.named("FriendAdded").last(), "FriendAdded\t256\tf999\toffline\t\t\t\t0\t0");
+  EXPECT_EQ(quorvane::sessionOf(q).friends.size(), 256);
 }
 
 // A reply nobody asked for is named on the Debugger, with its cookie.

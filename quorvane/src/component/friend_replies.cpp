@@ -10,6 +10,8 @@ namespace quorvane {
 
 namespace {
 
+constexpr qsizetype kMaxFriends = 256;
+
 using FriendSignal = void (Quorvane::*)(qint32, const QByteArray&, const QByteArray&, const QByteArray&,
                                         const QByteArray&, const QByteArray&, qint32, qint32);
 
@@ -46,8 +48,11 @@ bool onUpdate(QuorvanePrivate& d, const QByteArray& frame) {
 bool onAdded(QuorvanePrivate& d, const QByteArray& frame) {
   const std::optional<FriendState> s = readFriendAdded(frame);
   if (!s) return cutShort(d, frame);
-  d.session.friends.append(s->account);
-  return raiseFriend(d, &Quorvane::FriendAdded, static_cast<qint32>(d.session.friends.size() - 1), s->account, *s);
+  // Entries are numbered by a byte: a server that adds beyond that cannot make the list grow.
+  QList<QByteArray>& friends = d.session.friends;
+  const auto entry = static_cast<qint32>(friends.size());
+  if (friends.size() < kMaxFriends) friends.append(s->account);
+  return raiseFriend(d, &Quorvane::FriendAdded, entry, s->account, *s);
 }
 
 bool onRemoved(QuorvanePrivate& d, const QByteArray& frame) {
