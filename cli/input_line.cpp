@@ -6,6 +6,8 @@ namespace cli {
 
 InputCommand parseInputLine(const QByteArray& line) {
   if (line.isEmpty()) return {};
+  if (line.toLower() == "/friendlist") return {InputCommand::Friends, {}};
+  if (line.toLower() == "/clanlist") return {InputCommand::Clan, {}};
   static const QByteArray command = "/profile";
   const bool isProfile = line.size() >= command.size() && line.left(command.size()).toLower() == command &&
                          (line.size() == command.size() || line[command.size()] == ' ');
@@ -21,6 +23,11 @@ QByteArray runInputCommand(Quorvane& component, const InputCommand& command) {
     case InputCommand::Send: component.Send(command.text); break;
     case InputCommand::Profile: component.RequestKey(command.text, kProfileKeys); break;
     case InputCommand::ProfileUsage: return "usage: /profile NAME";
+    case InputCommand::Friends: component.RequestFriendsList(); break;
+    case InputCommand::Clan:
+      component.RequestClanMembers();
+      component.RequestClanMOTD();
+      break;
   }
   return {};
 }

@@ -29,6 +29,11 @@ TEST(InputLine, ProfileIsLocalEverythingElseIsSent) {
       {"/profile bob alice", {InputCommand::ProfileUsage, ""}},
       {"/profiles bob", {InputCommand::Send, "/profiles bob"}},
       {" /profile bob", {InputCommand::Send, " /profile bob"}},
+      {"/friendlist", {InputCommand::Friends, ""}},
+      {"/FriendList", {InputCommand::Friends, ""}},
+      {"/friendlist bob", {InputCommand::Send, "/friendlist bob"}},
+      {"/f list", {InputCommand::Send, "/f list"}},
+      {"/clanlist", {InputCommand::Clan, ""}},
       {"", {}},
   };
   for (const auto& [line, command] : cases) EXPECT_EQ(parseInputLine(line), command) << line.toStdString();
@@ -47,6 +52,10 @@ TEST(InputLine, LinesReachTheServer) {
   EXPECT_EQ(sent, kit::bnetFrame(0x26, kit::dw(1) + kit::dw(3) + kit::dw(requestId) + kit::nt("Some_One") +
                                            kit::nt("profile\\sex") + kit::nt("profile\\location") +
                                            kit::nt("profile\\description")));
+  EXPECT_EQ(runInputCommand(q, parseInputLine("/friendlist")), "");
+  EXPECT_EQ(net.bnet().takeWritten(), kit::bnetFrame(0x65));
+  EXPECT_EQ(runInputCommand(q, parseInputLine("/clanlist")), "");
+  EXPECT_EQ(net.bnet().takeWritten(), kit::bnetFrame(0x7D, kit::dw(1)) + kit::bnetFrame(0x7C, kit::dw(2)));
   EXPECT_EQ(runInputCommand(q, parseInputLine("/profile")), "usage: /profile NAME");
   EXPECT_EQ(runInputCommand(q, parseInputLine("")), "");
   EXPECT_TRUE(net.bnet().written.isEmpty());

@@ -113,6 +113,34 @@ Scenario chatScenario() {
   return s;
 }
 
+// Friends and clans: the host asks, then every friend and clan packet is
+// answered twice in one read.
+Scenario friendsAndClans() {
+  Scenario s = serverSide(fullLogon(Account{}));
+  s += call([](Quorvane& q) {
+    q.RequestFriendsList();
+    q.RequestClanMembers();                     // cookie 1
+    q.RequestClanMOTD();                        // 2
+    q.InviteToClan("someone");                  // 3
+    q.RequestClanMemberInfo("SwZ", "someone");  // 4
+  });
+  const QByteArray state = hex("01 02") + "3RAW" + nt("Lobby");
+  const QByteArray tag = dw(0x53775A00);
+  QByteArray frames;
+  for (int i = 0; i < 2; ++i) {
+    frames += bnetFrame(0x65, hex("01") + nt("one") + state) + bnetFrame(0x66, hex("00") + state) +
+              bnetFrame(0x67, nt("two") + state) + bnetFrame(0x69, hex("01 00")) + bnetFrame(0x68, hex("00")) +
+              bnetFrame(0x75, hex("00") + tag + hex("04")) +
+              bnetFrame(0x7D, dw(1) + hex("01") + nt("boss") + hex("04 01") + nt("")) +
+              bnetFrame(0x7C, dw(2) + dw(0) + nt("hi")) + bnetFrame(0x77, dw(3) + hex("00")) +
+              bnetFrame(0x82, dw(4) + hex("0C")) + bnetFrame(0x79, dw(9) + tag + nt("Sub War") + nt("boss")) +
+              bnetFrame(0x7F, nt("boss") + hex("04 01") + nt("")) + bnetFrame(0x7E, nt("boss")) +
+              bnetFrame(0x81, hex("01 02") + nt("boss"));
+  }
+  s += feedOf(Sock::Bnet, frames);
+  return s;
+}
+
 // Realm path: the logon through the realm server, which then fails and closes.
 Scenario realmScenario() {
   Account a;
@@ -240,6 +268,22 @@ const Row kRows[] = {
     {"SendQueueFull", fullSendQueue},
     {"ChatLeft", sendQueue},
     {"ChatDropped", droppedText},
+    {"FriendsList", friendsAndClans},
+    {"FriendListed", friendsAndClans},
+    {"FriendUpdate", friendsAndClans},
+    {"FriendAdded", friendsAndClans},
+    {"FriendRemoved", friendsAndClans},
+    {"FriendMoved", friendsAndClans},
+    {"ClanInfo", friendsAndClans},
+    {"ClanMemberList", friendsAndClans},
+    {"ClanMember", friendsAndClans},
+    {"ClanMemberUpdate", friendsAndClans},
+    {"ClanMemberRemoved", friendsAndClans},
+    {"ClanRankChanged", friendsAndClans},
+    {"ClanMOTD", friendsAndClans},
+    {"ClanInvitation", friendsAndClans},
+    {"ClanResult", friendsAndClans},
+    {"ClanMemberInfo", friendsAndClans},
     {"BNLSConnecting", nullptr},
 };
 

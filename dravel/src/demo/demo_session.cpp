@@ -1,5 +1,6 @@
 #include "demo/demo_session.h"
 
+#include "demo/demo_clan.h"
 #include "demo/demo_keeper.h"
 
 #include "settings/bot_settings.h"
@@ -64,6 +65,7 @@ DemoSession::DemoSession(const QStringList& scripts) {
   window_->setUsersDatabase(users);
   window_->setScriptsFolder(dir_.filePath(QStringLiteral("scripts")));
   window_->setScriptFiles(scripts);
+  startDemoClan(server_, kBots[0].name, kBots[1].name, window_.get());
   window_->resize(960, 620);  // both bots come back from the file
   window_->connectBot(1);
   window_->connectBot(2);

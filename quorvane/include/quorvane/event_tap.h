@@ -33,7 +33,8 @@ private:
 
 // One line for an event: the name, then each argument after a tab. Integers
 // in decimal, Booleans as True or False, byte strings with every byte outside
-// printable ASCII, tab and backslash written as \xHH.
+// printable ASCII, tab and backslash written as \xHH; a list of byte
+// strings as its items so written, separated by commas.
 QUORVANE_EXPORT QByteArray formatEvent(const QByteArray& name, const QVariantList& args);
 
 // A byte string escaped as formatEvent writes it.

@@ -40,6 +40,7 @@ class QUORVANE_EXPORT Quorvane : public QObject {
   Q_PROPERTY(qint32 KeepAlive READ KeepAlive WRITE setKeepAlive)
   Q_PROPERTY(qint32 LogonTimeout READ LogonTimeout WRITE setLogonTimeout)
   Q_PROPERTY(QByteArray Proxy READ Proxy WRITE setProxy)
+  Q_PROPERTY(qint32 FriendUpdateInterval READ FriendUpdateInterval WRITE setFriendUpdateInterval)
 
 public:
   // The BNLS server used unless the host sets BNLSServer.
@@ -110,6 +111,12 @@ public:
   // Descriptions name the proxy without its password.
   QByteArray Proxy() const;
   void setProxy(const QByteArray& value);
+  // Seconds between asking the server for the state of each friend (packet
+  // 0x66), as the game clients do, so FriendUpdate keeps the list current;
+  // 60 unless set, 0 never. Nothing is asked until the host calls
+  // RequestFriendsList, and only for the friends of the list it answered.
+  qint32 FriendUpdateInterval() const;
+  void setFriendUpdateInterval(qint32 value);
 
   // Byte utilities.
   QByteArray makeserver(const QByteArray& data) const;
@@ -173,6 +180,41 @@ public:
   // With SendQueue false it is sent at once, as Send does.
   void SendRemoval(const QByteArray& User, const QByteArray& Line);
 
+  // Friends. RequestFriendsList asks for the account's friends list (FriendsList,
+  // then one FriendListed per entry) and starts asking for their states every
+  // FriendUpdateInterval. Add, remove and promote are the server's "/f"
+  // commands, sent as Send sends a line (queued with SendQueue true); the
+  // server answers with FriendAdded, FriendRemoved and FriendMoved. An account
+  // name that is empty or holds a blank or control byte is refused (false) and
+  // nothing is sent. Nothing is sent while not connected.
+  void RequestFriendsList();
+  bool AddFriend(const QByteArray& Account);
+  bool RemoveFriend(const QByteArray& Account);
+  bool PromoteFriend(const QByteArray& Account);
+
+  // Clans. Each request goes out under a cookie of its own, returned here (0:
+  // nothing was sent, for not being connected or for a name, tag or rank that
+  // cannot be sent); its answer raises ClanResult, ClanMemberInfo,
+  // ClanMemberList or ClanMOTD with that cookie's request, whatever order the
+  // answers come in. An answer under a cookie no request waits under raises
+  // nothing but a Debugger line. A tag is 1 to 4 printable ASCII characters
+  // ("SwZ"); ranks are 0 initiate, 1 peon, 2 grunt, 3 shaman, 4 chieftain.
+  qint32 RequestClanMembers();
+  qint32 RequestClanMOTD();
+  // Sets the message of the day (shamans and the chieftain); servers do not answer it.
+  bool SetClanMOTD(const QByteArray& Message);
+  qint32 InviteToClan(const QByteArray& Username);
+  qint32 RemoveClanMember(const QByteArray& Username);
+  qint32 SetClanRank(const QByteArray& Username, qint32 Rank);
+  qint32 RequestClanMemberInfo(const QByteArray& Tag, const QByteArray& Username);
+  // Founding a clan: the users who could join it under Tag, then the
+  // invitation to found it sent to some of them.
+  qint32 FindClanCandidates(const QByteArray& Tag);
+  qint32 InviteClanFounders(const QByteArray& ClanName, const QByteArray& Tag, const QList<QByteArray>& Usernames);
+  // Answers an invitation ClanInvitation told of; false when none waits under
+  // that number (already answered, or from before the last Connect).
+  bool AnswerClanInvitation(qint32 Invitation, bool Accept);
+
 signals:
   void BNLSAuthEvent(bool Success);
   void BNLSConnected();
@@ -233,6 +275,60 @@ signals:
   // The SendChat text with this ticket will not leave: refused, cleared by
   // Disconnect or ClearSendQueue, or sent while not connected.
   void ChatDropped(qint64 Ticket);
+  // Friends, as the server tells them (see RequestFriendsList). Entry is the
+  // friend's place in the list, from 0. Location is a phrase ("offline", "not
+  // in chat", "in chat", "in a public game", "in a private game", "in a
+  // private game, mutual"), Status the words of the status bits joined by ", "
+  // ("mutual", "do not disturb", "away"; empty for none), Product the code
+  // shown ("WAR3"; empty when offline), LocationName the channel or game;
+  // LocationId and StatusBits are the raw values. FriendsList starts a new
+  // list of Count entries, each a FriendListed.
+  void FriendsList(qint32 Count);
+  void FriendListed(qint32 Entry, const QByteArray& Account, const QByteArray& Location, const QByteArray& Status,
+                    const QByteArray& Product, const QByteArray& LocationName, qint32 LocationId, qint32 StatusBits);
+  // An entry's new state; Account is empty for an entry beyond the list last told.
+  void FriendUpdate(qint32 Entry, const QByteArray& Account, const QByteArray& Location, const QByteArray& Status,
+                    const QByteArray& Product, const QByteArray& LocationName, qint32 LocationId, qint32 StatusBits);
+  // A friend added at the end of the list.
+  void FriendAdded(qint32 Entry, const QByteArray& Account, const QByteArray& Location, const QByteArray& Status,
+                   const QByteArray& Product, const QByteArray& LocationName, qint32 LocationId, qint32 StatusBits);
+  // A friend taken off the list; the entries after it move up by one.
+  void FriendRemoved(qint32 Entry, const QByteArray& Account);
+  // A friend moved from OldEntry to NewEntry; those between shift by one.
+  void FriendMoved(qint32 OldEntry, qint32 NewEntry, const QByteArray& Account);
+  // The clan the account is in and its rank there, told at logon.
+  void ClanInfo(const QByteArray& Tag, qint32 Rank, const QByteArray& RankWord);
+  // The clan's members (answering RequestClanMembers): Count ClanMember events follow.
+  void ClanMemberList(qint32 Cookie, qint32 Count);
+  // A member: rank and its word, Status 0 offline or 1 online with its word,
+  // and where the member is (a channel or game; may be empty).
+  void ClanMember(const QByteArray& Username, qint32 Rank, const QByteArray& RankWord, qint32 Status,
+                  const QByteArray& StatusWord, const QByteArray& Location);
+  // A member's rank, status or location changed (or a new member joined).
+  void ClanMemberUpdate(const QByteArray& Username, qint32 Rank, const QByteArray& RankWord, qint32 Status,
+                        const QByteArray& StatusWord, const QByteArray& Location);
+  void ClanMemberRemoved(const QByteArray& Username);
+  // The account's own rank was changed by ChangedBy.
+  void ClanRankChanged(qint32 OldRank, qint32 NewRank, const QByteArray& RankWord, const QByteArray& ChangedBy);
+  // The message of the day (answering RequestClanMOTD).
+  void ClanMOTD(qint32 Cookie, const QByteArray& Message);
+  // An invitation to join a clan, or with Founding to found it together with
+  // the users Invited; answered through AnswerClanInvitation(Invitation, ...).
+  void ClanInvitation(qint32 Invitation, const QByteArray& Tag, const QByteArray& ClanName, const QByteArray& Inviter,
+                      bool Founding, const QList<QByteArray>& Invited);
+  // The answer to a clan request: Request names it ("FindCandidates",
+  // "InviteFounders", "Invite", "Remove", "Rank"), Subject is the tag, clan
+  // name or user it was about; Word is the result as a word to switch on
+  // ("Success", "Declined", "NotAuthorized", ... in quorvane/src/bnet/clan_results.cpp)
+  // and Description a sentence. Names: the candidates found, or the users
+  // who could not be invited to found the clan; empty otherwise.
+  void ClanResult(qint32 Cookie, const QByteArray& Request, const QByteArray& Subject, qint32 Result,
+                  const QByteArray& Word, const QByteArray& Description, const QList<QByteArray>& Names);
+  // What the server knows of a member (RequestClanMemberInfo); Joined as
+  // "YYYY-MM-DD HH:MM:SS" UTC. After a refusal only the result is given.
+  void ClanMemberInfo(qint32 Cookie, const QByteArray& Username, qint32 Result, const QByteArray& Word,
+                      const QByteArray& Description, const QByteArray& ClanName, qint32 Rank,
+                      const QByteArray& RankWord, const QByteArray& Joined);
 
 private:
   friend class QuorvanePrivate;

@@ -2,6 +2,7 @@
 
 #include "bnet/chat_packets.h"
 #include "component/chat_replies.h"
+#include "component/friends_and_clan.h"
 #include "component/quorvane_private.h"
 #include "component/staying_online.h"
 #include "logon/logon_replies.h"
@@ -45,6 +46,25 @@ bool handleBnetPacket(QuorvanePrivate& d, const QByteArray& frame) {
     case 0x0A: return handleEnteredChat(d, frame);
     case 0x0B: return handleChannelList(d, frame);
     case 0x15: return handleAdBanner(d, frame);
+    case 0x65:
+    case 0x66:
+    case 0x67:
+    case 0x68:
+    case 0x69: return handleFriendPacket(d, frame);
+    case 0x70:
+    case 0x71:
+    case 0x72:
+    case 0x75:
+    case 0x77:
+    case 0x78:
+    case 0x79:
+    case 0x7A:
+    case 0x7C:
+    case 0x7D:
+    case 0x7E:
+    case 0x7F:
+    case 0x81:
+    case 0x82: return handleClanPacket(d, frame);
     default: return true;  // 0x19, 0x2D, 0x46 and every other ID
   }
 }

@@ -58,6 +58,22 @@ EventTap::EventTap(Quorvane* component, Callback callback, bool includeDebugger)
   tap(component, &Quorvane::SendQueueFull);
   tap(component, &Quorvane::ChatLeft);
   tap(component, &Quorvane::ChatDropped);
+  tap(component, &Quorvane::FriendsList);
+  tap(component, &Quorvane::FriendListed);
+  tap(component, &Quorvane::FriendUpdate);
+  tap(component, &Quorvane::FriendAdded);
+  tap(component, &Quorvane::FriendRemoved);
+  tap(component, &Quorvane::FriendMoved);
+  tap(component, &Quorvane::ClanInfo);
+  tap(component, &Quorvane::ClanMemberList);
+  tap(component, &Quorvane::ClanMember);
+  tap(component, &Quorvane::ClanMemberUpdate);
+  tap(component, &Quorvane::ClanMemberRemoved);
+  tap(component, &Quorvane::ClanRankChanged);
+  tap(component, &Quorvane::ClanMOTD);
+  tap(component, &Quorvane::ClanInvitation);
+  tap(component, &Quorvane::ClanResult);
+  tap(component, &Quorvane::ClanMemberInfo);
 }
 
 QByteArray escapeBytes(const QByteArray& bytes) {
@@ -84,6 +100,12 @@ QByteArray formatEvent(const QByteArray& name, const QVariantList& args) {
     switch (arg.metaType().id()) {
       case QMetaType::Bool: line.append(arg.toBool() ? "True" : "False"); break;
       case QMetaType::QByteArray: line.append(escapeBytes(arg.toByteArray())); break;
+      case QMetaType::QByteArrayList: {
+        QByteArrayList items;
+        for (const QByteArray& item : arg.value<QByteArrayList>()) items.append(escapeBytes(item));
+        line.append(items.join(','));
+        break;
+      }
       default: line.append(QByteArray::number(arg.toLongLong())); break;
     }
   }

@@ -3,6 +3,7 @@
 #include "bnet/chat_packets.h"
 #include "chat/profile_keys.h"
 #include "component/chat_relay.h"
+#include "component/friends_and_clan.h"
 #include "component/quorvane_private.h"
 #include "component/socket_wiring.h"
 #include "component/staying_online.h"
@@ -32,6 +33,7 @@ Quorvane::Quorvane(SocketFactory factory, QObject* parent)
   d->session.settings.BNLSServer = DefaultBNLSServer;
   wireSockets(*d);
   wireStayingOnline(*d);
+  wireFriendWatch(*d);
   QuorvanePrivate* p = d.get();
   connect(&d->session.progress.timer, &QTimer::timeout, this, [p] { (void)onLogonTimeout(p->session); });
 }
@@ -109,7 +111,11 @@ void Quorvane::Connect() {
   listenToChatbot(*this, d->relay, *s.chatbot);
   s.bnetIn.clear();
   s.bnlsIn.clear();
-  s.profileRequests.clear();        // no answer to them can come on a new connection
+  s.profileRequests.clear();  // no answer to them can come on a new connection
+  s.clanRequests.clear();
+  s.friends.clear();
+  d->friendWatch.asked = false;
+  applyFriendWatch(*d);
   if (!keysFitForLogon(s)) return;  // refused before anything is sent, or the host is gone
   if (!proxyFitForLogon(s)) return;
   const ServerAddress bnls = splitServerAddress(s.settings.BNLSServer, kBNLSPort);

@@ -3,6 +3,7 @@
 #include <quorvane/quorvane.h>
 
 #include "component/event_relay.h"
+#include "component/friends_and_clan.h"
 #include "component/staying_online.h"
 #include "session/session.h"
 
@@ -19,6 +20,7 @@ public:
   quorvane::EventRelay relay;
   quorvane::Session session;
   quorvane::StayingOnline online;
+  quorvane::FriendWatch friendWatch;
 };
 
 namespace quorvane {

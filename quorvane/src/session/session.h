@@ -5,6 +5,7 @@
 #include <quorvane/socket.h>
 
 #include "chat/bnetchat.h"
+#include "chat/clan_requests.h"
 #include "chat/profile_requests.h"
 #include "flow/send_queue.h"
 #include "session/events.h"
@@ -40,9 +41,10 @@ struct Settings {
   bool ChangePassword = false;
   bool LocalHashing = false;  // passwords and CD-keys hashed here, never sent to BNLS
   bool SendQueue = false;
-  qint32 KeepAlive = 0;     // seconds
-  qint32 LogonTimeout = 0;  // seconds a logon may take; 0: no limit
-  QByteArray Proxy;         // socks5://[user:password@]host:port for all three connections; empty: none
+  qint32 KeepAlive = 0;              // seconds
+  qint32 LogonTimeout = 0;           // seconds a logon may take; 0: no limit
+  QByteArray Proxy;                  // socks5://[user:password@]host:port for all three connections; empty: none
+  qint32 FriendUpdateInterval = 60;  // seconds between asking for each friend's state; 0: never
 };
 
 // Logon bookkeeping. None of it is reset by Connect or Disconnect.
@@ -91,6 +93,8 @@ struct Session {
   LogonProgress progress;
   ProfileRequests profileRequests;  // profile key requests awaiting their 0x26 answers
   SendQueue sendQueue;              // chat lines waiting to leave (the SendQueue property)
+  ClanRequests clanRequests;        // clan requests awaiting answers, invitations awaiting the host's
+  QList<QByteArray> friends;        // the friends list's accounts, in the server's order
 };
 
 }  // namespace quorvane

@@ -4,6 +4,14 @@
 
 namespace quorvane {
 
+quint8 FieldReader::byte() {
+  if (m_offset >= m_packet.size()) {
+    m_whole = false;
+    return 0;
+  }
+  return static_cast<quint8>(m_packet[m_offset++]);
+}
+
 qint32 FieldReader::dword() {
   const qint32 value = dwordAt(m_packet, m_offset);
   if (m_offset + 4 > m_packet.size()) m_whole = false;

@@ -12,6 +12,7 @@ class FieldReader {
 public:
   FieldReader(const QByteArray& packet, qsizetype offset) : m_packet(packet), m_offset(offset) {}
 
+  quint8 byte();
   qint32 dword();
   QByteArray bytes(qsizetype count);
   QByteArray string();  // the bytes before the next zero byte, which it passes

@@ -85,6 +85,10 @@ SimServer::SimServer(QObject* parent) : QObject(parent) {
   connect(&m_lifeTimer, &QTimer::timeout, this, &SimServer::live);
   m_refusal.setSingleShot(true);
   connect(&m_refusal, &QTimer::timeout, this, &SimServer::listenBnetAgain);
+  m_social =
+      std::make_unique<FriendsAndClans>([this](const QByteArray& a) { return presenceOf(a); },
+                                        [this](const QByteArray& a, const QByteArray& b) { return deliverTo(a, b); },
+                                        [this](const QByteArray& a) { return neighboursOf(a); });
 }
 
 SimServer::~SimServer() { qDeleteAll(m_clients); }
@@ -102,6 +106,7 @@ void SimServer::accept(QTcpServer& server, bool bnet) {
     connect(s, &QTcpSocket::disconnected, this, [this, c, s] {
       leaveChannel(*c);
       m_clients.removeOne(c);
+      if (c->bnet && !c->name.isEmpty()) m_social->loggedOff(c->name);
       delete c;
       s->deleteLater();
     });
@@ -173,6 +178,7 @@ void SimServer::answerBnet(Client& c, const QByteArray& f) {
       c.name = name;
       m_accounts.insert(name.toLower());
       c.socket->write(bnetFrame(0x0A, text(name) + text(statstringOf(c)) + text(name)));
+      m_social->loggedOn(name);
       break;
     }
     case 0x0B: c.socket->write(bnetFrame(0x0B, text("Chat") + text("Public Chat 1") + text(""))); break;
@@ -181,6 +187,7 @@ void SimServer::answerBnet(Client& c, const QByteArray& f) {
       if (!passesQuota(c, line)) break;
       if (line.startsWith("/join ")) {
         joinChannel(c, line.mid(6));
+      } else if (m_social->friendCommand(c.name, line)) {
       } else if (operatorCommand(c, line)) {
       } else if (m_life && c.inChat) {
         chatLine(c, line);
@@ -189,7 +196,7 @@ void SimServer::answerBnet(Client& c, const QByteArray& f) {
     }
     case 0x26: answerProfile(c, f); break;
     case 0x27: writeProfile(f); break;
-    default: break;
+    default: (void)m_social->packet(c.name, f); break;
   }
 }
 
@@ -317,6 +324,46 @@ void SimServer::joinChannel(Client& c, const QByteArray& name) {
   c.socket->write(burst);
   if (m_life) toChannel(channel, chatEventFrame(event::Join, c.flags, 20, c.name, statstringOf(c)), &c);
   c.inChat = true;
+  m_social->moved(c.name);
+}
+
+FriendsAndClans::Presence SimServer::presenceOf(const QByteArray& account) const {
+  for (const Client* c : m_clients) {
+    if (!c->bnet || c->name.compare(account, Qt::CaseInsensitive) != 0) continue;
+    const auto channel = m_channels.constFind(c->channel);
+    if (channel == m_channels.constEnd()) return {true, 1, {}, c->product};
+    return {true, 2, channel->name, c->product};
+  }
+  return m_presence.value(account.toLower());
+}
+
+bool SimServer::deliverTo(const QByteArray& account, const QByteArray& bytes) {
+  for (Client* c : m_clients) {
+    if (!c->bnet || !c->socket || c->closing || c->name.compare(account, Qt::CaseInsensitive) != 0) continue;
+    c->socket->write(bytes);
+    return true;
+  }
+  return false;
+}
+
+QByteArrayList SimServer::neighboursOf(const QByteArray& account) const {
+  for (const Client* c : m_clients)
+    if (c->bnet && c->name.compare(account, Qt::CaseInsensitive) == 0) {
+      const auto channel = m_channels.constFind(c->channel);
+      if (channel != m_channels.constEnd()) return usersIn(channel->name);
+    }
+  return {};
+}
+
+void SimServer::setPresence(const QByteArray& account, const FriendsAndClans::Presence& presence) {
+  const bool wasOnline = m_presence.value(account.toLower()).online;
+  m_presence.insert(account.toLower(), presence);
+  if (presence.online && !wasOnline)
+    m_social->loggedOn(account);
+  else if (!presence.online && wasOnline)
+    m_social->loggedOff(account);
+  else
+    m_social->moved(account);
 }
 
 // The bot leaves its channel (for another, for the void, or off the server);

@@ -2,6 +2,7 @@
 
 #include "simulation/channel_life.h"
 #include "simulation/flood_quota.h"
+#include "simulation/friends_and_clans.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -110,6 +111,13 @@ public:
   // The lines recorded so far; the record starts empty again.
   QList<Line> takeLines() { return std::exchange(m_lines, {}); }
   int warnings() const { return m_warnings; }
+
+  // Friends lists and clans (see FriendsAndClans), kept for every account.
+  FriendsAndClans& friendsAndClans() { return *m_social; }
+  // Where a made-up account is (a friend or clan member who is no bot): its
+  // clan's members logged on are told as it logs on, moves and logs off;
+  // friends see it when they ask. A bot's own presence follows its connection.
+  void setPresence(const QByteArray& account, const FriendsAndClans::Presence& presence);
   int quotaDisconnects() const { return m_quotaDisconnects; }
 
   // A connection accepted, on the server's clock (a logon's first connection is the BNLS one).
@@ -190,6 +198,10 @@ private:
   void tick();
   void live();
 
+  FriendsAndClans::Presence presenceOf(const QByteArray& account) const;
+  bool deliverTo(const QByteArray& account, const QByteArray& bytes);
+  QByteArrayList neighboursOf(const QByteArray& account) const;
+
   QTcpServer m_bnls;
   QTcpServer m_bnet;
   QList<Client*> m_clients;
@@ -211,6 +223,8 @@ private:
   QTimer m_refusal;
   int m_warnings = 0;
   int m_quotaDisconnects = 0;
+  QHash<QByteArray, FriendsAndClans::Presence> m_presence;  // made-up accounts, lower case
+  std::unique_ptr<FriendsAndClans> m_social;
 };
 
 // Points a component at the simulated servers as a Starcraft bot named `user`
