@@ -522,6 +522,19 @@ bool SqliteUsersStore::ValueUsage(const QString& script, qint64* keys, qint64* b
   return true;
 }
 
+// The file's layout keeps no voices yet: every claim fails, saying so.
+bool SqliteUsersStore::ClaimVoice(const QByteArray&, const QByteArray&, bool, qint64, qint64, QByteArray* holder,
+                                  QString* error) {
+  if (holder) holder->clear();
+  if (error) *error = Describe(fileName_, QStringLiteral("this layout keeps no voices"));
+  return false;
+}
+
+bool SqliteUsersStore::ReleaseVoice(const QByteArray&, const QByteArray&, QString* error) {
+  if (error) *error = Describe(fileName_, QStringLiteral("this layout keeps no voices"));
+  return false;
+}
+
 bool SqliteUsersStore::ChangedElsewhere() {
   QString lost;
   if (!db_.check.Holds(db_, &lost)) return lost != lossLoaded_;
