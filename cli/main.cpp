@@ -1,6 +1,7 @@
 #include "bot_config.h"
 #include "cli_options.h"
 #include "console_host.h"
+#include "copy_users_command.h"
 #include "exit_codes.h"
 #include "simulation.h"
 #include "usage.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     return cli::kExitOk;
   }
   if (options.simulate) return cli::runSimulation(*options.simulate, options.debug);
+  if (options.copyUsers) return cli::copyUsers(*options.copyUsers);
 
   cli::ConnectionSettings base;
   if (!options.configFile.isEmpty()) {

@@ -95,19 +95,17 @@ bool PgConnection::Connect(const QString& address, QString* reason, bool* unreac
   }
   const QByteArray timeout = QByteArray::number(kConnectTimeoutS);
   // Later keywords win: the address may set its own timeout and name, never the encoding.
-  const char* const keywords[] = {"connect_timeout", "fallback_application_name", "dbname", "client_encoding",
-                                  nullptr};
+  const char* const keywords[] = {"connect_timeout", "fallback_application_name", "dbname", "client_encoding", nullptr};
   const char* const values[] = {timeout.constData(), "quorvane keeper", conninfo.constData(), "UTF8", nullptr};
   conn_ = PQconnectdbParams(keywords, values, 1);
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
   const QString why = OneLine(conn_ ? PQerrorMessage(conn_) : "out of memory");
   // The server answered but would not have us: a wrong password, no such
   // role or database. Anything else is a server that cannot be reached.
-  const bool refused = why.contains(QLatin1String("authentication failed")) ||
-                       why.contains(QLatin1String("does not exist")) ||
-                       why.contains(QLatin1String("no password supplied")) ||
-                       why.contains(QLatin1String("no pg_hba.conf entry")) ||
-                       why.contains(QLatin1String("permission denied"));
+  const bool refused =
+      why.contains(QLatin1String("authentication failed")) || why.contains(QLatin1String("does not exist")) ||
+      why.contains(QLatin1String("no password supplied")) || why.contains(QLatin1String("no pg_hba.conf entry")) ||
+      why.contains(QLatin1String("permission denied"));
   *unreachable = !refused;
   *reason = why;
   Close();
@@ -132,8 +130,8 @@ bool PgConnection::Run(const char* sql, const PgParams& params, PgResult* result
     *reason = QStringLiteral("not connected");
     return false;
   }
-  PgResult answer(PQexecParams(conn_, sql, params.Count(), params.Types(), params.Values(), params.Lengths(),
-                               params.Formats(), 1));
+  PgResult answer(
+      PQexecParams(conn_, sql, params.Count(), params.Types(), params.Values(), params.Lengths(), params.Formats(), 1));
   const ExecStatusType status = PQresultStatus(answer.Raw());
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
     if (result) *result = std::move(answer);

@@ -47,7 +47,8 @@ std::unique_ptr<PgUsersStore> PgUsersStore::Open(const QString& address, SqliteU
   QString reason;
   bool unreachable = false;
   if (!store->Connect(mode, &reason, &unreachable)) {
-    if (error) *error = store->Describe(unreachable ? QStringLiteral("the server cannot be reached: ") + reason : reason);
+    if (error)
+      *error = store->Describe(unreachable ? QStringLiteral("the server cannot be reached: ") + reason : reason);
     return nullptr;
   }
   return store;
@@ -202,8 +203,8 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
           PgParams(), &entries, false, error) &&
       Run("SELECT channel, name, reason, banned_by, banned_at, author_rank FROM bans ORDER BY channel_key, name_key",
           PgParams(), &bans, false, error) &&
-      Run("SELECT id, recipient, sender, text, sent_at, claimed_until FROM mail ORDER BY id", PgParams(), &mail,
-          false, error) &&
+      Run("SELECT id, recipient, sender, text, sent_at, claimed_until FROM mail ORDER BY id", PgParams(), &mail, false,
+          error) &&
       Run("COMMIT", PgParams(), nullptr, false, error);
   if (!ok) {
     if (down_.isEmpty()) Run("ROLLBACK", PgParams(), nullptr, false, nullptr);
@@ -213,7 +214,8 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
   for (int row = 0; row < entries.Rows(); ++row) {
     loaded.Entries.push_back({entries.Bytes(row, 0), Rank(entries.Integer(row, 1), kHighestRank),
                               entries.Integer(row, 2) != 0, entries.Integer(row, 3) != 0, entries.Bytes(row, 4),
-                              entries.Bytes(row, 5), entries.Integer(row, 6), Rank(entries.Integer(row, 7), kOwnerRank)});
+                              entries.Bytes(row, 5), entries.Integer(row, 6),
+                              Rank(entries.Integer(row, 7), kOwnerRank)});
   }
   for (int row = 0; row < bans.Rows(); ++row) {
     loaded.Bans.push_back({bans.Bytes(row, 0), bans.Bytes(row, 1), bans.Bytes(row, 2), bans.Bytes(row, 3),
@@ -322,22 +324,21 @@ bool PgUsersStore::ClaimVoice(const QByteArray& channel, const QByteArray& bot, 
       "RETURNING bot) "
       "SELECT bot FROM claim UNION ALL "
       "SELECT bot FROM voices WHERE channel = $1 AND NOT EXISTS (SELECT 1 FROM claim)",
-      PgParams().Bytes(channel).Bytes(bot).Integer(operatorStatus ? 1 : 0).Integer(until).Integer(now), &result,
-      false, error);
+      PgParams().Bytes(channel).Bytes(bot).Integer(operatorStatus ? 1 : 0).Integer(until).Integer(now), &result, false,
+      error);
   if (holder) *holder = ok ? result.Bytes(0, 0) : QByteArray();
   return ok;
 }
 
 bool PgUsersStore::ReleaseVoice(const QByteArray& channel, const QByteArray& bot, QString* error) {
-  return Run("DELETE FROM voices WHERE channel = $1 AND bot = $2", PgParams().Bytes(channel).Bytes(bot), nullptr,
-             false, error);
+  return Run("DELETE FROM voices WHERE channel = $1 AND bot = $2", PgParams().Bytes(channel).Bytes(bot), nullptr, false,
+             error);
 }
 
-bool PgUsersStore::GetValue(const QString& script, const QString& key, QString* value, bool* found,
-                            QString* error) {
+bool PgUsersStore::GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) {
   PgResult result;
-  if (!Run("SELECT value FROM script_values WHERE script = $1 AND key = $2", PgParams().Text(script).Text(key),
-           &result, false, error)) {
+  if (!Run("SELECT value FROM script_values WHERE script = $1 AND key = $2", PgParams().Text(script).Text(key), &result,
+           false, error)) {
     return false;
   }
   *found = result.Rows() > 0;
@@ -366,6 +367,19 @@ bool PgUsersStore::ValueUsage(const QString& script, qint64* keys, qint64* bytes
   }
   *keys = result.Integer(0, 0);
   *bytes = result.Integer(0, 1);
+  return true;
+}
+
+bool PgUsersStore::AllValues(std::vector<Stored>* values, QString* error) {
+  values->clear();
+  PgResult result;
+  if (!Run("SELECT script, key, value FROM script_values ORDER BY script COLLATE \"C\", key COLLATE \"C\"", PgParams(),
+           &result, false, error)) {
+    return false;
+  }
+  for (int row = 0; row < result.Rows(); ++row) {
+    values->push_back({result.Text(row, 0), result.Text(row, 1), result.Text(row, 2)});
+  }
   return true;
 }
 

@@ -39,8 +39,7 @@ public:
 
   // The store, or null with the reason in *error ("Users database HOST/DB: REASON").
   // CreateIfMissing makes the tables in an empty database; ExistingOnly wants them there.
-  static std::unique_ptr<PgUsersStore> Open(const QString& address, SqliteUsersStore::OpenMode mode,
-                                            QString* error);
+  static std::unique_ptr<PgUsersStore> Open(const QString& address, SqliteUsersStore::OpenMode mode, QString* error);
   ~PgUsersStore() override;
   PgUsersStore(const PgUsersStore&) = delete;
   PgUsersStore& operator=(const PgUsersStore&) = delete;
@@ -69,6 +68,7 @@ public:
   bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) override;
   bool RemoveValue(const QString& script, const QString& key, QString* error) override;
   bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) override;
+  bool AllValues(std::vector<Stored>* values, QString* error) override;
 
 private:
   PgUsersStore(QString address, QString name);

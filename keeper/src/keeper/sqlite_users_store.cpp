@@ -535,6 +535,20 @@ bool SqliteUsersStore::ReleaseVoice(const QByteArray&, const QByteArray&, QStrin
   return false;
 }
 
+bool SqliteUsersStore::AllValues(std::vector<Stored>* values, QString* error) {
+  values->clear();
+  Statement statement(db_, "SELECT script, key, value FROM script_values ORDER BY script, key");
+  int rc = statement.Prepared() ? statement.Step() : statement.Code();
+  for (; rc == SQLITE_ROW; rc = statement.Step()) {
+    values->push_back({QString::fromUtf8(statement.Text(0)), QString::fromUtf8(statement.Text(1)),
+                       QString::fromUtf8(statement.Text(2))});
+  }
+  if (rc == SQLITE_DONE) return true;
+  values->clear();
+  if (error) *error = Describe(fileName_, SqliteReason(db_, rc));
+  return false;
+}
+
 bool SqliteUsersStore::ChangedElsewhere() {
   QString lost;
   if (!db_.check.Holds(db_, &lost)) return lost != lossLoaded_;

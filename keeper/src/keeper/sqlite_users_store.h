@@ -82,6 +82,7 @@ public:
   bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) override;
   bool RemoveValue(const QString& script, const QString& key, QString* error) override;
   bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) override;
+  bool AllValues(std::vector<Stored>* values, QString* error) override;
 
 private:
   SqliteUsersStore(sqlite3* db, QString fileName);

@@ -66,7 +66,7 @@ struct ThreadedStoreAccess::Worker {
   bool stopping = false;          // guarded by mutex
   const void* running = nullptr;  // guarded by mutex: whose job is under way
   std::unique_ptr<QThread> thread;
-  UsersStore* opened = nullptr;  // the store, once open; on the worker only
+  UsersStore* store = nullptr;  // the store, once open; on the worker only
 
   void Add(Job job) {
     QMutexLocker lock(&mutex);
@@ -96,7 +96,7 @@ struct ThreadedStoreAccess::Worker {
     std::unique_ptr<UsersStore> store;
     if (auto open = OpenUsersStore(address, mode, &error)) {
       if (auto* sqlite = dynamic_cast<SqliteUsersStore*>(open.get())) sqlite->SetBusyTimeout(kBusyTimeoutMs);
-      opened = open.get();
+      this->store = open.get();
       store = std::move(open);
     } else {
       store = std::make_unique<UnopenedStore>(error);
@@ -122,7 +122,7 @@ struct ThreadedStoreAccess::Worker {
       running = nullptr;
       finished.wakeAll();
     }
-    opened = nullptr;
+    this->store = nullptr;
   }
 };
 
@@ -138,7 +138,7 @@ public:
 
   void Run(std::function<void(UsersStore&)> job, std::function<void()> then) override {
     auto run = [worker = &worker_, view = view_, job = std::move(job)](UsersStore& store) {
-      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->opened);
+      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->store);
       if (job) job(**view);
     };
     std::function<void()> guarded;
