@@ -77,9 +77,7 @@ TEST_P(PgRefusal, IsOneLineWithoutThePasswordAndLeavesTheDatabaseAsItWas) {
   const QString before = Tables(*server, db);
   QString error;
   EXPECT_FALSE(keeper::OpenUsersStore(address, GetParam().mode, &error));
-  EXPECT_TRUE(error.startsWith(QStringLiteral("Users database 127.0.0.1:")) && error.contains("/" + db + ": ") ||
-              error.contains("/nosuch: "))
-      << error.toStdString();
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Users database "))) << error.toStdString();
   EXPECT_TRUE(error.contains(GetParam().reason)) << error.toStdString();
   EXPECT_FALSE(error.contains('\n'));
   EXPECT_FALSE(error.contains(PostgresServer::kPassword)) << error.toStdString();
@@ -93,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WrongPassword",
                 [](PostgresServer& s, const QString& db) { return s.Address(db, QStringLiteral("Wr0ng-Pw")); },
                 Mode::CreateIfMissing, "password authentication failed"},
+        Refusal{"UnreadableAddress",
+                [](PostgresServer& s, const QString&) {
+                  return QStringLiteral("postgresql://keeper:Wr0ng-Pw@[127.0.0.1:%1/users").arg(s.Port());
+                },
+                Mode::CreateIfMissing, "not a valid address"},
         Refusal{"NoSuchDatabase", [](PostgresServer& s, const QString&) { return s.Address("nosuch"); },
                 Mode::CreateIfMissing, "does not exist"},
         Refusal{"NoServerThere",

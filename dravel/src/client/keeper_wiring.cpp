@@ -11,6 +11,7 @@
 
 #include <keeper/name_rules.h>
 #include <keeper/store_access.h>
+#include <keeper/users_store_address.h>
 
 #include <quorvane/quorvane.h>
 
@@ -55,7 +56,7 @@ void Mainfrm::createKeeperControls() {
     if (keepers_->ownerCommand(n, (shitlist ? QStringLiteral("shitadd ") : QStringLiteral("safeadd ")) + account))
       return;
     // Without a keeper, straight into the database, on the keepers' database thread.
-    QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
+    if (!keeper::IsPostgresAddress(usersDatabase())) QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
     struct Outcome {
       bool added = false;
       QString error;
@@ -103,7 +104,7 @@ void Mainfrm::lblusers_Click() {
     usersForm->activateWindow();
     return;
   }
-  QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
+  if (!keeper::IsPostgresAddress(usersDatabase())) QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
   usersForm = new UsersDialog(usersDatabase(), this);
   usersForm->setWindowFlag(Qt::Window);
   usersForm->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include "settings/text_decoding.h"
 
 #include <keeper/threaded_store_access.h>
+#include <keeper/users_store_address.h>
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
+#include <QDir>
 #include <QVBoxLayout>
 
 namespace dravel {
@@ -34,7 +36,10 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
       cmdremove(new QPushButton(QStringLiteral("Remove"), this)),
       poll_(new QTimer(this)) {
   setObjectName(QStringLiteral("UsersDialog"));
-  setWindowTitle(QStringLiteral("Users"));
+  // Which database: a file, or a server's address without its password.
+  setWindowTitle(QStringLiteral("Users - %1")
+                     .arg(keeper::IsPostgresAddress(fileName) ? keeper::ShownAddress(fileName)
+                                                              : QDir::toNativeSeparators(fileName)));
   resize(720, 420);
 
   proxy_->setSourceModel(model_);

@@ -1,5 +1,7 @@
 #include "keeper/pg_connection.h"
 
+#include "keeper/users_store_address.h"
+
 #include <QtEndian>
 
 #include <libpq-fe.h>
@@ -82,6 +84,7 @@ bool PgConnection::Connect(const QString& address, QString* reason, bool* unreac
   *unreachable = false;
   const QByteArray conninfo = address.toUtf8();
   password_.clear();
+  address_ = address;
   char* parseError = nullptr;
   if (PQconninfoOption* options = PQconninfoParse(conninfo.constData(), &parseError)) {
     for (PQconninfoOption* o = options; o->keyword; ++o) {
@@ -98,15 +101,21 @@ bool PgConnection::Connect(const QString& address, QString* reason, bool* unreac
   const char* const keywords[] = {"connect_timeout", "fallback_application_name", "dbname", "client_encoding", nullptr};
   const char* const values[] = {timeout.constData(), "quorvane keeper", conninfo.constData(), "UTF8", nullptr};
   conn_ = PQconnectdbParams(keywords, values, 1);
+  // The server's notices (a shutdown's farewell among them) are not for standard error.
+  if (conn_)
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
   const QString why = OneLine(conn_ ? PQerrorMessage(conn_) : "out of memory");
   // The server answered but would not have us: a wrong password, no such
-  // role or database. Anything else is a server that cannot be reached.
+  // role or database. A bad address reaches no server at all.
   const bool refused =
       why.contains(QLatin1String("authentication failed")) || why.contains(QLatin1String("does not exist")) ||
       why.contains(QLatin1String("no password supplied")) || why.contains(QLatin1String("no pg_hba.conf entry")) ||
       why.contains(QLatin1String("permission denied"));
-  *unreachable = !refused;
+  const bool tried = why.contains(QLatin1String("connection to server")) ||
+                     why.contains(QLatin1String("could not translate host name"));
+  *unreachable = tried && !refused;
   *reason = why;
   Close();
   return false;
@@ -176,6 +185,8 @@ QString PgConnection::OneLine(const char* text) const {
   QString line = QString::fromUtf8(text).simplified();
   if (line.startsWith(QLatin1String("ERROR: "))) line = line.mid(7);
   if (line.startsWith(QLatin1String("FATAL: "))) line = line.mid(7);
+  // libpq quotes an address it cannot read: whole, password and all.
+  if (!address_.isEmpty()) line.replace(address_, ShownAddress(address_));
   if (!password_.isEmpty()) line.replace(QString::fromUtf8(password_), QStringLiteral("(password)"));
   if (line.isEmpty()) line = QStringLiteral("no reason given");
   return line;

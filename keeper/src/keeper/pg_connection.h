@@ -92,6 +92,7 @@ private:
   QString OneLine(const char* text) const;
 
   pg_conn* conn_ = nullptr;
+  QString address_;
   QByteArray password_;  // from the address: kept out of every line given back
 };
 
