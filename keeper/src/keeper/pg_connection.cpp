@@ -168,14 +168,14 @@ bool PgConnection::Script(const char* sql, QString* reason, bool* lost) {
   return false;
 }
 
-bool PgConnection::TakeNotices(qint64* others, QString* reason) {
+bool PgConnection::TakeNotices(std::vector<QByteArray>* fromOthers, QString* reason) {
   if (!Open() || !PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK) {
     *reason = OneLine(conn_ ? PQerrorMessage(conn_) : "not connected");
     return false;
   }
   const int self = PQbackendPID(conn_);
   while (PGnotify* notice = PQnotifies(conn_)) {
-    if (notice->be_pid != self) ++*others;
+    if (notice->be_pid != self) fromOthers->emplace_back(notice->extra ? notice->extra : "");
     PQfreemem(notice);
   }
   return true;

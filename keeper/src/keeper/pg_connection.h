@@ -82,9 +82,9 @@ public:
   // Runs several statements without parameters, as one string.
   bool Script(const char* sql, QString* reason, bool* lost);
 
-  // Reads what the server sent meanwhile without waiting; counts the change
-  // notices from other connections into *others. False when the connection is lost.
-  bool TakeNotices(qint64* others, QString* reason);
+  // Reads what the server sent meanwhile without waiting; appends the payloads
+  // of the notices from other connections. False when the connection is lost.
+  bool TakeNotices(std::vector<QByteArray>* fromOthers, QString* reason);
 
   static constexpr int kConnectTimeoutS = 10;
 

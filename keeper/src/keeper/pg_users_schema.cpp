@@ -54,7 +54,7 @@ CREATE TABLE voices (
   until BIGINT NOT NULL);
 CREATE FUNCTION quorvane_users_changed() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  PERFORM pg_notify('quorvane_users', '');
+  PERFORM pg_notify('quorvane_users', txid_current()::text);
   RETURN NULL;
 END $$;
 CREATE TRIGGER entries_changed AFTER INSERT OR UPDATE OR DELETE ON entries

@@ -16,7 +16,8 @@ constexpr int kPgSchemaVersion = 5;
 // Whoever makes or upgrades the tables holds this lock meanwhile, so that two
 // processes starting at once do it once.
 constexpr qint64 kPgSchemaLock = SqliteUsersStore::kApplicationId;
-// Every change to the entries, bans or mail notifies this channel (a trigger).
+// Every change to the entries, bans or mail notifies this channel (a trigger),
+// once per transaction, its transaction number as the payload.
 constexpr char kPgChangeChannel[] = "quorvane_users";
 
 // Reads the database as ours without writing anything, then makes the tables

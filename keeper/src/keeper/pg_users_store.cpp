@@ -114,10 +114,22 @@ void PgUsersStore::Lost(const QString& reason) {
   Announce();
 }
 
+bool PgUsersStore::Seen::Sees(qint64 xid) const {
+  if (!valid || xid >= xmax) return false;
+  return xid < xmin || std::find(running.begin(), running.end(), xid) == running.end();
+}
+
 void PgUsersStore::TakeNotices() {
   if (!down_.isEmpty()) return;
   QString reason;
-  if (!db_.TakeNotices(&others_, &reason)) {
+  std::vector<QByteArray> notices;
+  const bool connected = db_.TakeNotices(&notices, &reason);
+  for (const QByteArray& payload : notices) {
+    bool number = false;
+    const qint64 xid = payload.toLongLong(&number);
+    if (!number || !loaded_.Sees(xid)) ++others_;
+  }
+  if (!connected) {
     Lost(reason);
     return;
   }
@@ -196,8 +208,10 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
   TakeNotices();
   const qint64 seen = others_;
   if (!Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", PgParams(), nullptr, false, error)) return false;
-  PgResult entries, bans, mail;
+  PgResult snapshotText, entries, bans, mail;
+  // The first statement takes the transaction's snapshot: the one every read below sees.
   const bool ok =
+      Run("SELECT txid_current_snapshot()::text", PgParams(), &snapshotText, false, error) &&
       Run("SELECT name, rank, safelist, shitlist, reason, added_by, added_at, author_rank FROM entries "
           "ORDER BY name_key",
           PgParams(), &entries, false, error) &&
@@ -227,6 +241,17 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
   }
   *snapshot = std::move(loaded);
   othersLoaded_ = seen;
+  // "xmin:xmax:running,running,..."
+  const QList<QByteArray> parts = snapshotText.Bytes(0, 0).split(':');
+  loaded_ = {};
+  if (parts.size() == 3) {
+    loaded_.valid = true;
+    loaded_.xmin = parts[0].toLongLong();
+    loaded_.xmax = parts[1].toLongLong();
+    for (const QByteArray& xid : parts[2].split(',')) {
+      if (!xid.isEmpty()) loaded_.running.push_back(xid.toLongLong());
+    }
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QObject;
 class QTimer;
@@ -88,8 +89,19 @@ private:
   void Announce();
   void ArmWatch();
 
+  // The transactions whose changes the last Load saw: a notice of one of
+  // them arriving after the Load is not news.
+  struct Seen {
+    bool valid = false;
+    qint64 xmin = 0;
+    qint64 xmax = 0;
+    std::vector<qint64> running;
+    bool Sees(qint64 xid) const;
+  };
+
   QString address_;
   QString name_;
+  Seen loaded_;
   PgConnection db_;
   QString down_;  // why the server cannot be reached; empty while connected
   QElapsedTimer sinceTry_;
