@@ -5,6 +5,7 @@
 
 #include "keeper/keeper.h"
 #include "keeper/pg_users_store.h"
+#include "keeper/threaded_store_access.h"
 #include "keeper/users_store_address.h"
 
 #include "kit/postgres_server.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 using keeper::Entry;
@@ -310,6 +312,50 @@ TEST(PgUsersStore, OneVoicePerChannel) {
   ASSERT_TRUE(store->PutEntry({"x", 1, false, false, {}, "t", 1}, &error));
   ASSERT_TRUE(waitUntil([&] { return other->Generation() > generation; }, 30000));
   EXPECT_EQ(other->Generation(), generation + 1);
+}
+
+// The keepers' database thread opens a server by its address as it opens a
+// file: the shares' jobs reach it, one keeper's change is news to the other,
+// and a refusal is the very line opening gives.
+TEST(PgUsersStore, TheKeepersThreadOpensItByAddress) {
+  PostgresServer* server = Server();
+  if (!server) GTEST_SKIP();
+  const QString db = server->NewDatabase();
+  std::optional<QString> opened;
+  keeper::ThreadedStoreAccess access(server->Address(db), Mode::CreateIfMissing,
+                                     [&](const QString& error) { opened = error; });
+  auto first = access.Share();
+  auto second = access.Share();
+  bool put = false, news = false, done = false;
+  QString error;
+  first->Run(
+      [&](keeper::UsersStore& store) {
+        put = store.PutEntry({"Rowan", 50, false, false, {}, "t", 1}, &error);
+      },
+      {});
+  second->Run([&](keeper::UsersStore& store) { news = store.ChangedElsewhere(); }, [&] { done = true; });
+  ASSERT_TRUE(waitUntil([&] { return done; }, 60000));
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_TRUE(opened->isEmpty()) << opened->toStdString();
+  EXPECT_TRUE(put) << error.toStdString();
+  EXPECT_TRUE(news) << "another keeper's change through the same connection";
+
+  std::optional<QString> refused;
+  keeper::ThreadedStoreAccess wrong(server->Address(db, QStringLiteral("Wr0ng-Pw")), Mode::CreateIfMissing,
+                                    [&](const QString& why) { refused = why; });
+  bool loaded = true, answered = false;
+  QString loadError;
+  wrong.Run(
+      [&](keeper::UsersStore& store) {
+        keeper::UsersSnapshot snapshot;
+        loaded = store.Load(&snapshot, &loadError);
+      },
+      [&] { answered = true; });
+  ASSERT_TRUE(waitUntil([&] { return refused.has_value() && answered; }, 60000));
+  EXPECT_TRUE(refused->contains("password authentication failed")) << refused->toStdString();
+  EXPECT_FALSE(refused->contains("Wr0ng-Pw"));
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(loadError, *refused);
 }
 
 struct Shown {
