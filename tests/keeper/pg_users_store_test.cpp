@@ -328,6 +328,13 @@ TEST(PgUsersStore, TheKeepersThreadOpensItByAddress) {
   auto second = access.Share();
   bool put = false, news = false, done = false;
   QString error;
+  second->Run(
+      [&](keeper::UsersStore& store) {
+        keeper::UsersSnapshot snapshot;
+        EXPECT_TRUE(store.Load(&snapshot, &error)) << error.toStdString();
+        EXPECT_FALSE(store.ChangedElsewhere());
+      },
+      {});
   first->Run(
       [&](keeper::UsersStore& store) {
         put = store.PutEntry({"Rowan", 50, false, false, {}, "t", 1}, &error);
