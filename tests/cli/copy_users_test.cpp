@@ -14,16 +14,16 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
   int status = -1;
   QByteArray out;
   QByteArray err;
 };
 
-Run CopyUsers(const QString& from, const QString& to) {
+Outcome CopyUsers(const QString& from, const QString& to) {
   QProcess cli;
   cli.start(QStringLiteral(QUORVANE_CLI_PATH), {QStringLiteral("--copy-users"), from, to});
-  Run run;
+  Outcome run;
   if (!cli.waitForFinished(120000)) return run;
   run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
   run.out = cli.readAllStandardOutput();
@@ -52,19 +52,19 @@ TEST(CopyUsers, FileToServerAndBackPrintsTheCountsAndNoPassword) {
   }
   const QByteArray counts = "copied 2 entries, 1 bans, 1 mails and 1 script values from ";
   const QByteArray shown = keeper::ShownAddress(address).toUtf8();
-  const Run there = CopyUsers(first, address);
+  const Outcome there = CopyUsers(first, address);
   EXPECT_EQ(there.status, 0) << there.err.constData();
   EXPECT_EQ(there.out, counts + QFile::encodeName(first) + " to " + shown + "\n");
-  const Run home = CopyUsers(address, back);
+  const Outcome home = CopyUsers(address, back);
   EXPECT_EQ(home.status, 0) << home.err.constData();
   EXPECT_EQ(home.out, counts + shown + " to " + QFile::encodeName(back) + "\n");
 
-  const Run again = CopyUsers(first, address);
+  const Outcome again = CopyUsers(first, address);
   EXPECT_EQ(again.status, 2);
   EXPECT_TRUE(again.out.isEmpty());
   EXPECT_EQ(again.err.count('\n'), 1) << again.err.constData();
   EXPECT_TRUE(again.err.contains("copy into an empty one")) << again.err.constData();
-  for (const Run* run : {&there, &home, &again}) {
+  for (const Outcome* run : {&there, &home, &again}) {
     EXPECT_FALSE((run->out + run->err).contains(PostgresServer::kPassword));
   }
 }
