@@ -47,7 +47,7 @@ const QCommandLineOption kLocalHashing("local-hashing", {});
 const QCommandLineOption kSendQueue("send-queue", {});
 const QCommandLineOption kReconnect("reconnect", {});
 const QCommandLineOption kKeepAlive("keep-alive", {}, "SECONDS");
-const QCommandLineOption kKeeper("keeper", {}, "FILE");
+const QCommandLineOption kKeeper("keeper", {}, "DATABASE");
 const QCommandLineOption kTrigger("trigger", {}, "X");
 const QCommandLineOption kGreet("greet", {}, "TEXT");
 const QCommandLineOption kSendTimeout("send-timeout", {}, "SECONDS");
@@ -82,7 +82,7 @@ QByteArray missingValue(const QString& name) {
   if (name == kBot.names().first()) return "--bot needs a bot number";
   if (name == kLogonTimeout.names().first()) return "--logon-timeout needs a number of seconds";
   if (name == kKeepAlive.names().first()) return "--keep-alive needs a number of seconds";
-  if (name == kKeeper.names().first()) return "--keeper needs a file name";
+  if (name == kKeeper.names().first()) return "--keeper needs a file name or a postgresql:// address";
   if (name == kSendTimeout.names().first()) return "--send-timeout needs a number of seconds";
   if (name == kScript.names().first()) return "--script needs a file name";
   if (name == kLogonSpacing.names().first()) return "--logon-spacing needs a number of milliseconds";
@@ -130,6 +130,14 @@ QByteArray takeSimulate(QByteArrayList& args, CliOptions& o, const QList<QComman
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QByteArray& arg = args[i];
     if (arg.startsWith("--simulate=")) return "--simulate takes TYPE MESSAGE [USERNAME]";
+    if (arg.startsWith("--copy-users=")) return "--copy-users takes FROM TO";
+    if (arg == "--copy-users") {
+      if (i + 2 >= args.size() || args[i + 1].isEmpty() || args[i + 2].isEmpty())
+        return "--copy-users needs FROM and TO (users databases: files or postgresql:// addresses)";
+      o.copyUsers = CopyUsersRequest{args[i + 1], args[i + 2]};
+      i += 2;
+      continue;
+    }
     if (arg == "--simulate") {
       if (i + 2 >= args.size()) return "--simulate needs TYPE and MESSAGE";
       SimulateRequest s{args[i + 1], args[i + 2], {}};
@@ -216,7 +224,7 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
 
   if (parser.isSet(kKeeper)) {
     o.keeper.file = bytes(parser.value(kKeeper));
-    if (o.keeper.file.isEmpty()) return fail("--keeper needs a file name");
+    if (o.keeper.file.isEmpty()) return fail("--keeper needs a file name or a postgresql:// address");
     o.sendQueue = true;  // removals must not flood the server
   }
   if (parser.isSet(kTrigger)) {

@@ -40,6 +40,12 @@ enum class Setting {
   Proxy
 };
 
+// --copy-users FROM TO: each a file or a postgresql:// address.
+struct CopyUsersRequest {
+  QByteArray from;
+  QByteArray to;
+};
+
 struct SimulateRequest {
   QByteArray type;
   QByteArray message;
@@ -48,7 +54,7 @@ struct SimulateRequest {
 
 // What --keeper, --trigger and --greet ask for.
 struct KeeperOptions {
-  QByteArray file;  // the users database; empty: no keeper
+  QByteArray file;  // the users database (a file or a postgresql:// address); empty: no keeper
   QByteArray trigger = ".";
   QByteArray greet;  // empty: no greeting
 };
@@ -70,6 +76,7 @@ struct CliOptions {
   QByteArray configFile;
   std::optional<int> bot;
   std::optional<SimulateRequest> simulate;
+  std::optional<CopyUsersRequest> copyUsers;
   KeeperOptions keeper;    // --keeper also turns the send queue on
   QByteArrayList scripts;  // --script FILE, in the order given; also turns the send queue on
 };

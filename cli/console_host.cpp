@@ -32,9 +32,10 @@ ConsoleHost::ConsoleHost(const ConnectionSettings& settings, Options options, QO
   // After the printer: an event's own line comes before what the keeper makes of it.
   if (!m_options.keeper.file.isEmpty()) m_keeper = std::make_unique<ConsoleKeeper>(m_component, m_options.keeper);
   if (!m_options.scripts.isEmpty()) {
-    keeper::SqliteUsersStore* store = m_keeper ? m_keeper->store() : nullptr;
-    m_scripts = std::make_unique<ConsoleScripts>(m_component, m_options.scripts, store ? store->FileName() : QString(),
-                                                 m_keeper ? m_keeper->keeper() : nullptr);
+    keeper::UsersStore* store = m_keeper ? m_keeper->store() : nullptr;
+    m_scripts =
+        std::make_unique<ConsoleScripts>(m_component, m_options.scripts, store ? m_keeper->address() : QString(),
+                                         m_keeper ? m_keeper->keeper() : nullptr);
   }
   connect(&m_input, &StdinReader::lineRead, this, &ConsoleHost::onLine);
   connect(&m_input, &StdinReader::finished, this, &ConsoleHost::onInputEnded);

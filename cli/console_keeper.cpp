@@ -3,7 +3,7 @@
 #include "event_printer.h"
 
 #include "keeper/keeper_adapter.h"
-#include "keeper/sqlite_users_store.h"
+#include "keeper/users_store_address.h"
 #include "keeper/threaded_store_access.h"
 
 #include <quorvane/event_tap.h>
@@ -23,17 +23,16 @@ void sayOff(const QString& error) {
 
 }  // namespace
 
-ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options) {
+ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options)
+    : m_address(QString::fromLocal8Bit(options.file)) {
   QString error;
   // The scripts' values are read and written here.
-  m_store = keeper::SqliteUsersStore::Open(QString::fromLocal8Bit(options.file),
-                                           keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+  m_store = keeper::OpenUsersStore(m_address, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
   if (!m_store) {
     sayOff(error);
     return;
   }
-  m_access = std::make_unique<keeper::ThreadedStoreAccess>(QString::fromLocal8Bit(options.file),
-                                                           keeper::SqliteUsersStore::OpenMode::ExistingOnly);
+  m_access = std::make_unique<keeper::ThreadedStoreAccess>(m_address, keeper::SqliteUsersStore::OpenMode::ExistingOnly);
   m_share = m_access->Share();
   m_keeper = std::make_unique<keeper::Keeper>(*m_share, keeper::KeeperConfig{options.trigger, options.greet},
                                               [] { return QDateTime::currentMSecsSinceEpoch(); });
@@ -54,7 +53,7 @@ ConsoleKeeper::~ConsoleKeeper() = default;
 
 keeper::Keeper* ConsoleKeeper::keeper() const { return m_failed ? nullptr : m_keeper.get(); }
 
-keeper::SqliteUsersStore* ConsoleKeeper::store() const { return m_failed || !m_keeper ? nullptr : m_store.get(); }
+keeper::UsersStore* ConsoleKeeper::store() const { return m_failed || !m_keeper ? nullptr : m_store.get(); }
 
 keeper::StoreAccess* ConsoleKeeper::access() const { return m_adapter ? m_share.get() : nullptr; }
 

@@ -3,6 +3,7 @@
 #include "cli_options.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <memory>
 
@@ -12,15 +13,15 @@ namespace keeper {
 class KeeperAdapter;
 class Keeper;
 struct Notice;
-class SqliteUsersStore;
+class UsersStore;
 class StoreAccess;
 class ThreadedStoreAccess;
 }  // namespace keeper
 
 namespace cli {
 
-// The console's keeper: the users database named by --keeper (made when
-// missing), one keeper on the component, and its notices printed as event
+// The console's keeper: the users database named by --keeper (a file, made
+// when missing, or a postgresql:// address), one keeper on the component, and its notices printed as event
 // lines:
 //   KeeperAction  WHAT  FOR  BY     something the keeper did
 //   KeeperRefused WHAT  FOR  BY     a command it did not carry out, and why
@@ -40,7 +41,9 @@ public:
   // Unless the database failed: the keeper (inactive until the database is
   // read), and the database as the scripts' values use it.
   keeper::Keeper* keeper() const;
-  keeper::SqliteUsersStore* store() const;
+  keeper::UsersStore* store() const;
+  // The database as --keeper names it (a file or an address), for the scripts' values.
+  const QString& address() const { return m_address; }
   // While active: the keeper's share of the database's own thread (one for the
   // program, whatever bots it runs), where its reads and writes are to run.
   keeper::StoreAccess* access() const;
@@ -52,7 +55,8 @@ public:
 private:
   void print(const keeper::Notice& notice);
 
-  std::unique_ptr<keeper::SqliteUsersStore> m_store;
+  QString m_address;
+  std::unique_ptr<keeper::UsersStore> m_store;
   std::unique_ptr<keeper::ThreadedStoreAccess> m_access;  // outlives the share
   std::unique_ptr<keeper::StoreAccess> m_share;           // the keeper's; outlives the keeper
   std::unique_ptr<keeper::Keeper> m_keeper;

@@ -1,6 +1,7 @@
 #include "bot_config.h"
 #include "cli_options.h"
 #include "console_host.h"
+#include "copy_users_command.h"
 #include "exit_codes.h"
 #include "leave_signals.h"
 #include "simulation.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     return cli::kExitOk;
   }
   if (options.simulate) return cli::runSimulation(*options.simulate, options.debug);
+  if (options.copyUsers) return cli::copyUsers(*options.copyUsers);
 
   cli::ConnectionSettings base;
   if (!options.configFile.isEmpty()) {

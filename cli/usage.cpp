@@ -8,6 +8,7 @@ QByteArray usageText() {
   return R"(Usage: quorvane-cli [OPTIONS]
        quorvane-cli --config FILE [--bot N] [OPTIONS]
        quorvane-cli --simulate TYPE MESSAGE [USERNAME]
+       quorvane-cli --copy-users FROM TO
 
 Logs on to a Battle.net chat server and prints every event of the connection
 on standard output, one line each: the event's name, then its arguments in
@@ -115,8 +116,16 @@ User scripts:
                             have no commands.
 
 Keeping the channel:
-  --keeper FILE             keep the channel with the users database FILE
-                            (made when missing; several bots may share it):
+  --keeper DATABASE         keep the channel with the users database: a FILE
+                            (made when missing; several bots may share it), or
+                            postgresql://USER@HOST/DB?sslmode=verify-full, a
+                            PostgreSQL server the bots of several machines
+                            share (the password from the address, ~/.pgpass
+                            or PGPASSWORD; never printed). Changes made by any
+                            bot reach the others at once; while the server
+                            cannot be reached, changes fail with one line and
+                            the keeper reads the database again once it is
+                            back:
                             users it shitlists or has banned are removed when
                             seen, while the bot is a channel operator, and
                             ranked users give it commands in the channel or by
@@ -137,6 +146,11 @@ Keeping the channel:
     KeeperAnswer<TAB>TEXT                    its answer to your own command
   FOR is the user acted on, BY who asked ("owner" for you, empty when the
   keeper acted by itself).
+  --copy-users FROM TO      copy the users database FROM (a file or a
+                            postgresql:// address) into TO, which must hold
+                            no users yet (a missing file is made): entries,
+                            bans, waiting mail and the scripts' values. Prints
+                            how many of each it copied, and exits
 
   --simulate TYPE MESSAGE [USERNAME]
                             make no connection: raise one chat event as if the

@@ -3,7 +3,7 @@
 #include "event_wait.h"
 
 #include "keeper/keeper_adapter.h"
-#include "keeper/sqlite_users_store.h"
+#include "keeper/users_store_address.h"
 #include "simulation/sim_server.h"
 
 #include <quorvane/logon_pacer.h>
@@ -65,7 +65,7 @@ SoakBot::~SoakBot() {
 }
 
 bool SoakBot::openKeeper(const QString& database, QString* error) {
-  m_store = keeper::SqliteUsersStore::Open(database, keeper::SqliteUsersStore::OpenMode::ExistingOnly, error);
+  m_store = keeper::OpenUsersStore(database, keeper::SqliteUsersStore::OpenMode::ExistingOnly, error);
   if (!m_store) return false;
   m_keeper = std::make_unique<keeper::Keeper>(*m_store, keeper::KeeperConfig{},
                                               [] { return QDateTime::currentMSecsSinceEpoch(); });

@@ -16,7 +16,7 @@ class Quorvane;
 namespace keeper {
 class Keeper;
 class KeeperAdapter;
-class SqliteUsersStore;
+class UsersStore;
 }  // namespace keeper
 
 namespace quorvane {
@@ -78,7 +78,7 @@ private:
   quorvane::LogonPacer& m_pacer;
   std::unique_ptr<Quorvane> m_component;
   quorvane::Reconnector* m_reconnector = nullptr;  // owned by the component
-  std::unique_ptr<keeper::SqliteUsersStore> m_store;
+  std::unique_ptr<keeper::UsersStore> m_store;
   std::unique_ptr<keeper::Keeper> m_keeper;
   std::unique_ptr<keeper::KeeperAdapter> m_adapter;
   bool m_inChannel = false;

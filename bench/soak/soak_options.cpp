@@ -6,9 +6,10 @@ namespace soak {
 
 const char* const kUsage =
     "usage: soak [--bots N] [--servers S] [--minutes M] [--period SECONDS] [--spacing MS]\n"
-    "            [--refuse SECONDS] [--flood SECONDS] [--kill-every SECONDS]\n"
+    "            [--refuse SECONDS] [--flood SECONDS] [--kill-every SECONDS] [--users DATABASE]\n"
     "defaults: 200 bots, 8 servers, 15 minutes, 180 s periods, 1500 ms spacing, 10 s refusal,\n"
-    "20 s flood, kills every 300 s (0: none)\n";
+    "20 s flood, kills every 300 s (0: none), users in a temporary SQLite file\n"
+    "(--users: a file or a postgresql:// address)\n";
 
 int SoakOptions::periods() const { return int(std::floor(minutes * 60.0 / periodS + 1e-9)); }
 
@@ -42,6 +43,14 @@ std::optional<SoakOptions> parseOptions(const QStringList& arguments, QByteArray
     }
     const QString& value = arguments[i + 1];
     bool ok = false;
+    if (name == "--users") {
+      if (value.isEmpty()) {
+        *error = "--users needs a file or a postgresql:// address";
+        return std::nullopt;
+      }
+      o.users = value;
+      continue;
+    }
     if (name == "--minutes") {
       o.minutes = value.toDouble(&ok);
       if (!ok || !(o.minutes > 0) || o.minutes > 10000) {

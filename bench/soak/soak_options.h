@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include <optional>
@@ -20,6 +21,10 @@ struct SoakOptions {
   int pasteLeadS = 2;         // the paste is queued this long before the drop
   int floodPerSecond = 2000;  // talk events a second, over all bots
   quint32 seed = 1;           // the kills' choice
+  // The users database the keepers share: a postgresql:// address (a database
+  // that holds no other program's tables; the keepers need a connection each),
+  // or a file; empty: a temporary SQLite file.
+  QString users;
 
   int periods() const;
 };

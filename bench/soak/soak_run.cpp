@@ -5,7 +5,7 @@
 #include "process_stats.h"
 #include "soak_bot.h"
 
-#include "keeper/sqlite_users_store.h"
+#include "keeper/users_store_address.h"
 
 #include <quorvane/logon_pacer.h>
 
@@ -80,7 +80,7 @@ bool SoakRun::setUp() {
   for (int i = 0; i < m_o.bots; ++i) {
     const int server = i % m_o.servers;
     auto bot = std::make_unique<SoakBot>(i + 1, server, m_child.addresses()[server], *m_pacer, m_ledger);
-    if (!bot->openKeeper(m_dir.filePath("users.db"), &keeperError)) {
+    if (!bot->openKeeper(usersDatabase(), &keeperError)) {
       std::fprintf(stderr, "soak: %s\n", keeperError.toLocal8Bit().constData());
       return false;
     }
@@ -94,10 +94,12 @@ bool SoakRun::setUp() {
   return true;
 }
 
-// A few ranked users and a shitlist pattern, in the file every keeper opens.
+QString SoakRun::usersDatabase() const { return m_o.users.isEmpty() ? m_dir.filePath("users.db") : m_o.users; }
+
+// A few ranked users and a shitlist pattern, in the database every keeper opens.
 bool SoakRun::seedDatabase(QString* error) {
-  const auto store = keeper::SqliteUsersStore::Open(m_dir.filePath("users.db"),
-                                                    keeper::SqliteUsersStore::OpenMode::CreateIfMissing, error);
+  const auto store =
+      keeper::OpenUsersStore(usersDatabase(), keeper::SqliteUsersStore::OpenMode::CreateIfMissing, error);
   if (!store) return false;
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   const keeper::Entry entries[] = {

@@ -45,6 +45,7 @@ public:
 private:
   bool setUp();
   bool seedDatabase(QString* error);
+  QString usersDatabase() const;
   bool firstLogons();
   PeriodRow period(int number);
   void scheduleKills();

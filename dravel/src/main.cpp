@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   auto* window = new dravel::Mainfrm(settingsFile);
   window->setAttribute(Qt::WA_DeleteOnClose);  // the bots' components go with the window
   window->keepWindowPlace(dravel::defaultWindowPlaceFile());
+  window->keepUsersDatabaseSetting(dravel::defaultWindowPlaceFile());
   window->show();
   return app.exec();
 }

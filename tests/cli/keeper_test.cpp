@@ -33,10 +33,19 @@ TEST(CliOptions, Keeper) {
   EXPECT_EQ(all.options.keeper.greet, "Welcome, %user!");
   EXPECT_TRUE(all.options.sendQueue) << "removals must not flood the server";
   EXPECT_EQ(cli::parseOptions({"--keeper=k.db"}).options.keeper.trigger, ".");
+  const cli::ParsedOptions copy = cli::parseOptions({"--copy-users", "users.db", "postgresql://k@h/db"});
+  ASSERT_EQ(copy.error, "");
+  ASSERT_TRUE(copy.options.copyUsers);
+  EXPECT_EQ(copy.options.copyUsers->from, "users.db");
+  EXPECT_EQ(copy.options.copyUsers->to, "postgresql://k@h/db");
 
   const std::pair<QByteArrayList, QByteArray> mistakes[] = {
-      {{"--keeper"}, "--keeper needs a file name"},
-      {{"--keeper="}, "--keeper needs a file name"},
+      {{"--keeper"}, "--keeper needs a file name or a postgresql:// address"},
+      {{"--keeper="}, "--keeper needs a file name or a postgresql:// address"},
+      {{"--copy-users", "a.db"}, "--copy-users needs FROM and TO (users databases: files or postgresql:// addresses)"},
+      {{"--copy-users", "", "b.db"},
+       "--copy-users needs FROM and TO (users databases: files or postgresql:// addresses)"},
+      {{"--copy-users=a.db", "b.db"}, "--copy-users takes FROM TO"},
       {{"--trigger", "!"}, "--trigger needs --keeper FILE"},
       {{"--greet", "hi"}, "--greet needs --keeper FILE"},
       {{"--keeper", "k.db", "--trigger="}, "--trigger needs 1 to 8 characters, no space and no leading /, not \"\""},

@@ -1,10 +1,15 @@
 // The users database: shared by processes, durable, refused untouched when it
-// is not ours, upgraded from older layouts.
+// is not ours, upgraded from older layouts. The cases that hold for any store
+// run on a SQLite file and on a PostgreSQL server alike; those about files and
+// their older layouts on SQLite alone.
 
 #include "keeper/keeper.h"
 #include "keeper/sqlite_users_store.h"
+#include "keeper/users_store_address.h"
 
+#include "kit/postgres_server.h"
 #include "kit/printers.h"
+#include "kit/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +30,46 @@ using keeper::Entry;
 using keeper::Keeper;
 using keeper::SqliteUsersStore;
 using keeper::UsersSnapshot;
+using keeper::UsersStore;
 using Mode = SqliteUsersStore::OpenMode;
 
 namespace {
+
+// Where a case keeps its users database.
+struct Backend {
+  const char* name;
+  bool postgres;
+};
+
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+
+class AnyUsersStore : public ::testing::TestWithParam<Backend> {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    if (!GetParam().postgres) {
+      address_ = dir_.filePath("users.db");
+      return;
+    }
+    QString why;
+    PostgresServer* server = PostgresServer::Shared(&why);
+    if (!server) GTEST_SKIP() << why.toStdString();
+    address_ = server->Address(server->NewDatabase());
+  }
+
+  std::unique_ptr<UsersStore> Open(Mode mode = Mode::CreateIfMissing) {
+    QString error;
+    auto store = keeper::OpenUsersStore(address_, mode, &error);
+    EXPECT_TRUE(store) << error.toStdString();
+    return store;
+  }
+
+  QTemporaryDir dir_;
+  QString address_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, AnyUsersStore, ::testing::Values(Backend{"Sqlite", false}, Backend{"Postgres", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::unique_ptr<SqliteUsersStore> OpenOrFail(const QString& path, Mode mode = Mode::CreateIfMissing) {
   QString error;
@@ -36,7 +78,7 @@ std::unique_ptr<SqliteUsersStore> OpenOrFail(const QString& path, Mode mode = Mo
   return store;
 }
 
-QSet<QByteArray> Names(SqliteUsersStore& store) {
+QSet<QByteArray> Names(UsersStore& store) {
   UsersSnapshot snapshot;
   QString error;
   EXPECT_TRUE(store.Load(&snapshot, &error)) << error.toStdString();
@@ -78,12 +120,11 @@ QByteArray Confirmed(const QByteArray& output, QSet<QByteArray>* names) {
   return rest;
 }
 
-TEST(UsersStore, TwoProcessesAddingAtOnceLoseNothing) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("users.db");
+TEST_P(AnyUsersStore, TwoProcessesAddingAtOnceLoseNothing) {
+  const QString path = address_;
   constexpr int kEach = 150;
   QProcess first, second;
-  // Both start on a missing file: creating it is part of the race.
+  // Both start on a missing file (an empty database): creating it is part of the race.
   first.start(KEEPER_STORE_WRITER, {"add", path, "first", QString::number(kEach)});
   second.start(KEEPER_STORE_WRITER, {"add", path, "second", QString::number(kEach)});
   ASSERT_TRUE(first.waitForFinished(120000));
@@ -94,14 +135,13 @@ TEST(UsersStore, TwoProcessesAddingAtOnceLoseNothing) {
   Confirmed(first.readAllStandardOutput() + second.readAllStandardOutput(), &confirmed);
   EXPECT_EQ(confirmed.size(), 2 * kEach);
 
-  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  auto store = Open(Mode::ExistingOnly);
   ASSERT_TRUE(store);
   EXPECT_EQ(Names(*store), confirmed);
 }
 
-TEST(UsersStore, KilledWriterLeavesEveryConfirmedChange) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("users.db");
+TEST_P(AnyUsersStore, KilledWriterLeavesEveryConfirmedChange) {
+  const QString path = address_;
   QProcess writer;
   writer.start(KEEPER_STORE_WRITER, {"add", path, "entry", "1000000"});
   ASSERT_TRUE(writer.waitForStarted());
@@ -119,13 +159,16 @@ TEST(UsersStore, KilledWriterLeavesEveryConfirmedChange) {
   EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
   Confirmed(pending + writer.readAllStandardOutput(), &confirmed);
 
-  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  auto store = Open(Mode::ExistingOnly);
   ASSERT_TRUE(store);
   const QSet<QByteArray> kept = Names(*store);
   for (const QByteArray& name : confirmed) EXPECT_TRUE(kept.contains(name)) << name.constData();
   // At most the one write under way when it died went in without its confirmation.
   EXPECT_LE(kept.size(), confirmed.size() + 1);
 }
+
+// From here on, files alone: their permissions, their creation and the
+// layouts older than PostgreSQL servers ever held.
 
 struct Unreadable {
   const char* name;
@@ -291,21 +334,28 @@ TEST(UsersStore, LayoutTwoIsUpgradedForScriptValues) {
 }
 
 // Scripts' values: by script and key, replaced, removed, any text, surviving a reopen.
-TEST(UsersStore, ScriptValuesAreKeptPerScriptAndKey) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("users.db");
+TEST_P(AnyUsersStore, ScriptValuesAreKeptPerScriptAndKey) {
   const QString text = QString::fromUtf8(R"("caf\u00e9 ☃ \n")");
   {
-    auto store = OpenOrFail(path);
+    auto store = Open();
+    keeper::ScriptValues* values = store->Values();
+    ASSERT_TRUE(values);
     QString error;
-    ASSERT_TRUE(store->PutValue("a.js", "k", "1", &error));
-    ASSERT_TRUE(store->PutValue("a.js", "k", "2", &error));
-    ASSERT_TRUE(store->PutValue("b.js", "k", text, &error));
-    ASSERT_TRUE(store->PutValue("a.js", "gone", "3", &error));
-    ASSERT_TRUE(store->RemoveValue("a.js", "gone", &error));
-    ASSERT_TRUE(store->RemoveValue("a.js", "never there", &error));
+    ASSERT_TRUE(values->PutValue("a.js", "k", "1", &error)) << error.toStdString();
+    ASSERT_TRUE(values->PutValue("a.js", "k", "2", &error));
+    ASSERT_TRUE(values->PutValue("b.js", "k", text, &error));
+    ASSERT_TRUE(values->PutValue("a.js", "gone", "3", &error));
+    ASSERT_TRUE(values->RemoveValue("a.js", "gone", &error));
+    ASSERT_TRUE(values->RemoveValue("a.js", "never there", &error));
   }
-  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  auto opened = Open(Mode::ExistingOnly);
+  ASSERT_TRUE(opened);
+  keeper::ScriptValues* store = opened->Values();
+  qint64 keys = 0, bytes = 0;
+  QString error;
+  ASSERT_TRUE(store->ValueUsage("b.js", &keys, &bytes, &error)) << error.toStdString();
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(bytes, 1 + text.toUtf8().size()) << "UTF-8 bytes of the key and the value";
   const std::tuple<QString, QString, bool, QString> expected[] = {
       {"a.js", "k", true, "2"}, {"b.js", "k", true, text}, {"a.js", "gone", false, ""}, {"c.js", "k", false, ""}};
   for (const auto& [script, key, found, value] : expected) {
@@ -317,12 +367,10 @@ TEST(UsersStore, ScriptValuesAreKeptPerScriptAndKey) {
   }
 }
 
-TEST(UsersStore, EntriesKeepTheirBytesAndOneNameInAnyCaseIsOneEntry) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("users.db");
+TEST_P(AnyUsersStore, EntriesKeepTheirBytesAndOneNameInAnyCaseIsOneEntry) {
   const QByteArray odd = "caf\xe9\x01name";  // Windows-1252 and a control byte: kept as they are
   {
-    auto store = OpenOrFail(path);
+    auto store = Open();
     QString error;
     ASSERT_TRUE(store->PutEntry({"Bob", 10, false, false, {}, "a", 1}, &error));
     ASSERT_TRUE(store->PutEntry({"BOB", 20, false, true, "r", "b", 2}, &error));
@@ -331,7 +379,8 @@ TEST(UsersStore, EntriesKeepTheirBytesAndOneNameInAnyCaseIsOneEntry) {
     ASSERT_TRUE(store->RemoveEntry("nobody", &removed, &error));
     EXPECT_FALSE(removed);
   }
-  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  auto store = Open(Mode::ExistingOnly);
+  ASSERT_TRUE(store);
   UsersSnapshot snapshot;
   QString error;
   ASSERT_TRUE(store->Load(&snapshot, &error));
@@ -342,11 +391,9 @@ TEST(UsersStore, EntriesKeepTheirBytesAndOneNameInAnyCaseIsOneEntry) {
 
 // Two bots on one file: a change by one reaches the other when its host asks,
 // and waiting mail is delivered by exactly one of them.
-TEST(UsersStore, AnotherBotsChangesAreSeenAndMailIsDeliveredOnce) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("users.db");
-  auto storeA = OpenOrFail(path);
-  auto storeB = OpenOrFail(path);
+TEST_P(AnyUsersStore, AnotherBotsChangesAreSeenAndMailIsDeliveredOnce) {
+  auto storeA = Open();
+  auto storeB = Open();
   ASSERT_TRUE(storeA && storeB);
   const auto clock = [] { return qint64(1); };
   Keeper a(*storeA, {}, clock), b(*storeB, {}, clock);
@@ -360,8 +407,9 @@ TEST(UsersStore, AnotherBotsChangesAreSeenAndMailIsDeliveredOnce) {
   EXPECT_FALSE(storeB->ChangedElsewhere());
   ASSERT_TRUE(a.OwnerLine(".shitadd Evil* spite").Command);
   ASSERT_TRUE(a.OwnerLine(".mail Friend hello").Command);
+  // A server's notice takes a moment to cross: wait for it.
+  EXPECT_TRUE(waitUntil([&] { return storeB->ChangedElsewhere(); }, 30000));
   EXPECT_FALSE(storeA->ChangedElsewhere()) << "its own writes are not news";
-  EXPECT_TRUE(storeB->ChangedElsewhere());
   EXPECT_TRUE(b.Refresh().Empty());
   EXPECT_FALSE(storeB->ChangedElsewhere());
   const Entry* added = b.Users().Find("evil*");

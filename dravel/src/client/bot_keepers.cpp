@@ -10,6 +10,7 @@
 #include <keeper/keeper.h>
 #include <keeper/keeper_adapter.h>
 #include <keeper/threaded_store_access.h>
+#include <keeper/users_store_address.h>
 
 #include <quorvane/quorvane.h>
 
@@ -106,7 +107,7 @@ void BotKeepers::settingsSaved(qint16 bot) {
 }
 
 void BotKeepers::start(qint16 bot) {
-  QDir().mkpath(QFileInfo(database_).absolutePath());
+  if (!keeper::IsPostgresAddress(database_)) QDir().mkpath(QFileInfo(database_).absolutePath());
   auto* link = new Link(sharedAccess(), configOf(w.Settings[bot]));
   links_.insert(bot, link);
   // Read on the database's thread; until then the bot runs without its keeper.

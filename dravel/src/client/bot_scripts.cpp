@@ -6,6 +6,7 @@
 #include "client/mainfrm.h"
 #include "tools/display_text.h"
 
+#include <keeper/users_store_address.h>
 #include <scripting/script_host.h>
 
 #include <QDir>
@@ -79,7 +80,7 @@ void BotScripts::createHost() {
   // Scripts keep their values in the users database every bot shares; where it
   // cannot be opened (the runner says so, once) they keep them for this run only.
   const QString database = w.usersDatabase();
-  QDir().mkpath(QFileInfo(database).absolutePath());
+  if (!keeper::IsPostgresAddress(database)) QDir().mkpath(QFileInfo(database).absolutePath());
   scripting::ScriptHost::Options options;
   options.storageFile = database;
   host_ = std::make_unique<scripting::ScriptHost>(options);

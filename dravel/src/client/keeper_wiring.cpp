@@ -14,6 +14,7 @@
 #include <keeper/access_list.h>
 #include <keeper/name_rules.h>
 #include <keeper/store_access.h>
+#include <keeper/users_store_address.h>
 
 #include <quorvane/quorvane.h>
 
@@ -63,7 +64,7 @@ void Mainfrm::createKeeperControls() {
 // thread. The shitlist then asks for a reason (with a warning naming a rank or
 // the safelist); the safelist asks only when the user is on the shitlist.
 void Mainfrm::askList(qint16 n, const QString& account, bool shitlist) {
-  QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
+  if (!keeper::IsPostgresAddress(usersDatabase())) QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
   struct Outcome {
     keeper::Standing standing;
     QString error;
@@ -124,7 +125,7 @@ void Mainfrm::confirmSafelist(qint16 n, const QString& account) {
 void Mainfrm::addToList(qint16 n, const QString& account, bool shitlist, const QString& reason) {
   const QString command = (shitlist ? QStringLiteral("shitadd ") : QStringLiteral("safeadd ")) + account;
   if (keepers_->ownerCommand(n, reason.isEmpty() ? command : command + QLatin1Char(' ') + reason)) return;
-  QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
+  if (!keeper::IsPostgresAddress(usersDatabase())) QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
   struct Outcome {
     bool added = false;
     QString error;
@@ -170,7 +171,7 @@ void Mainfrm::lblusers_Click() {
     usersForm->activateWindow();
     return;
   }
-  QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
+  if (!keeper::IsPostgresAddress(usersDatabase())) QDir().mkpath(QFileInfo(usersDatabase()).absolutePath());
   usersForm = new UsersDialog(usersDatabase(), this);
   usersForm->setWindowFlag(Qt::Window);
   usersForm->setAttribute(Qt::WA_DeleteOnClose);

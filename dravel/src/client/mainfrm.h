@@ -211,6 +211,10 @@ public:
   LabelButton* lblusers = nullptr;
   BotKeepers& keepers() { return *keepers_; }
   void setUsersDatabase(const QString& file);  // default: users.db in the user's data folder
+  // The program-wide "Users database" setting (users_database_setting.cpp):
+  // read from the file now, written there when Options saves another one.
+  void keepUsersDatabaseSetting(const QString& file);
+  void usersDatabaseTyped(const QString& typed);
   QString usersDatabase() const;
   void lblusers_Click();
   UsersDialog* usersDialog() const;
@@ -261,6 +265,8 @@ private:
   void dropSetUpHintLine();
   std::function<bool(const QUrl&)> openFolder;
   QString windowPlaceFile;
+  QString usersSettingFile;
+  void useUsersDatabase(const QString& address);
   void loadWindow(const QString& iniFileName);
   void layoutControls();
   int twips(int value) const;

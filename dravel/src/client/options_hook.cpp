@@ -24,6 +24,8 @@ void Mainfrm::openOptionsDialog(qint16 BotID) {
   optionsForm = new optionsfrm(Ini, BotID, this);
   optionsForm->setAttribute(Qt::WA_DeleteOnClose);
   Settings[BotID] = optionsForm->settings();
+  optionsForm->showUsersDatabase(usersDatabase(), BotKeepers::defaultDatabase());
+  connect(optionsForm, &optionsfrm::usersDatabaseSaved, this, &Mainfrm::usersDatabaseTyped);
   connect(optionsForm, &optionsfrm::settingsSaved, this, [this](qint16 bot, const BotSettings& saved) {
     if (bot < 1 || bot >= Settings.size()) return;
     const BotSettings before = Settings[bot];

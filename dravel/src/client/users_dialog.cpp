@@ -6,6 +6,7 @@
 #include "settings/text_decoding.h"
 
 #include <keeper/threaded_store_access.h>
+#include <keeper/users_store_address.h>
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,7 +45,10 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
       tabs(new QTabWidget(this)),
       poll_(new QTimer(this)) {
   setObjectName(QStringLiteral("UsersDialog"));
-  setWindowTitle(QStringLiteral("Users"));
+  // Which database: a file, or a server's address without its password.
+  setWindowTitle(QStringLiteral("Users - %1")
+                     .arg(keeper::IsPostgresAddress(fileName) ? keeper::ShownAddress(fileName)
+                                                              : QDir::toNativeSeparators(fileName)));
   resize(720, 420);
 
   proxy_->setSourceModel(model_);

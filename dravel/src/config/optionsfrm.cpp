@@ -2,6 +2,8 @@
 
 #include "client/about_box.h"
 
+#include <keeper/users_store_address.h>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -181,8 +183,15 @@ QWidget* optionsfrm::keeperBox() {
   txttrigger->setToolTip(QStringLiteral("Lines that begin with this are commands for the keeper"));
   txtgreet = lineEdit("txtgreet", box);
   txtgreet->setPlaceholderText(QStringLiteral("no greeting (%user and %channel are filled in)"));
+  txtusersdb = lineEdit("txtusersdb", box);
+  txtusersdb->setToolTip(
+      QStringLiteral("For all bots: a file, or a PostgreSQL server the bots of several machines share, "
+                     "postgresql://USER@HOST/DB?sslmode=verify-full (a password typed here is kept in the "
+                     "desktop keyring)"));
   auto* grid = new QGridLayout(box);
   grid->addWidget(chkkeeper, 0, 0, 1, 4);
+  grid->addWidget(new QLabel(QStringLiteral("Users database:"), box), 2, 0);
+  grid->addWidget(txtusersdb, 2, 1, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("Trigger:"), box), 1, 0);
   grid->addWidget(txttrigger, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("Greet:"), box), 1, 2);
@@ -258,6 +267,12 @@ BotSettings optionsfrm::edited() const {
   return s;
 }
 
+void optionsfrm::showUsersDatabase(const QString& current, const QString& byDefault) {
+  usersDatabaseShown_ = current == byDefault ? QString() : keeper::ShownAddress(current);
+  txtusersdb->setPlaceholderText(byDefault);
+  txtusersdb->setText(usersDatabaseShown_);
+}
+
 void optionsfrm::cmdok_Click() {
   const BotSettings changed = edited();
   QString reason;
@@ -275,6 +290,11 @@ void optionsfrm::cmdok_Click() {
   }
   loaded_ = changed;
   emit settingsSaved(BotID, loaded_);
+  const QString database = txtusersdb->text().trimmed();
+  if (database != usersDatabaseShown_) {
+    usersDatabaseShown_ = database;
+    emit usersDatabaseSaved(database);
+  }
   accept();
 }
 

@@ -27,11 +27,18 @@ public:
   // As loaded on opening, or as saved by OK.
   const BotSettings& settings() const { return loaded_; }
 
+  // The users database all bots share (one program-wide setting, edited here
+  // beside the bot's keeper): shown without its password; byDefault is the
+  // file used while the field is empty.
+  void showUsersDatabase(const QString& current, const QString& byDefault);
+
   // The product codes of the product buttons, top to bottom.
   static const QStringList& productCodes();
 
 signals:
   void settingsSaved(qint16 BotID, const dravel::BotSettings& settings);
+  // OK with another users database typed (empty: the default file).
+  void usersDatabaseSaved(const QString& database);
 
 private:
   void display(const BotSettings& s);
@@ -64,6 +71,8 @@ private:
   QCheckBox* chkkeeper = nullptr;
   QLineEdit* txttrigger = nullptr;
   QLineEdit* txtgreet = nullptr;
+  QLineEdit* txtusersdb = nullptr;
+  QString usersDatabaseShown_;
   QCheckBox* chkcos;
   QCheckBox* chkkr;
 };

@@ -106,9 +106,13 @@ Output Keeper::Refresh() {
         if (!snapshot->read) return;
         Output later;
         if (snapshot->ok) Apply(*snapshot);
-        // The host asks again and again; a failure that lasts is told once.
+        // The host asks again and again; a failure that lasts is told once, and its end once.
         if (!snapshot->ok && !state_->refreshFailing) {
           Note({}, Notice::Kind::Problem, snapshot->error.toUtf8(), {}, later);
+        }
+        if (snapshot->ok && state_->refreshFailing) {
+          Note({}, Notice::Kind::Done, "the users database is back; its users, bans and mail were read again", {},
+               later);
         }
         state_->refreshFailing = !snapshot->ok;
         Deliver(std::move(later));

@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace keeper {
 
 // Values that user scripts keep between runs, by script (its file name, as
@@ -10,6 +14,13 @@ namespace keeper {
 // reason in *error (one line) when the store failed; nothing was changed then.
 class ScriptValues {
 public:
+  struct Stored {
+    QString Script;
+    QString Key;
+    QString Value;
+    friend bool operator==(const Stored&, const Stored&) = default;
+  };
+
   virtual ~ScriptValues() = default;
 
   // *found is false, and *value empty, when the script has no such key.
@@ -18,6 +29,12 @@ public:
   virtual bool RemoveValue(const QString& script, const QString& key, QString* error) = 0;
   // How many keys the script keeps, and their keys' and values' UTF-8 bytes together.
   virtual bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) = 0;
+  // Every value of every script, by script and key (to copy a database).
+  virtual bool AllValues(std::vector<Stored>* values, QString* error) {
+    values->clear();
+    if (error) *error = QStringLiteral("these values cannot be listed");
+    return false;
+  }
 };
 
 // Values kept in memory for as long as the object lives: for a host without a database.
@@ -44,6 +61,15 @@ public:
     usage.keys -= 1;
     usage.bytes -= key.toUtf8().size() + it->toUtf8().size();
     values_.erase(it);
+    return true;
+  }
+  bool AllValues(std::vector<Stored>* values, QString*) override {
+    values->clear();
+    for (auto it = values_.constBegin(); it != values_.constEnd(); ++it) {
+      values->push_back({it.key().first, it.key().second, it.value()});
+    }
+    std::sort(values->begin(), values->end(),
+              [](const Stored& a, const Stored& b) { return std::tie(a.Script, a.Key) < std::tie(b.Script, b.Key); });
     return true;
   }
   bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString*) override {

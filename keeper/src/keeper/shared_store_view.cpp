@@ -4,31 +4,31 @@ namespace keeper {
 
 template <typename Change>
 bool SharedStoreView::Own(Change&& change) {
-  if (!sqlite_) return change();
-  const qint64 before = sqlite_->Generation();
+  if (!counted_) return change();
+  const qint64 before = counted_->Generation();
   const bool ok = change();
-  const qint64 after = sqlite_->Generation();
+  const qint64 after = counted_->Generation();
   // One step more is this change alone; more than one, someone else's too.
   if (loaded_ == before && after == before + 1) loaded_ = after;
   return ok;
 }
 
 bool SharedStoreView::Load(UsersSnapshot* snapshot, QString* error) {
-  if (!sqlite_) return store_.Load(snapshot, error);
+  if (!counted_) return store_.Load(snapshot, error);
   QString lost;
-  lossLoaded_ = sqlite_->FileHolds(&lost) ? QString() : lost;
+  lossLoaded_ = !sqlite_ || sqlite_->FileHolds(&lost) ? QString() : lost;
   // Read before the data: a change that lands during the load is seen again.
-  const qint64 generation = sqlite_->Generation();
+  const qint64 generation = counted_->Generation();
   if (!store_.Load(snapshot, error)) return false;
   loaded_ = generation;
   return true;
 }
 
 bool SharedStoreView::ChangedElsewhere() {
-  if (!sqlite_) return store_.ChangedElsewhere();
+  if (!counted_) return store_.ChangedElsewhere();
   QString lost;
-  if (!sqlite_->FileHolds(&lost)) return lost != lossLoaded_;
-  return sqlite_->Generation() != loaded_;
+  if (sqlite_ && !sqlite_->FileHolds(&lost)) return lost != lossLoaded_;
+  return counted_->Generation() != loaded_;
 }
 
 bool SharedStoreView::PutEntry(const Entry& entry, QString* error) {

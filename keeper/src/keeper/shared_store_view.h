@@ -13,9 +13,11 @@ namespace keeper {
 // file is reported once to each keeper. Used on the store's thread only.
 class SharedStoreView final : public UsersStore {
 public:
-  // sqlite is the store itself when it is one; null (a store that failed to
-  // open) passes everything through.
-  SharedStoreView(UsersStore& store, SqliteUsersStore* sqlite) : store_(store), sqlite_(sqlite) {}
+  // counted is the store itself when it counts generations (an open SQLite or
+  // PostgreSQL store); null (a store that failed to open) passes everything
+  // through. A SQLite store's lost file is told once to each keeper.
+  SharedStoreView(UsersStore& store, UsersStore* counted)
+      : store_(store), counted_(counted), sqlite_(dynamic_cast<SqliteUsersStore*>(counted)) {}
 
   bool Load(UsersSnapshot* snapshot, QString* error) override;
   bool PutEntry(const Entry& entry, QString* error) override;
@@ -28,6 +30,15 @@ public:
   bool TakeMail(qint64 id, bool* taken, QString* error) override;
   bool ChangedElsewhere() override;
   ScriptValues* Values() override { return store_.Values(); }
+  bool WatchChanges(std::function<void()> changed) override { return store_.WatchChanges(std::move(changed)); }
+  bool ClaimVoice(const QByteArray& channel, const QByteArray& bot, bool operatorStatus, qint64 until, qint64 now,
+                  QByteArray* holder, QString* error) override {
+    return store_.ClaimVoice(channel, bot, operatorStatus, until, now, holder, error);
+  }
+  bool ReleaseVoice(const QByteArray& channel, const QByteArray& bot, QString* error) override {
+    return store_.ReleaseVoice(channel, bot, error);
+  }
+  qint64 Generation() override { return store_.Generation(); }
 
 private:
   // Runs one change of this keeper's: a change it was up to date before is
@@ -36,6 +47,7 @@ private:
   bool Own(Change&& change);
 
   UsersStore& store_;
+  UsersStore* counted_;
   SqliteUsersStore* sqlite_;
   qint64 loaded_ = -1;  // the store's generation at this keeper's last Load
   QString lossLoaded_;  // the loss its last Load reported

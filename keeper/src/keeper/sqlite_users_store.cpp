@@ -522,6 +522,33 @@ bool SqliteUsersStore::ValueUsage(const QString& script, qint64* keys, qint64* b
   return true;
 }
 
+// The file's layout keeps no voices yet: every claim fails, saying so.
+bool SqliteUsersStore::ClaimVoice(const QByteArray&, const QByteArray&, bool, qint64, qint64, QByteArray* holder,
+                                  QString* error) {
+  if (holder) holder->clear();
+  if (error) *error = Describe(fileName_, QStringLiteral("this layout keeps no voices"));
+  return false;
+}
+
+bool SqliteUsersStore::ReleaseVoice(const QByteArray&, const QByteArray&, QString* error) {
+  if (error) *error = Describe(fileName_, QStringLiteral("this layout keeps no voices"));
+  return false;
+}
+
+bool SqliteUsersStore::AllValues(std::vector<Stored>* values, QString* error) {
+  values->clear();
+  Statement statement(db_, "SELECT script, key, value FROM script_values ORDER BY script, key");
+  int rc = statement.Prepared() ? statement.Step() : statement.Code();
+  for (; rc == SQLITE_ROW; rc = statement.Step()) {
+    values->push_back({QString::fromUtf8(statement.Text(0)), QString::fromUtf8(statement.Text(1)),
+                       QString::fromUtf8(statement.Text(2))});
+  }
+  if (rc == SQLITE_DONE) return true;
+  values->clear();
+  if (error) *error = Describe(fileName_, SqliteReason(db_, rc));
+  return false;
+}
+
 bool SqliteUsersStore::ChangedElsewhere() {
   QString lost;
   if (!db_.check.Holds(db_, &lost)) return lost != lossLoaded_;

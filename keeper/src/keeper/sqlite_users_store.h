@@ -66,6 +66,9 @@ public:
   // Also true, once, when the file was lost or replaced: the Load that follows fails and says so.
   bool ChangedElsewhere() override;
   ScriptValues* Values() override { return this; }
+  bool ClaimVoice(const QByteArray& channel, const QByteArray& bot, bool operatorStatus, qint64 until, qint64 now,
+                  QByteArray* holder, QString* error) override;
+  bool ReleaseVoice(const QByteArray& channel, const QByteArray& bot, QString* error) override;
 
   // Whether the path still names the file this store opened, whole; on false
   // *reason says what happened to it (the checks every change makes).
@@ -73,12 +76,13 @@ public:
   // Grows with every change to the file: another connection's (seen when
   // asked) and this store's own. Several keepers sharing one store each keep
   // the generation they last loaded, to tell another's change from their own.
-  qint64 Generation();
+  qint64 Generation() override;
 
   bool GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) override;
   bool PutValue(const QString& script, const QString& key, const QString& value, QString* error) override;
   bool RemoveValue(const QString& script, const QString& key, QString* error) override;
   bool ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) override;
+  bool AllValues(std::vector<Stored>* values, QString* error) override;
 
 private:
   SqliteUsersStore(sqlite3* db, QString fileName);

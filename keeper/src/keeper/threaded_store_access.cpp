@@ -1,6 +1,7 @@
 #include "keeper/threaded_store_access.h"
 
 #include "keeper/shared_store_view.h"
+#include "keeper/users_store_address.h"
 
 #include <QMutex>
 #include <QObject>
@@ -32,6 +33,12 @@ public:
   bool ReleaseMail(qint64, QString* error) override { return Fail(error); }
   bool TakeMail(qint64, bool* taken, QString* error) override { return Fail(error, taken); }
   bool ChangedElsewhere() override { return false; }
+  bool ClaimVoice(const QByteArray&, const QByteArray&, bool, qint64, qint64, QByteArray* holder,
+                  QString* error) override {
+    if (holder) holder->clear();
+    return Fail(error);
+  }
+  bool ReleaseVoice(const QByteArray&, const QByteArray&, QString* error) override { return Fail(error); }
 
 private:
   bool Fail(QString* error, bool* done = nullptr) const {
@@ -59,7 +66,7 @@ struct ThreadedStoreAccess::Worker {
   bool stopping = false;          // guarded by mutex
   const void* running = nullptr;  // guarded by mutex: whose job is under way
   std::unique_ptr<QThread> thread;
-  SqliteUsersStore* sqlite = nullptr;  // the store, once open; on the worker only
+  UsersStore* store = nullptr;  // the store, once open; on the worker only
 
   void Add(Job job) {
     QMutexLocker lock(&mutex);
@@ -83,13 +90,13 @@ struct ThreadedStoreAccess::Worker {
     lock.unlock();
   }
 
-  void Loop(QObject* context, const QString& fileName, SqliteUsersStore::OpenMode mode,
+  void Loop(QObject* context, const QString& address, SqliteUsersStore::OpenMode mode,
             const std::function<void(const QString&)>& opened) {
     QString error;
     std::unique_ptr<UsersStore> store;
-    if (auto open = SqliteUsersStore::Open(fileName, mode, &error)) {
-      open->SetBusyTimeout(kBusyTimeoutMs);
-      sqlite = open.get();
+    if (auto open = OpenUsersStore(address, mode, &error)) {
+      if (auto* sqlite = dynamic_cast<SqliteUsersStore*>(open.get())) sqlite->SetBusyTimeout(kBusyTimeoutMs);
+      this->store = open.get();
       store = std::move(open);
     } else {
       store = std::make_unique<UnopenedStore>(error);
@@ -115,7 +122,7 @@ struct ThreadedStoreAccess::Worker {
       running = nullptr;
       finished.wakeAll();
     }
-    sqlite = nullptr;
+    this->store = nullptr;
   }
 };
 
@@ -131,7 +138,7 @@ public:
 
   void Run(std::function<void(UsersStore&)> job, std::function<void()> then) override {
     auto run = [worker = &worker_, view = view_, job = std::move(job)](UsersStore& store) {
-      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->sqlite);
+      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->store);
       if (job) job(**view);
     };
     std::function<void()> guarded;
@@ -150,12 +157,12 @@ private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-ThreadedStoreAccess::ThreadedStoreAccess(const QString& fileName, SqliteUsersStore::OpenMode mode,
+ThreadedStoreAccess::ThreadedStoreAccess(const QString& address, SqliteUsersStore::OpenMode mode,
                                          std::function<void(const QString& error)> opened)
     : context_(std::make_unique<QObject>()), worker_(std::make_unique<Worker>()) {
   worker_->thread.reset(
-      QThread::create([worker = worker_.get(), context = context_.get(), fileName, mode, opened = std::move(opened)] {
-        worker->Loop(context, fileName, mode, opened);
+      QThread::create([worker = worker_.get(), context = context_.get(), address, mode, opened = std::move(opened)] {
+        worker->Loop(context, address, mode, opened);
       }));
   worker_->thread->setObjectName(QStringLiteral("users database"));
   worker_->thread->start();

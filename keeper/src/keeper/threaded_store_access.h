@@ -32,12 +32,13 @@ public:
   // program's long transaction and still reports a lock that is never let go.
   static constexpr int kBusyTimeoutMs = 10000;
 
-  // Starts the thread and opens the file there, as SqliteUsersStore::Open
-  // would; then opened(error) on the caller's thread: empty when the store is
-  // open, else the very line Open gives. Jobs may be given at once: they run
+  // Starts the thread and opens the store the address names there, as
+  // OpenUsersStore would (a SQLite file or a PostgreSQL server); then
+  // opened(error) on the caller's thread: empty when the store is open, else
+  // the very line opening gives. Jobs may be given at once: they run
   // after the open. Where it failed, each job gets a store whose every call
   // fails with that line (and which keeps no script values).
-  ThreadedStoreAccess(const QString& fileName, SqliteUsersStore::OpenMode mode,
+  ThreadedStoreAccess(const QString& address, SqliteUsersStore::OpenMode mode,
                       std::function<void(const QString& error)> opened = {});
   ~ThreadedStoreAccess() override;
   ThreadedStoreAccess(const ThreadedStoreAccess&) = delete;

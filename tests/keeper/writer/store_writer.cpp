@@ -1,6 +1,10 @@
 // A separate process for the users database tests.
-//   store_writer add FILE PREFIX COUNT   adds PREFIX0..PREFIX(COUNT-1), printing
-//                                        "confirmed NAME" as each one commits
+//   store_writer add ADDRESS PREFIX COUNT [PAUSE_MS]
+//                                        adds PREFIX0..PREFIX(COUNT-1) to the users
+//                                        database (a file or a PostgreSQL address),
+//                                        printing "confirmed NAME" as each one
+//                                        commits; with a pause between them,
+//                                        "confirmed NAME at MICROSECONDS" (wall clock)
 //   store_writer open FILE               prints the error of opening FILE, or "opened"
 //   store_writer hold FILE MS            takes the write lock, prints "holding",
 //                                        keeps it MS milliseconds, lets it go
@@ -8,11 +12,13 @@
 // permissions can be tested.
 
 #include "keeper/sqlite_users_store.h"
+#include "keeper/users_store_address.h"
 
 #include <QThread>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,22 +36,30 @@ int main(int argc, char** argv) {
     std::printf("%s\n", store ? "opened" : error.toUtf8().constData());
     return store ? 0 : 1;
   }
-  if (argc == 5 && std::strcmp(argv[1], "add") == 0) {
+  if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "add") == 0) {
     QString error;
     auto store =
-        SqliteUsersStore::Open(QString::fromLocal8Bit(argv[2]), SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+        keeper::OpenUsersStore(QString::fromLocal8Bit(argv[2]), SqliteUsersStore::OpenMode::CreateIfMissing, &error);
     if (!store) {
       std::fprintf(stderr, "%s\n", error.toUtf8().constData());
       return 1;
     }
     const int count = std::atoi(argv[4]);
+    const int pauseMs = argc == 6 ? std::atoi(argv[5]) : -1;
     for (int i = 0; i < count; ++i) {
+      if (pauseMs >= 0) QThread::msleep(pauseMs);
       const QByteArray name = QByteArray(argv[3]) + QByteArray::number(i);
       if (!store->PutEntry({name, i % 100, false, false, {}, "writer", i}, &error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
       }
-      std::printf("confirmed %s\n", name.constData());
+      if (pauseMs >= 0) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("confirmed %s at %lld\n", name.constData(),
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+      } else {
+        std::printf("confirmed %s\n", name.constData());
+      }
       std::fflush(stdout);
     }
     return 0;
@@ -65,6 +79,6 @@ int main(int argc, char** argv) {
     sqlite3_close(db);
     return rc == SQLITE_OK ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: store_writer add FILE PREFIX COUNT | open FILE | hold FILE MS\n");
+  std::fprintf(stderr, "usage: store_writer add ADDRESS PREFIX COUNT [PAUSE_MS] | open FILE | hold FILE MS\n");
   return 2;
 }

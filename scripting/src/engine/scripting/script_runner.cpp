@@ -3,7 +3,7 @@
 #include "scripting/watchdog.h"
 #include "scripting/overloaded.h"
 
-#include "keeper/sqlite_users_store.h"
+#include "keeper/users_store_address.h"
 
 #include <QJSValue>
 
@@ -44,8 +44,8 @@ void ScriptRunner::load(const protocol::Load& load) {
   m_store.reset();
   if (!load.storageFile.isEmpty()) {
     QString error;
-    m_store =
-        keeper::SqliteUsersStore::Open(load.storageFile, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+    // A file or a PostgreSQL server, as the keeper's.
+    m_store = keeper::OpenUsersStore(load.storageFile, keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
     if (!m_store) m_output(protocol::StorageFailed{error});
   }
   int loaded = 0;
@@ -128,7 +128,7 @@ void ScriptRunner::changed() {
 }
 
 keeper::ScriptValues& ScriptRunner::storage() {
-  if (m_store) return *m_store;
+  if (m_store && m_store->Values()) return *m_store->Values();
   return m_memory;
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace keeper {
-class SqliteUsersStore;
+class UsersStore;
 }
 
 namespace scripting {
@@ -68,7 +68,7 @@ private:
 
   Output m_output;
   std::unique_ptr<Watchdog> m_watchdog;
-  std::unique_ptr<keeper::SqliteUsersStore> m_store;
+  std::unique_ptr<keeper::UsersStore> m_store;
   MirroredValues m_memory{*this};
   std::vector<std::shared_ptr<ScriptEngine>> m_engines;
   std::map<int, BotState> m_bots;

@@ -1,0 +1,46 @@
+#include "keeper/copy_users.h"
+
+#include <vector>
+
+namespace keeper {
+
+bool CopyUsers(UsersStore& from, UsersStore& to, CopiedUsers* copied, QString* error) {
+  *copied = {};
+  ScriptValues* fromValues = from.Values();
+  ScriptValues* toValues = to.Values();
+  if (!fromValues || !toValues) {
+    *error = QStringLiteral("a users database without script values cannot be copied");
+    return false;
+  }
+  UsersSnapshot source, target;
+  std::vector<ScriptValues::Stored> values, targetValues;
+  if (!from.Load(&source, error) || !fromValues->AllValues(&values, error) || !to.Load(&target, error) ||
+      !toValues->AllValues(&targetValues, error)) {
+    return false;
+  }
+  // Into an empty one only: mail copied twice would be delivered twice.
+  if (!target.Entries.empty() || !target.Bans.empty() || !target.Mails.empty() || !targetValues.empty()) {
+    *error = QStringLiteral("the destination already holds users, bans, mail or script values; copy into an empty one");
+    return false;
+  }
+  for (const Entry& entry : source.Entries) {
+    if (!to.PutEntry(entry, error)) return false;
+    ++copied->Entries;
+  }
+  for (const Ban& ban : source.Bans) {
+    if (!to.PutBan(ban, error)) return false;
+    ++copied->Bans;
+  }
+  for (Mail mail : source.Mails) {
+    mail.ClaimedUntil = 0;
+    if (!to.AddMail(&mail, error)) return false;
+    ++copied->Mails;
+  }
+  for (const ScriptValues::Stored& value : values) {
+    if (!toValues->PutValue(value.Script, value.Key, value.Value, error)) return false;
+    ++copied->Values;
+  }
+  return true;
+}
+
+}  // namespace keeper
