@@ -114,6 +114,9 @@ TEST_F(KeeperInWindow, OwnerCommandsGoToTheKeeperNotTheServer) {
       {". hi there", chatPacket(". hi there"), ""},  // a trigger and a blank: chat
       {"/kick Bob", chatPacket("/kick Bob"), ""},    // a server command as typed
       {"hello", chatPacket("hello"), ""},
+      // A word the keeper does not know is answered here, not said in the channel.
+      {".bogus", {}, "Keeper: No such command: bogus. Type .help"},
+      {".kcik utstranger1", {}, "Keeper: No such command: kcik. Type .help"},
   };
   openKeeping();
   for (const Case& c : cases) {
@@ -128,9 +131,7 @@ TEST_F(KeeperInWindow, OwnerCommandsGoToTheKeeperNotTheServer) {
     }
   }
   // The owner's commands are recalled like any typed line.
-  QTest::keyClick(w->txtsend, Qt::Key_Up);
-  QTest::keyClick(w->txtsend, Qt::Key_Up);
-  QTest::keyClick(w->txtsend, Qt::Key_Up);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(w->txtsend, Qt::Key_Up);
   EXPECT_EQ(w->txtsend->text(), QStringLiteral(". hi there"));
 }
 

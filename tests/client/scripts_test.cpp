@@ -115,14 +115,40 @@ TEST_F(ScriptsInWindow, ScriptsInTheDataFolderLoadAtStart) {
   EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("hello from the data folder"))) << "a line of the shown bot";
 }
 
-TEST_F(ScriptsInWindow, NoScriptsNoHostAndNoUsersDatabase) {
+TEST_F(ScriptsInWindow, NoScriptsNoHostAndNoUsersDatabaseButWhereToPutThem) {
+  ASSERT_FALSE(QDir(scriptsFolder()).exists());
   openAndStart();
   EXPECT_EQ(w->scripts().host(), nullptr);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("users.db"))));
-  EXPECT_TRUE(linesWith(QStringLiteral("Scripts")).isEmpty());
+  const QString where =
+      "none yet; put *.js files in " + QDir::toNativeSeparators(scriptsFolder()) + " and click Reload Scripts.";
+  EXPECT_EQ(linesWith(QStringLiteral("Scripts")), QStringList{"Scripts: " + where});
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
-  EXPECT_EQ(linesWith(QStringLiteral("Scripts")),
-            QStringList{"Scripts reloaded: none from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+  EXPECT_EQ(linesWith(QStringLiteral("Scripts")), (QStringList{"Scripts: " + where, "Scripts reloaded: " + where}));
+}
+
+// Bots online before the first script: the scripts loaded by Reload Scripts
+// see each bot as it is, not as an empty bot.
+TEST_F(ScriptsOnline, ScriptsLoadedLaterSeeTheBotsAsTheyAre) {
+  logOnBoth();
+  ASSERT_TRUE(waitUntil([&] {
+    const QList<ChannelUser> users = w->Bots[1].users();
+    return std::any_of(users.begin(), users.end(),
+                       [](const ChannelUser& u) { return u.name == QLatin1String("Talker"); });
+  }));
+  EXPECT_EQ(w->scripts().host(), nullptr);
+  script(QStringLiteral("look.js"),
+         "on('talk', function (bot, user, text) {\n"
+         "  const talker = bot.users().find(u => u.name === 'Talker');\n"
+         "  print([bot.name, bot.channel, bot.users().length, talker.product, talker.description].join('|'));\n"
+         "});\n");
+  QTest::mouseClick(w->lblscripts, Qt::LeftButton);
+  ASSERT_TRUE(lineShows(QStringLiteral("Scripts reloaded")));
+  server.userTalks(kChannel, "Talker", "hi");
+  ASSERT_TRUE(waitUntil([&] { return historyHas(w->Bots[2], QStringLiteral("look.js: Sable|")); }));
+  ASSERT_TRUE(waitUntil([&] { return historyHas(w->Bots[1], QStringLiteral("look.js: Rowan|")); }));
+  EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("look.js: Rowan|Town Square|3|RATS|RATS 0 0 0 0 0 0 0 0 RATS")))
+      << historyText(w->Bots[1]).toStdString();
 }
 
 TEST_F(ScriptsInWindow, ASyntaxErrorIsOneRedLineWithFileAndLine) {

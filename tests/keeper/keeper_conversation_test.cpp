@@ -90,7 +90,7 @@ std::vector<Conversation> Conversations() {
        true,
        {// A character named after a ranked user is its account, and Mallory is shitlisted.
         Joins("Alice*Mallory").Gives({"remove Alice*Mallory: /ban *Mallory Troll"}), Whisper("Alice*Nobody", ".say hi"),
-        Whisper("Zed*Bob", ".whoami").Gives({"say: /w *Bob You are Zed*Bob, rank 80."}),
+        Whisper("Zed*Bob", ".whoami").Gives({"say: /w *Bob You are *Bob, rank 80."}),
         Talk("Bob", ".kick Alice*Nobody").Gives({"say: Alice*Nobody is not here."}), In("Bob*Nobody"),
         Talk("Bob", ".kick *Nobody").Gives({"remove Bob*Nobody: /kick *Nobody"})}},
 
@@ -185,7 +185,8 @@ std::vector<Conversation> Conversations() {
       {"OwnerLinesAreCommandsOrChat",
        true,
        {In("Bob"), Owner("hello there").IsCommand(false), Owner(". hi").IsCommand(false),
-        Owner(".unknown word").IsCommand(false), Owner("/kick Bob").IsCommand(false),
+        Owner(".kcik Bob").IsCommand(true).Gives({}).Notes({"answer owner: No such command: kcik. Type .help"}),
+        Talk("Bob", ".bogus"), Whisper("Bob", ".bogus"), Owner("/kick Bob").IsCommand(false),
         Owner(".whoami").IsCommand(true).Notes({"answer owner: You are the owner: every command is yours."}),
         // The owner outranks everyone.
         Owner(".kick Bob").IsCommand(true).Gives({"remove Bob: /kick Bob"}).Notes({"done owner -> Bob: kicked"}),
@@ -195,6 +196,7 @@ std::vector<Conversation> Conversations() {
         Owner(".trigger !").IsCommand(true).Notes({"done owner: trigger: !", "answer owner: The trigger is ! now."}),
         Owner(".say hi").IsCommand(false), Owner("!say hi").IsCommand(true).Gives({"say: hi"}),
         Talk("Bob", "!whoami").Gives({"say: You are Bob, rank 80."}),
+        Owner("!bogus").IsCommand(true).Notes({"answer owner: No such command: bogus. Type !help"}),
         Owner("!trigger /")
             .IsCommand(true)
             .Notes({"answer owner: Usage: trigger X (up to 8 characters, not starting with /)"})}},

@@ -19,7 +19,7 @@ QString literal(QString text) { return text.replace(QLatin1Char('&'), QStringLit
 void Mainfrm::refreshBotMenu() {
   for (qint16 bot = 1; bot < mnucb1.size() && bot <= BotCount; ++bot) {
     const BotData& data = Bots[bot];
-    QString account = data.MyName.isEmpty() ? Settings[bot].Username : shownText(data.MyName);
+    QString account = shownText(accountName(bot));
     if (account.isEmpty()) account = QStringLiteral("no account");
     const bool inChannel = data.connected && !data.channel.isEmpty() && data.channel != u"Disconnected";
     const QString where = inChannel ? QStringLiteral("in ") + shownText(data.channel) : QStringLiteral("offline");

@@ -158,10 +158,13 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
   asker.Channel = state_->channelSerial;
   asker.Here = state_->present.Contains(asker.Name);
   if (!command) {
-    if (!extra_) return false;
-    const std::optional<ExtraCommand> found = extra_->FindCommand(name);
-    if (!found) return false;
-    return RunExtra(asker, *found, CleanText(args), out);
+    const std::optional<ExtraCommand> found = extra_ ? extra_->FindCommand(name) : std::nullopt;
+    if (found) return RunExtra(asker, *found, CleanText(args), out);
+    // Users get no answer to a word the keeper does not know; the owner's
+    // line is answered here and never said in the channel.
+    if (asker.via != Asker::Via::Owner) return false;
+    Answer(asker, "No such command: " + CleanText(word) + ". Type " + trigger + "help", out);
+    return true;
   }
   // Strangers are not answered at all, whatever they type.
   if (asker.via != Asker::Via::Owner && asker.Rank <= 0) return false;
@@ -426,7 +429,7 @@ void Keeper::Find(const Asker& asker, const QByteArray& args, Output& out) {
 void Keeper::Whoami(const Asker& asker, Output& out) {
   if (asker.via == Asker::Via::Owner) return Answer(asker, "You are the owner: every command is yours.", out);
   const Standing standing = list_->StandingOf(AccountOf(asker.Name));
-  QByteArray text = "You are " + asker.Name + ", rank " + Number(standing.Rank);
+  QByteArray text = "You are " + ShownName(asker.Name) + ", rank " + Number(standing.Rank);
   if (standing.Safelist) text += ", safelisted";
   if (standing.Shitlist) text += ", shitlisted";
   Answer(asker, text + ".", out);
