@@ -135,8 +135,8 @@ TEST_F(Reconnecting, ARealmLogonWithoutACharacterIsNotRetried) {
     bool retried;
   };
   const Row rows[] = {
-      {"VD2D", true, "", false},    {"PX2D", true, "  ", false},  {"PX2D", true, "Hero", true},
-      {"PX2D", false, "", true},    {"RATS", true, "", true},
+      {"VD2D", true, "", false}, {"PX2D", true, "  ", false}, {"PX2D", true, "Hero", true},
+      {"PX2D", false, "", true}, {"RATS", true, "", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.product) + " '" + row.character.toStdString() + "' " +

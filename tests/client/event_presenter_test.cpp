@@ -351,8 +351,8 @@ TEST_F(Presentation, DiabloNamesShowAsStarAccountEverywhere) {
   enum class Place { List, Line, Completion, OwnLine, Title, Menu };
   struct Case {
     const char* name;
-    QByteArray bot;       // the bot's product, in wire order
-    QByteArray self;      // the bot's unique name at logon; its account is "probe"
+    QByteArray bot;   // the bot's product, in wire order
+    QByteArray self;  // the bot's unique name at logon; its account is "probe"
     Place place;
     std::function<void(Quorvane&)> raise;
     QString shown;
@@ -389,7 +389,8 @@ TEST_F(Presentation, DiabloNamesShowAsStarAccountEverywhere) {
       {"bare account to a Starcraft bot, completed", "RATS", "probe", Place::Completion, bareD2, "*Acct"},
       {"Starcraft user to a Starcraft bot, talking", "RATS", "probe", Place::Line,
        [](Quorvane& c) { emit c.UserTalk("Acct", 0, "x", 0, false); }, "Acct: x\r\n"},
-      {"Diablo II bot named by its character, own line", "VD2D", "Probeclassic", Place::OwnLine, none, "*probe: hello\r\n"},
+      {"Diablo II bot named by its character, own line", "VD2D", "Probeclassic", Place::OwnLine, none,
+       "*probe: hello\r\n"},
       {"Diablo II bot named by its character, title", "VD2D", "Probeclassic", Place::Title, none,
        "*probe in Lobby - Dravel"},
       {"Diablo II bot named by its character, menu", "VD2D", "Probeclassic", Place::Menu, none, "1  *probe, in Lobby"},

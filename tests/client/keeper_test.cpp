@@ -140,7 +140,23 @@ TEST_F(KeeperInWindow, AnUnwantedUserIsRemovedOnSightWithALineInTheView) {
   openKeeping();
   emit conn(1).UserJoins("spammer7", 0, "", 0, "RATS", false);
   EXPECT_EQ(sent(), chatPacket("/ban spammer7 advertising"));
+  EXPECT_TRUE(keeperLines().isEmpty()) << "not before the server has taken it";
+  emit conn(1).UserLeaves("spammer7", 0, false);
   EXPECT_EQ(keeperLines(), QStringList{"Keeper (on sight): banned (advertising) - spammer7"});
+  // Refused: one line, the kick that followed.
+  w->RTBc->clear();
+  emit conn(1).UserJoins("spammer8", 0, "", 0, "RATS", false);
+  emit conn(1).ServerError(keeper::Keeper::kBanRefused, false);
+  EXPECT_EQ(sent(), chatPacket("/ban spammer8 advertising") + chatPacket("/kick spammer8 advertising"));
+  EXPECT_EQ(keeperLines(),
+            QStringList{"Keeper (on sight): ban refused by the server; kicked instead (advertising) - spammer8"});
+  // An unban the server refuses is one line too, and says why.
+  w->RTBc->clear();
+  type(QStringLiteral(".unban spammer7"));
+  ASSERT_TRUE(waitUntil([&] { return sent().contains("/unban spammer7"); }, 30000));
+  emit conn(1).ServerError("You are not a channel operator.", false);
+  EXPECT_EQ(keeperLines(), QStringList{"Keeper (you): unban refused by the server: You are not a channel operator. - "
+                                       "spammer7"});
   // In the bot's history too, in the keeper's colour.
   EXPECT_TRUE(
       historyRuns(w->Bots[1])

@@ -89,8 +89,7 @@ void BotScripts::createHost() {
   connect(host_.get(), &scripting::ScriptHost::loaded, this, &BotScripts::loaded);
   for (qint16 bot = 1; bot <= w.BotCount; ++bot) {
     const auto watched = watches_.find(bot);
-    host_->addBot(bot, *w.conn[bot - 1],
-                  watched != watches_.end() ? watched->second->state() : scripting::BotState{});
+    host_->addBot(bot, *w.conn[bot - 1], watched != watches_.end() ? watched->second->state() : scripting::BotState{});
     if (keeper::Keeper* keeper = w.keepers().keeperOf(bot)) host_->setKeeper(bot, keeper);
   }
   watches_.clear();  // the host keeps each bot's state from now on

@@ -70,7 +70,6 @@ public:
   void LogonWaiting(int Index, qint32 Seconds);
   void GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description);
 
-
 private:
   // Records the timestamp entry and the line in the bot's history and, for
   // the viewed bot, writes both into the chat view.
