@@ -120,11 +120,11 @@ TEST_F(ScriptsInWindow, NoScriptsNoHostAndNoUsersDatabaseButWhereToPutThem) {
   openAndStart();
   EXPECT_EQ(w->scripts().host(), nullptr);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("users.db"))));
-  const QString where =
-      "none yet; put *.js files in " + QDir::toNativeSeparators(scriptsFolder()) + " and click Reload Scripts.";
-  EXPECT_EQ(linesWith(QStringLiteral("Scripts")), QStringList{"Scripts: " + where});
+  EXPECT_TRUE(linesWith(QStringLiteral("Scripts")).isEmpty());
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
-  EXPECT_EQ(linesWith(QStringLiteral("Scripts")), (QStringList{"Scripts: " + where, "Scripts reloaded: " + where}));
+  EXPECT_EQ(linesWith(QStringLiteral("Scripts")),
+            QStringList{"Scripts reloaded: none yet; put *.js files in " + QDir::toNativeSeparators(scriptsFolder()) +
+                        " and click Reload Scripts."});
 }
 
 // Bots online before the first script: the scripts loaded by Reload Scripts

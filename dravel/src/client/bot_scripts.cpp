@@ -45,7 +45,11 @@ QString loadedText(int loaded, qsizetype files) {
 
 }  // namespace
 
-void BotScripts::start() { loadAndSay(QStringLiteral("Scripts: "), scriptFiles()); }
+void BotScripts::start() {
+  const QStringList files = scriptFiles();
+  if (files.isEmpty()) return;  // nothing made, nothing said
+  loadAndSay(QStringLiteral("Scripts: "), files);
+}
 
 void BotScripts::reload() { loadAndSay(QStringLiteral("Scripts reloaded: "), scriptFiles()); }
 
@@ -64,7 +68,7 @@ void BotScripts::loaded(int count, int files) {
 }
 
 void BotScripts::sayLoaded(const QString& what, int loaded, int files) {
-  // None: where to put them, whether the folder is there yet or not.
+  // None: where to put them.
   const QString text = files == 0 && files_.isEmpty()
                            ? QStringLiteral("none yet; put *.js files in %1 and click Reload Scripts")
                                  .arg(shownText(QDir::toNativeSeparators(folder_)))
