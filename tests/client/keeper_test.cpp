@@ -3,6 +3,7 @@
 // opened, the Users button, and the channel list's context menu.
 
 #include "client/bot_keepers.h"
+#include "client/chat_view.h"
 #include "client/colours.h"
 #include "client/label_button.h"
 #include "client/users_dialog.h"
@@ -77,7 +78,10 @@ struct KeeperInWindow : ClientTest {
     QTest::keyClick(w->txtsend, Qt::Key_Return);
   }
   QByteArray sent() { return nets[0].bnet().takeWritten(); }
-  QString viewText() const { return w->RTBc->toPlainText(); }
+  QString viewText() const {
+    chat_view::settle(*w->RTBc);  // lines gathered while the channel is busy
+    return w->RTBc->toPlainText();
+  }
   QStringList keeperLines() const {
     QStringList lines;
     for (const QString& line : viewText().split(u'\n'))
@@ -305,7 +309,7 @@ TEST_F(KeeperInWindow, TheChannelListsMenu) {
   menu(QStringLiteral("Sable"), "mnukick");
   EXPECT_EQ(sent(), chatPacket("/kick Sable"));
   emit conn(1).UserInChannel("Char*Acct", 0, "", 0, "D2XP", false);
-  menu(QStringLiteral("Char*Acct"), "mnusafe");
+  menu(QStringLiteral("*Acct"), "mnusafe");  // a Diablo II user is listed by account
   // Written on the database's own thread; the line in the view says when it is done.
   ASSERT_TRUE(waitUntil([&] { return viewText().contains(QStringLiteral("Acct added to the safelist")); }, 30000))
       << viewText().toStdString();

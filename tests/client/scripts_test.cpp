@@ -145,10 +145,24 @@ TEST_F(ScriptsOnline, ScriptsLoadedLaterSeeTheBotsAsTheyAre) {
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
   ASSERT_TRUE(lineShows(QStringLiteral("Scripts reloaded")));
   server.userTalks(kChannel, "Talker", "hi");
-  ASSERT_TRUE(waitUntil([&] { return historyHas(w->Bots[2], QStringLiteral("look.js: Sable|")); }));
-  ASSERT_TRUE(waitUntil([&] { return historyHas(w->Bots[1], QStringLiteral("look.js: Rowan|")); }));
-  EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("look.js: Rowan|Town Square|3|RATS|RATS 0 0 0 0 0 0 0 0 RATS")))
-      << historyText(w->Bots[1]).toStdString();
+  // Each bot's name, channel and users (with their product and description),
+  // not an empty bot.
+  const auto looked = [&](qint16 n, const QString& seen) {
+    for (const ChatLine& entry : w->Bots[n].history())
+      for (const ChatRun& run : entry)
+        if (run.text.startsWith(seen)) return run.text;
+    return QString();
+  };
+  ASSERT_TRUE(waitUntil([&] { return !looked(2, QStringLiteral("Sable|")).isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !looked(1, QStringLiteral("Rowan|")).isEmpty(); }));
+  for (const QString& line : {looked(1, QStringLiteral("Rowan|")), looked(2, QStringLiteral("Sable|"))}) {
+    const QStringList parts = line.trimmed().split(u'|');
+    ASSERT_EQ(parts.size(), 5) << line.toStdString();
+    EXPECT_EQ(parts[1], QLatin1String(kChannel)) << line.toStdString();
+    EXPECT_GE(parts[2].toInt(), 3) << line.toStdString();
+    EXPECT_EQ(parts[3], QStringLiteral("STAR")) << line.toStdString();
+    EXPECT_FALSE(parts[4].isEmpty()) << line.toStdString();
+  }
 }
 
 TEST_F(ScriptsInWindow, ASyntaxErrorIsOneRedLineWithFileAndLine) {

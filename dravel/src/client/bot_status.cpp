@@ -176,7 +176,8 @@ QString Mainfrm::accountName(qint16 bot) const {
   // Logged on, as its lines show it; otherwise as its settings name it now.
   const bool online = Bots[bot].connected && Bots[bot].channel != u"Disconnected";
   if (online && !Bots[bot].MyName.isEmpty()) return ownChatName(bot);
-  return Settings[bot].Username;
+  if (!Settings[bot].Username.isEmpty()) return Settings[bot].Username;
+  return Bots[bot].MyName.isEmpty() ? QString() : ownChatName(bot);
 }
 
 QString Mainfrm::botName(qint16 bot) const {
