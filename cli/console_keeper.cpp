@@ -58,14 +58,13 @@ keeper::UsersStore* ConsoleKeeper::store() const { return m_failed || !m_keeper 
 keeper::StoreAccess* ConsoleKeeper::access() const { return m_adapter ? m_share.get() : nullptr; }
 
 bool ConsoleKeeper::ownerLine(const QByteArray& line) {
-  if (!m_adapter) return false;
+  if (m_failed || !m_keeper) return false;
   const QByteArray& trigger = m_keeper->Config().Trigger;
   // A trigger followed by a space, or by nothing, is chat.
   if (!line.startsWith(trigger) || line.size() == trigger.size() || line.at(trigger.size()) == ' ') return false;
-  if (!m_adapter->OwnerLine(line)) {
-    std::fprintf(stderr, "quorvane-cli: the keeper has no command \"%s\" (try %shelp); nothing was sent\n",
-                 line.mid(trigger.size()).split(' ').first().constData(), trigger.constData());
-  }
+  // The keeper answers every command of the owner, a word it does not know too.
+  if (m_adapter && m_adapter->OwnerLine(line)) return true;
+  std::fprintf(stderr, "quorvane-cli: the keeper is still reading its database; the command was not sent\n");
   return true;
 }
 

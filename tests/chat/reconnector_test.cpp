@@ -125,6 +125,35 @@ TEST_F(Reconnecting, GivesUpAfterAPermanentRefusalAndWaitsLongestForAKeyInUse) {
   EXPECT_EQ(take(), QByteArrayList{"ReconnectScheduled\t10\tTimeout"});
 }
 
+// A Diablo II realm logon without a character never reaches chat: the realm's
+// failure is not retried while no character is set, and is once one is.
+TEST_F(Reconnecting, ARealmLogonWithoutACharacterIsNotRetried) {
+  struct Row {
+    const char* product;
+    bool useRealm;
+    QByteArray character;
+    bool retried;
+  };
+  const Row rows[] = {
+      {"VD2D", true, "", false}, {"PX2D", true, "  ", false}, {"PX2D", true, "Hero", true},
+      {"PX2D", false, "", true}, {"RATS", true, "", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.product) + " '" + row.character.toStdString() + "' " +
+                 (row.useRealm ? "realm" : "no realm"));
+    q.setProduct(row.product);
+    q.setUseRealm(row.useRealm);
+    q.setCharacter(row.character);
+    q.Disconnect();
+    q.Connect();
+    emit q.LogonFailed(lf::RealmClosed, "The realm server closed the connection.");
+    const QByteArrayList lines = take();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].startsWith("ReconnectScheduled"), row.retried) << lines[0].toStdString();
+    EXPECT_EQ(r->Waiting(), row.retried);
+  }
+}
+
 // A logon that ends short of chat is told once, by the LogonFailed the
 // component raises after the closed connection; a second telling schedules nothing more.
 TEST_F(Reconnecting, ALossBeforeChatWaitsForLogonFailed) {

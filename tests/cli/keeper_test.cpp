@@ -129,8 +129,7 @@ TEST(CliProgram, KeepsItsChannelAgainstLoopbackServers) {
     ASSERT_TRUE(server.userJoins("Keep", visitor("Newcomer")));
     ASSERT_TRUE(run.prints("KeeperAction\tgreeted\tNewcomer\t\n")) << run.out.toStdString();
     EXPECT_EQ(run.finish(), 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("the keeper has no command \"dance\" (try !help); nothing was sent"))
-        << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("KeeperAnswer\tNo such command: dance. Type !help\n")) << run.out.toStdString();
   }
   QByteArrayList said;
   for (const SimServer::Line& line : server.lines()) {

@@ -6,7 +6,9 @@
 #include "client/label_button.h"
 #include "client_fixture.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -342,37 +344,94 @@ TEST_F(Presentation, ChatLines) {
   }
 }
 
-TEST_F(Presentation, DiabloBotsListCharactersByAccount) {
+// One rule for Diablo II names (keeper::ShownName): a Diablo II user is
+// "*account" in every place a name shows, whatever the bot's own product and
+// however the server names the user; the bot itself likewise.
+TEST_F(Presentation, DiabloNamesShowAsStarAccountEverywhere) {
+  enum class Place { List, Line, Completion, OwnLine, Title, Menu };
   struct Case {
     const char* name;
-    QByteArray botStatstring;
+    QByteArray bot;   // the bot's product, in wire order
+    QByteArray self;  // the bot's unique name at logon; its account is "probe"
+    Place place;
     std::function<void(Quorvane&)> raise;
-    QString shown;  // the name as listed or talked
+    QString shown;
   };
+  const auto listedD2 = [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2XP", false); };
+  const auto bareD2 = [](Quorvane& c) { emit c.UserInChannel("Acct", 0, "d", 0, "D2DV", false); };
+  const auto none = [](Quorvane&) {};
   const Case cases[] = {
-      {"talk on PX2D", "PX2D", [](Quorvane& c) { emit c.UserTalk("Char*Acct", 0, "x", 0, false); }, "*Acct"},
-      {"talk on VD2D", "VD2D", [](Quorvane& c) { emit c.UserTalk("Char*Acct*2", 0, "x", 0, false); }, "*Acct*2"},
-      {"talk on RATS", "RATS", [](Quorvane& c) { emit c.UserTalk("Char*Acct", 0, "x", 0, false); }, "Char*Acct"},
-      {"talk without star", "PX2D", [](Quorvane& c) { emit c.UserTalk("Acct", 0, "x", 0, false); }, "Acct"},
-      {"listed Starcraft user", "PX2D",
-       [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "STAR", false); }, "Char*Acct"},
-      {"listed D2XP user", "PX2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2XP", false); },
-       "*Acct"},
-      {"listed D2DV user", "VD2D", [](Quorvane& c) { emit c.UserInChannel("Char*Acct", 0, "d", 0, "D2DV", false); },
-       "*Acct"},
-      {"joining user", "PX2D", [](Quorvane& c) { emit c.UserJoins("Char*Acct", 0, "d", 0, "STAR", false); }, "*Acct"},
-      {"joining on RATS", "RATS", [](Quorvane& c) { emit c.UserJoins("Char*Acct", 0, "d", 0, "D2XP", false); },
-       "Char*Acct"},
+      {"character to a Diablo II bot, listed", "PX2D", "Me*probe", Place::List, listedD2, "*Acct"},
+      {"character to a Diablo II bot, talking", "PX2D", "Me*probe", Place::Line,
+       [&](Quorvane& c) {
+         listedD2(c);
+         emit c.UserTalk("Char*Acct", 0, "x", 0, false);
+       },
+       "*Acct: x\r\n"},
+      {"character to a Diablo II bot, completed", "PX2D", "Me*probe", Place::Completion, listedD2, "*Acct"},
+      {"character to a Starcraft bot, joining", "RATS", "probe", Place::List,
+       [](Quorvane& c) { emit c.UserJoins("Char*Acct", 0, "d", 0, "D2XP", false); }, "*Acct"},
+      {"character to a Starcraft bot, talking", "RATS", "probe", Place::Line,
+       [](Quorvane& c) { emit c.UserTalk("Char*Acct", 0, "x", 0, false); }, "*Acct: x\r\n"},
+      {"bare account to a Starcraft bot, listed", "RATS", "probe", Place::List, bareD2, "*Acct"},
+      {"bare account to a Starcraft bot, talking", "RATS", "probe", Place::Line,
+       [&](Quorvane& c) {
+         bareD2(c);
+         emit c.UserEmote("Acct", 0, "waves", false);
+       },
+       "**Acct waves*\r\n"},
+      {"bare account to a Starcraft bot, whispering", "RATS", "probe", Place::Line,
+       [&](Quorvane& c) {
+         bareD2(c);
+         emit c.WhisperFromUser("Acct", 0, "psst", false);
+       },
+       "From: *Acct: psst\r\n"},
+      {"bare account to a Starcraft bot, completed", "RATS", "probe", Place::Completion, bareD2, "*Acct"},
+      {"Starcraft user to a Starcraft bot, talking", "RATS", "probe", Place::Line,
+       [](Quorvane& c) { emit c.UserTalk("Acct", 0, "x", 0, false); }, "Acct: x\r\n"},
+      {"Diablo II bot named by its character, own line", "VD2D", "Probeclassic", Place::OwnLine, none,
+       "*probe: hello\r\n"},
+      {"Diablo II bot named by its character, title", "VD2D", "Probeclassic", Place::Title, none,
+       "*probe in Lobby - Dravel"},
+      {"Diablo II bot named by its character, menu", "VD2D", "Probeclassic", Place::Menu, none, "1  *probe, in Lobby"},
+      {"Diablo II bot named whole, own line", "VD2D", "Probeclassic*probe", Place::OwnLine, none, "*probe: hello\r\n"},
+      {"Diablo II bot named whole, listed", "VD2D", "Probeclassic*probe", Place::List,
+       [](Quorvane& c) { emit c.UserInChannel("Probeclassic*probe", 0, "d", 0, "D2DV", false); }, "*probe"},
+      {"Starcraft bot, title", "RATS", "probe", Place::Title, none, "probe in Lobby - Dravel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    logOn(1, c.botStatstring);
+    emit conn(1).LoggedOnAs(c.self, "probe", c.bot + " 0 0");
     join(1, "Lobby");
     c.raise(conn(1));
-    const QString text = w->lstusers->count() ? w->lstusers->item(0)->text() : w->Bots[1].history().last()[0].text;
+    QString text;
+    const auto lastLine = [&] {
+      QString line;
+      for (const ChatRun& run : w->Bots[1].history().last()) line += run.text;
+      return line;
+    };
+    switch (c.place) {
+      case Place::List: text = w->lstusers->count() ? w->lstusers->item(w->lstusers->count() - 1)->text() : ""; break;
+      case Place::Line: text = lastLine(); break;
+      case Place::Completion:
+        w->txtsend->setText("say hi to ac");
+        QTest::keyClick(w->txtsend, Qt::Key_Tab);
+        text = w->txtsend->text().mid(10);
+        break;
+      case Place::OwnLine:
+        w->txtsend->setText("hello");
+        QTest::keyClick(w->txtsend, Qt::Key_Return);
+        text = lastLine();
+        break;
+      case Place::Title: text = w->windowTitle(); break;
+      case Place::Menu:
+        w->refreshBotMenu();
+        text = w->mnucb1[1]->text();
+        break;
+    }
     EXPECT_EQ(text, c.shown);
   }
-  // Leaves and flag changes find the shortened name.
+  // Leaves and flag changes find the name as shown, however the server names the user.
   logOn(1, "PX2D");
   join(1, "Lobby");
   emit conn(1).UserJoins("Char*Acct", 0, "d", 0, "D2XP", false);
@@ -381,11 +440,12 @@ TEST_F(Presentation, DiabloBotsListCharactersByAccount) {
   emit conn(1).UserLeaves("Char*Acct", 0, false);
   EXPECT_EQ(w->lstusers->count(), 0);
   EXPECT_EQ(w->Bots[1].UserCount(), 0);
-  // A user not on Diablo II, listed under the whole name, is found under it too.
-  emit conn(1).UserInChannel("Odd*Name", 0, "d", 0, "STAR", false);
-  emit conn(1).FlagsUpdate("Odd*Name", 0x02, "RATS", 0, false);
-  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"Odd*Name", 12}}));
-  emit conn(1).UserLeaves("Odd*Name", 0, false);
+  logOn(1, "RATS");
+  join(1, "Lobby");
+  emit conn(1).UserInChannel("Acct", 0, "d", 0, "D2DV", false);
+  emit conn(1).FlagsUpdate("Acct", 0x02, "VD2D", 0, false);
+  EXPECT_EQ(listed(*w), (QList<ListEntry>{{"*Acct", 12}}));
+  emit conn(1).UserLeaves("Acct", 0, false);
   EXPECT_EQ(w->lstusers->count(), 0);
   EXPECT_EQ(w->Bots[1].UserCount(), 0);
 }

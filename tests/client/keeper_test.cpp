@@ -3,6 +3,7 @@
 // opened, the Users button, and the channel list's context menu.
 
 #include "client/bot_keepers.h"
+#include "client/chat_view.h"
 #include "client/colours.h"
 #include "client/label_button.h"
 #include "client/shitlist_prompt.h"
@@ -80,7 +81,10 @@ struct KeeperInWindow : ClientTest {
     QTest::keyClick(w->txtsend, Qt::Key_Return);
   }
   QByteArray sent() { return nets[0].bnet().takeWritten(); }
-  QString viewText() const { return w->RTBc->toPlainText(); }
+  QString viewText() const {
+    chat_view::settle(*w->RTBc);  // lines gathered while the channel is busy
+    return w->RTBc->toPlainText();
+  }
   QStringList keeperLines() const {
     QStringList lines;
     for (const QString& line : viewText().split(u'\n'))
@@ -129,6 +133,9 @@ TEST_F(KeeperInWindow, OwnerCommandsGoToTheKeeperNotTheServer) {
       {". hi there", chatPacket(". hi there"), ""},  // a trigger and a blank: chat
       {"/kick Bob", chatPacket("/kick Bob"), ""},    // a server command as typed
       {"hello", chatPacket("hello"), ""},
+      // A word the keeper does not know is answered here, not said in the channel.
+      {".bogus", {}, "Keeper: No such command: bogus. Type .help"},
+      {".kcik utstranger1", {}, "Keeper: No such command: kcik. Type .help"},
   };
   openKeeping();
   for (const Case& c : cases) {
@@ -143,9 +150,7 @@ TEST_F(KeeperInWindow, OwnerCommandsGoToTheKeeperNotTheServer) {
     }
   }
   // The owner's commands are recalled like any typed line.
-  QTest::keyClick(w->txtsend, Qt::Key_Up);
-  QTest::keyClick(w->txtsend, Qt::Key_Up);
-  QTest::keyClick(w->txtsend, Qt::Key_Up);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(w->txtsend, Qt::Key_Up);
   EXPECT_EQ(w->txtsend->text(), QStringLiteral(". hi there"));
 }
 
@@ -154,7 +159,23 @@ TEST_F(KeeperInWindow, AnUnwantedUserIsRemovedOnSightWithALineInTheView) {
   openKeeping();
   emit conn(1).UserJoins("spammer7", 0, "", 0, "RATS", false);
   EXPECT_EQ(sent(), chatPacket("/ban spammer7 advertising"));
+  EXPECT_TRUE(keeperLines().isEmpty()) << "not before the server has taken it";
+  emit conn(1).UserLeaves("spammer7", 0, false);
   EXPECT_EQ(keeperLines(), QStringList{"Keeper (on sight): banned (advertising) - spammer7"});
+  // Refused: one line, the kick that followed.
+  w->RTBc->clear();
+  emit conn(1).UserJoins("spammer8", 0, "", 0, "RATS", false);
+  emit conn(1).ServerError(keeper::Keeper::kBanRefused, false);
+  EXPECT_EQ(sent(), chatPacket("/ban spammer8 advertising") + chatPacket("/kick spammer8 advertising"));
+  EXPECT_EQ(keeperLines(),
+            QStringList{"Keeper (on sight): ban refused by the server; kicked instead (advertising) - spammer8"});
+  // An unban the server refuses is one line too, and says why.
+  w->RTBc->clear();
+  type(QStringLiteral(".unban spammer7"));
+  ASSERT_TRUE(waitUntil([&] { return sent().contains("/unban spammer7"); }, 30000));
+  emit conn(1).ServerError("You are not a channel operator.", false);
+  EXPECT_EQ(keeperLines(), QStringList{"Keeper (you): unban refused by the server: You are not a channel operator. - "
+                                       "spammer7"});
   // In the bot's history too, in the keeper's colour.
   EXPECT_TRUE(
       historyRuns(w->Bots[1])
@@ -307,7 +328,7 @@ TEST_F(KeeperInWindow, TheChannelListsMenu) {
   menu(QStringLiteral("Sable"), "mnukick");
   EXPECT_EQ(sent(), chatPacket("/kick Sable"));
   emit conn(1).UserInChannel("Char*Acct", 0, "", 0, "D2XP", false);
-  menu(QStringLiteral("Char*Acct"), "mnusafe");
+  menu(QStringLiteral("*Acct"), "mnusafe");  // a Diablo II user is listed by account
   // Written on the database's own thread; the line in the view says when it is done.
   ASSERT_TRUE(waitUntil([&] { return viewText().contains(QStringLiteral("Acct added to the safelist")); }, 30000))
       << viewText().toStdString();

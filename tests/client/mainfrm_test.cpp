@@ -240,6 +240,47 @@ TEST_F(MainWindow, ConnectReadsTheFileAgainAndStartsTheLogon) {
   EXPECT_EQ(view(), (ChatLine{{colours::SteelBlue, "Establishing connection to Battle.Net Logon Server...\r\n"}}));
 }
 
+TEST_F(MainWindow, ConnectWithoutTheRealmCharacterItNeedsSaysSoAndSendsNothing) {
+  struct Row {
+    const char* name;
+    QByteArray section;
+    bool connects;
+  };
+  const QByteArray account = "[1]\nUsername=probe\nServer=127.0.0.1:6112\nBNLS Server=127.0.0.1:9367\n";
+  const Row rows[] = {
+      {"Diablo II, realm, no character", "Product=VD2D\nConnect to Realm=True\n", false},
+      {"expansion, realm, blank character", "Product=PX2D\nConnect to Realm=True\nRealm Char= \n", false},
+      {"Diablo II, realm, a character", "Product=VD2D\nConnect to Realm=True\nRealm Char=Hero\n", true},
+      {"Diablo II, no realm", "Product=VD2D\nConnect to Realm=False\n", true},
+      {"Starcraft, realm ticked", "Product=RATS\nConnect to Realm=True\n", true},
+  };
+  open();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    nets[0].log.clear();
+    w->RTBc->clear();
+    writeIni(account + row.section);
+    click(w->lblc);
+    if (!row.connects) {
+      EXPECT_FALSE(nets[0].log.contains("bnls connect 127.0.0.1:9367")) << "nothing is sent";
+    }
+    const QString shown = w->RTBc->toPlainText();
+    EXPECT_EQ(shown.contains(QStringLiteral("Options under \"Realm Char\"")), !row.connects) << shown.toStdString();
+  }
+}
+
+TEST_F(MainWindow, TheTitleNamesTheAccountOfTheSettingsOnceOffline) {
+  writeIni("[1]\nUsername=probe\nServer=127.0.0.1:6112\nProduct=VD2D\n");
+  open();
+  emit conn(1).LoggedOnAs("Probeclassic", "probe", "VD2D 0 0");
+  emit conn(1).JoinedChannel("Lobby", 0, false);
+  EXPECT_EQ(w->windowTitle(), "*probe in Lobby - Dravel");
+  click(w->lbld);
+  w->Settings[1].Username = QStringLiteral("other");  // as Options saves it
+  w->updateWindowTitle();
+  EXPECT_EQ(w->windowTitle(), "other - Dravel");
+}
+
 TEST_F(MainWindow, EmptyBNLSServerKeepsTheComponentDefault) {
   writeIni("[1]\nServer=chat.example\nUsername=alice\n");
   open();

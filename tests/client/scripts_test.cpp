@@ -115,14 +115,54 @@ TEST_F(ScriptsInWindow, ScriptsInTheDataFolderLoadAtStart) {
   EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("hello from the data folder"))) << "a line of the shown bot";
 }
 
-TEST_F(ScriptsInWindow, NoScriptsNoHostAndNoUsersDatabase) {
+TEST_F(ScriptsInWindow, NoScriptsNoHostAndNoUsersDatabaseButWhereToPutThem) {
+  ASSERT_FALSE(QDir(scriptsFolder()).exists());
   openAndStart();
   EXPECT_EQ(w->scripts().host(), nullptr);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("users.db"))));
   EXPECT_TRUE(linesWith(QStringLiteral("Scripts")).isEmpty());
   QTest::mouseClick(w->lblscripts, Qt::LeftButton);
   EXPECT_EQ(linesWith(QStringLiteral("Scripts")),
-            QStringList{"Scripts reloaded: none from " + QDir::toNativeSeparators(scriptsFolder()) + "."});
+            QStringList{"Scripts reloaded: none yet; put *.js files in " + QDir::toNativeSeparators(scriptsFolder()) +
+                        " and click Reload Scripts."});
+}
+
+// Bots online before the first script: the scripts loaded by Reload Scripts
+// see each bot as it is, not as an empty bot.
+TEST_F(ScriptsOnline, ScriptsLoadedLaterSeeTheBotsAsTheyAre) {
+  logOnBoth();
+  ASSERT_TRUE(waitUntil([&] {
+    const QList<ChannelUser> users = w->Bots[1].users();
+    return std::any_of(users.begin(), users.end(),
+                       [](const ChannelUser& u) { return u.name == QLatin1String("Talker"); });
+  }));
+  EXPECT_EQ(w->scripts().host(), nullptr);
+  script(QStringLiteral("look.js"),
+         "on('talk', function (bot, user, text) {\n"
+         "  const talker = bot.users().find(u => u.name === 'Talker');\n"
+         "  print([bot.name, bot.channel, bot.users().length, talker.product, talker.description].join('|'));\n"
+         "});\n");
+  QTest::mouseClick(w->lblscripts, Qt::LeftButton);
+  ASSERT_TRUE(lineShows(QStringLiteral("Scripts reloaded")));
+  server.userTalks(kChannel, "Talker", "hi");
+  // Each bot's name, channel and users (with their product and description),
+  // not an empty bot.
+  const auto looked = [&](qint16 n, const QString& seen) {
+    for (const ChatLine& entry : w->Bots[n].history())
+      for (const ChatRun& run : entry)
+        if (run.text.startsWith(seen)) return run.text;
+    return QString();
+  };
+  ASSERT_TRUE(waitUntil([&] { return !looked(2, QStringLiteral("Sable|")).isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !looked(1, QStringLiteral("Rowan|")).isEmpty(); }));
+  for (const QString& line : {looked(1, QStringLiteral("Rowan|")), looked(2, QStringLiteral("Sable|"))}) {
+    const QStringList parts = line.trimmed().split(u'|');
+    ASSERT_EQ(parts.size(), 5) << line.toStdString();
+    EXPECT_EQ(parts[1], QLatin1String(kChannel)) << line.toStdString();
+    EXPECT_GE(parts[2].toInt(), 3) << line.toStdString();
+    EXPECT_EQ(parts[3], QStringLiteral("STAR")) << line.toStdString();
+    EXPECT_FALSE(parts[4].isEmpty()) << line.toStdString();
+  }
 }
 
 TEST_F(ScriptsInWindow, ASyntaxErrorIsOneRedLineWithFileAndLine) {

@@ -140,3 +140,15 @@ TEST(ReconnectPolicy, DecidesOnEveryReasonWord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReconnectPolicy, NoTryMendsARealmLogonWithoutACharacter) {
+  for (const char* word : {lf::RealmClosed, lf::RealmRefused, lf::Timeout, lf::ServerClosed, lf::CDKeyInUse}) {
+    ReconnectPolicy policy(fixed(0.5));
+    EXPECT_FALSE(policy.logonFailed(word, true).retry) << word;
+    EXPECT_TRUE(policy.logonFailed(word, false).retry) << word;
+  }
+}
+
+}  // namespace

@@ -58,12 +58,11 @@ std::vector<Conversation> Conversations() {
 
       {"ShitlistedUsersAreBannedOnSight",
        true,
-       {Joins("Mallory")
-            .Gives({"remove Mallory: /ban Mallory Troll"})
-            .Notes({"done on-sight -> Mallory: banned (Troll)"}),
+       {Joins("Mallory").Gives({"remove Mallory: /ban Mallory Troll"}).Notes({}),  // told once the server has taken it
         Joins("SPAM_king").Gives({"remove SPAM_king: /ban SPAM_king Spammer"}), Joins("Frank"), Joins("spa"),
         // Already on its way out: not asked twice.
-        In("Mallory"), Leaves("Mallory"), Joins("mallory").Gives({"remove mallory: /ban mallory Troll"})}},
+        In("Mallory"), Leaves("Mallory").Notes({"done on-sight -> Mallory: banned (Troll)"}),
+        Joins("mallory").Gives({"remove mallory: /ban mallory Troll"})}},
 
       {"SafelistOutweighsShitlist",
        true,
@@ -76,8 +75,7 @@ std::vector<Conversation> Conversations() {
         Talk("Bob", ".kick Frank").Gives({"say: I am not a channel operator here."}),
         Flags("Keeper", kOp)
             .Gives({"remove Mallory: /ban Mallory Troll", "remove spam1: /ban spam1 Spammer"})
-            .Notes({"done on-sight: channel operator in Clan Test", "done on-sight -> Mallory: banned (Troll)",
-                    "done on-sight -> spam1: banned (Spammer)"}),
+            .Notes({"done on-sight: channel operator in Clan Test"}),
         Flags("Keeper", 0).Notes({"done on-sight: no longer a channel operator in Clan Test"}),
         Joins("spam2").Notes({})}},
 
@@ -90,7 +88,7 @@ std::vector<Conversation> Conversations() {
        true,
        {// A character named after a ranked user is its account, and Mallory is shitlisted.
         Joins("Alice*Mallory").Gives({"remove Alice*Mallory: /ban *Mallory Troll"}), Whisper("Alice*Nobody", ".say hi"),
-        Whisper("Zed*Bob", ".whoami").Gives({"say: /w *Bob You are Zed*Bob, rank 80."}),
+        Whisper("Zed*Bob", ".whoami").Gives({"say: /w *Bob You are *Bob, rank 80."}),
         Talk("Bob", ".kick Alice*Nobody").Gives({"say: Alice*Nobody is not here."}), In("Bob*Nobody"),
         Talk("Bob", ".kick *Nobody").Gives({"remove Bob*Nobody: /kick *Nobody"})}},
 
@@ -169,15 +167,12 @@ std::vector<Conversation> Conversations() {
 
       {"BannedUserEvadingIsBannedAgain",
        true,
-       {In("Flooder"),
-        Talk("Bob", ".ban Flooder flooding")
-            .Gives({"remove Flooder: /ban Flooder flooding"})
-            .Notes({"done Bob -> Flooder: banned (flooding)"}),
-        Leaves("Flooder"),
+       {In("Flooder"), Talk("Bob", ".ban Flooder flooding").Gives({"remove Flooder: /ban Flooder flooding"}).Notes({}),
+        Leaves("Flooder").Notes({"done Bob -> Flooder: banned (flooding)"}),
         // The channel emptied and the server forgot its ban; the bot came back.
         Enter("Clan Test"), In("Keeper", kOp), Joins("Flooder").Gives({"remove Flooder: /ban Flooder flooding"}),
-        Leaves("Flooder"),
-        Talk("Bob", ".unban Flooder").Gives({"command: /unban Flooder", "say: Flooder is unbanned."}), Joins("Flooder"),
+        Leaves("Flooder"), Talk("Bob", ".unban Flooder").Gives({"command: /unban Flooder"}),
+        Quiet().Gives({"say: Flooder is unbanned."}), Joins("Flooder"),
         // A ban in one channel is not a ban in another.
         Talk("Bob", ".ban Absent").Gives({"say: Absent is banned here and will be removed on sight."}),
         Enter("Other Channel"), In("Keeper", kOp), Joins("Absent")}},
@@ -185,7 +180,8 @@ std::vector<Conversation> Conversations() {
       {"OwnerLinesAreCommandsOrChat",
        true,
        {In("Bob"), Owner("hello there").IsCommand(false), Owner(". hi").IsCommand(false),
-        Owner(".unknown word").IsCommand(false), Owner("/kick Bob").IsCommand(false),
+        Owner(".kcik Bob").IsCommand(true).Gives({}).Notes({"answer owner: No such command: kcik. Type .help"}),
+        Talk("Bob", ".bogus"), Whisper("Bob", ".bogus"), Owner("/kick Bob").IsCommand(false),
         Owner(".whoami").IsCommand(true).Notes({"answer owner: You are the owner: every command is yours."}),
         // The owner outranks everyone.
         Owner(".kick Bob").IsCommand(true).Gives({"remove Bob: /kick Bob"}).Notes({"done owner -> Bob: kicked"}),
@@ -195,6 +191,7 @@ std::vector<Conversation> Conversations() {
         Owner(".trigger !").IsCommand(true).Notes({"done owner: trigger: !", "answer owner: The trigger is ! now."}),
         Owner(".say hi").IsCommand(false), Owner("!say hi").IsCommand(true).Gives({"say: hi"}),
         Talk("Bob", "!whoami").Gives({"say: You are Bob, rank 80."}),
+        Owner("!bogus").IsCommand(true).Notes({"answer owner: No such command: bogus. Type !help"}),
         Owner("!trigger /")
             .IsCommand(true)
             .Notes({"answer owner: Usage: trigger X (up to 8 characters, not starting with /)"})}},
@@ -228,6 +225,40 @@ std::vector<Conversation> Conversations() {
         Talk("Carol", ".shitdel troll*").Gives({"say: troll* is not on the shitlist."}),
         Talk("Carol", ".safedel trollop").Gives({"say: trollop is off the safelist."}),
         Talk("Carol", ".find trollop").Gives({"say: No entries match trollop."})}},
+
+      {"BansAndUnbansAreToldOnceTheServerHasAnswered",
+       true,
+       {In("Idler"), In("Lurker"), Talk("Bob", ".ban Idler go").Gives({"remove Idler: /ban Idler go"}).Notes({}),
+        Leaves("Idler").Notes({"done Bob -> Idler: banned (go)"}),
+        Owner(".ban Lurker").IsCommand(true).Gives({"remove Lurker: /ban Lurker"}).Notes({}),
+        Quiet().Notes({"done owner -> Lurker: banned"}),  // the server said nothing against it
+        Owner(".unban Idler").Gives({"command: /unban Idler"}).Notes({}),
+        Error("You are not a channel operator.")
+            .Notes({"refused owner -> Idler: unban refused by the server: You are not a channel operator."}),
+        Quiet().Notes({}), Talk("Bob", ".unban Idler").Gives({"command: /unban Idler"}),
+        Quiet().Gives({"say: Idler is unbanned."}).Notes({"done Bob -> Idler: unbanned"}),
+        // An error with no ban or unban waiting is nobody's.
+        Error("You are not a channel operator.").Notes({})}},
+
+      {"KeptBansAreListedAndLiftedByName",
+       true,
+       {In("Flooder"), Talk("Bob", ".ban Flooder flooding").Gives({"remove Flooder: /ban Flooder flooding"}),
+        Leaves("Flooder"),
+        Talk("Bob", ".ban Absent").Gives({"say: Absent is banned here and will be removed on sight."}),
+        Talk("Frank", ".bans").Gives({"say: You need rank 70 for bans."}),
+        Talk("Carol", ".bans").Gives({"say: Bans kept for Clan Test: 2.", "say: Absent, Flooder (flooding)"}),
+        Whisper("Carol", ".bans Other Channel").Gives({"say: /w Carol No bans kept for Other Channel."}),
+        // From another channel, the ban kept for the first is lifted by name.
+        Enter("Other Channel"), In("Keeper", kOp),
+        Owner(".unban Flooder Clan Test")
+            .IsCommand(true)
+            .Gives({})
+            .Notes({"answer owner: Ban of Flooder in Clan Test forgotten.",
+                    "done owner -> Flooder: ban forgotten in Clan Test"}),
+        Owner(".bans clan test").Notes({"answer owner: Bans kept for clan test: 1.", "answer owner: Absent"}),
+        Owner(".unban Nobody Clan Test").Notes({"answer owner: Nobody is not banned in Clan Test."}),
+        Enter("Clan Test"), In("Keeper", kOp), Joins("Flooder"),
+        Joins("Absent").Gives({"remove Absent: /ban Absent Banned"})}},
 
       {"SayAndHelp",
        true,
@@ -319,7 +350,7 @@ TEST_P(CommandRank, RefusedBelowItsRankAndObeyedAtIt) {
 
 INSTANTIATE_TEST_SUITE_P(Keeper, CommandRank,
                          ::testing::Values(Gate{".say hi", 50}, Gate{".kick Target", 60}, Gate{".ban Target", 70},
-                                           Gate{".unban Target", 70}, Gate{".add Target 5", 80},
+                                           Gate{".unban Target", 70}, Gate{".bans", 70}, Gate{".add Target 5", 80},
                                            Gate{".rem Target", 80}, Gate{".find T*", 20}, Gate{".whoami", 1},
                                            Gate{".shitadd Target", 70}, Gate{".shitdel Target", 70},
                                            Gate{".safeadd Target", 70}, Gate{".safedel Target", 70},

@@ -98,6 +98,18 @@ inline Step Emote(QByteArray n, QByteArray t) {
 inline Step Error(QByteArray t) {
   return Event("error " + t, [t](keeper::Keeper& k) { return k.ServerError(t); });
 }
+// The host's periodic refresh, while the server says nothing for a few seconds.
+inline Step Quiet() {
+  return Event("the server says nothing", [](keeper::Keeper& k) {
+    keeper::Output all;
+    for (int i = 0; i < 5; ++i) {
+      keeper::Output out = k.Refresh();
+      for (keeper::Action& a : out.Actions) all.Actions.push_back(std::move(a));
+      for (keeper::Notice& n : out.Notices) all.Notices.push_back(std::move(n));
+    }
+    return all;
+  });
+}
 inline Step Owner(QByteArray t) {
   return Event("owner types " + t, [t](keeper::Keeper& k) { return k.OwnerLine(t); });
 }

@@ -23,6 +23,7 @@ public:
   static constexpr int kHistoryLimit = 200;
 
   QString MyName;
+  QString Account;  // the account the bot logged on with (a Diablo II bot's MyName may be its character alone)
   QString Product;  // product code in wire order, "RATS", "PX2D", ...
   QString channel;
   bool connected = false;

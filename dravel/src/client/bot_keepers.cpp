@@ -168,7 +168,16 @@ void BotKeepers::report(qint16 bot, const QString& problem) {
 
 bool BotKeepers::ownerLine(qint16 bot, const QString& line) {
   Link* link = links_.value(bot);
-  if (!link || !link->adapter()) return false;
+  if (!link) return false;
+  if (!link->adapter()) {
+    // Still reading the database: a command now is neither run nor said.
+    const QString trigger = decodeText(link->keeper().Config().Trigger);
+    if (!line.startsWith(trigger) || line.size() == trigger.size() || line.at(trigger.size()) == QLatin1Char(' '))
+      return false;
+    w.recordLine(bot, wholeLine(colours::Rose, QStringLiteral("Keeper: still reading the users database; the "
+                                                              "command was not sent.")));
+    return true;
+  }
   // The notices of one owner's line are shown together, one line per action:
   // where the keeper both answered the owner and noted what it did or
   // declined, the note says it all.

@@ -31,7 +31,7 @@ void Mainfrm::refreshBotMenu() {
     const BotData& data = Bots[bot];
     mnucb1[bot]->setVisible(!data.removed);
     if (data.removed) continue;
-    QString account = data.MyName.isEmpty() ? Settings[bot].Username : shownText(data.MyName);
+    QString account = shownText(accountName(bot));
     if (account.isEmpty()) account = QStringLiteral("no account");
     const bool inChannel = data.connected && !data.channel.isEmpty() && data.channel != u"Disconnected";
     const QString where = inChannel ? QStringLiteral("in ") + shownText(data.channel) : QStringLiteral("offline");

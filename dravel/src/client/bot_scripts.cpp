@@ -7,6 +7,7 @@
 #include "tools/display_text.h"
 
 #include <keeper/users_store_address.h>
+#include <scripting/bot_watch.h>
 #include <scripting/script_host.h>
 
 #include <QDir>
@@ -68,8 +69,13 @@ void BotScripts::loaded(int count, int files) {
 }
 
 void BotScripts::sayLoaded(const QString& what, int loaded, int files) {
-  const QString count = files == 0 ? QStringLiteral("none") : loadedText(loaded, files);
-  w.recordLine(w.CurrentBot, wholeLine(colours::White, what + count + from() + QLatin1Char('.')));
+  // None: where to put them.
+  const QString text = files == 0 && files_.isEmpty()
+                           ? QStringLiteral("none yet; put *.js files in %1 and click Reload Scripts")
+                                 .arg(shownText(QDir::toNativeSeparators(folder_)))
+                       : files == 0 ? QStringLiteral("none")
+                                    : loadedText(loaded, files) + from();
+  w.recordLine(w.CurrentBot, wholeLine(colours::White, what + text + QLatin1Char('.')));
 }
 
 QString BotScripts::from() const {
@@ -87,13 +93,19 @@ void BotScripts::createHost() {
   connect(host_.get(), &scripting::ScriptHost::message, this, &BotScripts::show);
   connect(host_.get(), &scripting::ScriptHost::loaded, this, &BotScripts::loaded);
   for (qint16 bot = 1; bot <= w.BotCount; ++bot) {
-    host_->addBot(bot, *w.conn[bot - 1]);
+    const auto watched = watches_.find(bot);
+    host_->addBot(bot, *w.conn[bot - 1], watched != watches_.end() ? watched->second->state() : scripting::BotState{});
     if (keeper::Keeper* keeper = w.keepers().keeperOf(bot)) host_->setKeeper(bot, keeper);
   }
+  watches_.clear();  // the host keeps each bot's state from now on
 }
 
 void BotScripts::botAdded(qint16 bot) {
-  if (host_) host_->addBot(bot, *w.conn[bot - 1]);
+  if (host_) {
+    host_->addBot(bot, *w.conn[bot - 1]);
+  } else {
+    watches_[bot] = std::make_unique<scripting::BotWatch>(*w.conn[bot - 1]);
+  }
 }
 
 void BotScripts::keeperChanged(qint16 bot, keeper::Keeper* keeper) {

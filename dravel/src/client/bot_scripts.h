@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 namespace keeper {
@@ -11,6 +12,7 @@ class Keeper;
 }  // namespace keeper
 
 namespace scripting {
+class BotWatch;
 class ScriptHost;
 struct ScriptMessage;
 }  // namespace scripting
@@ -23,7 +25,8 @@ class Mainfrm;
 // folder, run by one script host that sees every bot and its keeper. A
 // script's print is a line of the bot whose handler ran (of the shown bot when
 // none did), a problem a red line likewise. Nothing is made (no host, no
-// storage in the users database) until there is a script to run.
+// storage in the users database) until there is a script to run; until then
+// each bot is only watched, so that the first scripts see it as it is.
 class BotScripts : public QObject {
   Q_OBJECT
 public:
@@ -69,6 +72,7 @@ private:
   QStringList files_;
   QString loading_;  // what the line of the load under way begins with
   std::unique_ptr<scripting::ScriptHost> host_;
+  std::map<qint16, std::unique_ptr<scripting::BotWatch>> watches_;  // until the host is made
 };
 
 }  // namespace dravel

@@ -10,6 +10,8 @@
 #include "tools/display_text.h"
 #include "tools/name_mention.h"
 
+#include <keeper/name_rules.h>
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -170,14 +172,25 @@ void Mainfrm::showUnreadMarks() {
   lblcb->adjustSize();
 }
 
-QString Mainfrm::botName(qint16 bot) const {
-  if (!Bots[bot].MyName.isEmpty()) return Bots[bot].MyName;
+QString Mainfrm::accountName(qint16 bot) const {
+  // Logged on, as its lines show it; otherwise as its settings name it now.
+  const bool online = Bots[bot].connected && Bots[bot].channel != u"Disconnected";
+  if (online && !Bots[bot].MyName.isEmpty()) return ownChatName(bot);
   if (!Settings[bot].Username.isEmpty()) return Settings[bot].Username;
-  return QStringLiteral("Bot %1").arg(bot);
+  return Bots[bot].MyName.isEmpty() ? QString() : ownChatName(bot);
+}
+
+QString Mainfrm::botName(qint16 bot) const {
+  const QString name = accountName(bot);
+  return name.isEmpty() ? QStringLiteral("Bot %1").arg(bot) : name;
 }
 
 QString Mainfrm::ownChatName(qint16 bot) const {
-  return EventPresenter::DiabloName(Bots[bot].Product, Bots[bot].MyName);
+  const BotData& b = Bots[bot];
+  const bool diablo = b.Product == u"VD2D" || b.Product == u"PX2D";
+  // A Diablo II bot may be named by its character alone: it is shown by account.
+  const QString name = diablo && !b.MyName.contains(u'*') && !b.Account.isEmpty() ? b.Account : b.MyName;
+  return QString::fromUtf8(keeper::ShownName(name.toUtf8(), diablo));
 }
 
 void Mainfrm::updateWindowTitle() {
@@ -190,6 +203,11 @@ void Mainfrm::updateWindowTitle() {
 
 bool Mainfrm::hasServerAndAccount(const BotSettings& settings) {
   return !settings.Server.trimmed().isEmpty() && !settings.Username.trimmed().isEmpty();
+}
+
+bool Mainfrm::lacksRealmCharacter(const BotSettings& settings) {
+  const bool diablo = settings.Product == u"VD2D" || settings.Product == u"PX2D";
+  return diablo && settings.ConnectToRealm && settings.RealmChar.trimmed().isEmpty();
 }
 
 bool Mainfrm::needsSetUp(qint16 bot) const {

@@ -87,7 +87,7 @@ void EventPresenter::userArrives(int Index, const QString& name, qint32 flags, c
 void EventPresenter::UserInChannel(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message,
                                    qint32 Ping, const QByteArray& Product) {
   const qint16 n = botOf(Index);
-  const QString name = onDiablo(Product) ? userName(n, Username) : decodeText(Username);
+  const QString name = userName(n, Username, onDiablo(Product));
   const QString description = decodeText(Message);
   userArrives(Index, name, flags, Product, description, Ping,
               shownText(name) + QStringLiteral(" is in the channel using ") + shownText(description));
@@ -95,14 +95,14 @@ void EventPresenter::UserInChannel(int Index, const QByteArray& Username, qint32
 
 void EventPresenter::UserJoins(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message,
                                qint32 Ping, const QByteArray& Product) {
-  const QString name = userName(botOf(Index), Username);
+  const QString name = userName(botOf(Index), Username, onDiablo(Product));
   userArrives(Index, name, flags, Product, QString(), Ping,
               shownText(name) + QStringLiteral(" has joined the channel using ") + shownText(decodeText(Message)));
 }
 
 void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
   const qint16 n = botOf(Index);
-  const QString name = heldName(n, Username);
+  const QString name = userName(n, Username);
   w.Bots[n].RemoveUser(name);
   const bool notices = w.Settings[n].EnterLeaveNotices;
   const ChatLine line = wholeLine(GrassGreen, shownText(name) + QStringLiteral(" has left the channel."));
@@ -116,7 +116,7 @@ void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
 
 void EventPresenter::FlagsUpdate(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message) {
   const qint16 n = botOf(Index);
-  const QString name = heldName(n, Username);
+  const QString name = userName(n, Username);
   QByteArray product = Message.left(4);
   std::reverse(product.begin(), product.end());
   const qint16 icon = ProductIcon(product, flags);

@@ -115,10 +115,12 @@ void EventPresenter::VersionCheck(int Index, qint32 Message) {
   if (!passed) w.conn[Index]->Disconnect();
 }
 
-void EventPresenter::LoggedOnAs(int Index, const QByteArray& Username, const QByteArray& Statstring) {
+void EventPresenter::LoggedOnAs(int Index, const QByteArray& Username, const QByteArray& Basename,
+                                const QByteArray& Statstring) {
   const qint16 n = botOf(Index);
   BotData& bot = w.Bots[n];
   bot.MyName = decodeText(Username);
+  bot.Account = decodeText(Basename);
   bot.Product = decodeText(Statstring.left(4));
   bot.connected = true;
   if (!w.Settings[n].AntiIdle.isEmpty()) w.startAntiIdle(n);

@@ -4,6 +4,8 @@
 #include "client/mainfrm.h"
 #include "settings/text_decoding.h"
 
+#include <keeper/name_rules.h>
+
 #include <quorvane/quorvane.h>
 
 namespace dravel {
@@ -27,8 +29,8 @@ void EventPresenter::attach(Quorvane& c, int i) {
   QObject::connect(&c, &Quorvane::LogonEvent, &w, [this, i](qint32 code) { LogonEvent(i, code); });
   QObject::connect(&c, &Quorvane::VersionCheck, &w, [this, i](qint32 code) { VersionCheck(i, code); });
   QObject::connect(&c, &Quorvane::LoggedOnAs, &w,
-                   [this, i](const QByteArray& name, const QByteArray&, const QByteArray& statstring) {
-                     LoggedOnAs(i, name, statstring);
+                   [this, i](const QByteArray& name, const QByteArray& account, const QByteArray& statstring) {
+                     LoggedOnAs(i, name, account, statstring);
                    });
   QObject::connect(&c, &Quorvane::LogonFailed, &w, [this, i](const QByteArray& reason, const QByteArray& description) {
     LogonFailed(i, reason, description);
@@ -70,25 +72,13 @@ void EventPresenter::attach(Quorvane& c, int i) {
   attachStayingOnline(c, i);
 }
 
-QString EventPresenter::DiabloName(const QString& botProduct, const QString& name) {
-  if (botProduct != QLatin1String("VD2D") && botProduct != QLatin1String("PX2D")) return name;
-  const qsizetype star = name.indexOf(u'*');
-  return star < 0 ? name : name.mid(star);
-}
-
-QString EventPresenter::userName(qint16 bot, const QByteArray& Username) const {
-  return DiabloName(w.Bots[bot].Product, decodeText(Username));
-}
-
-QString EventPresenter::heldName(qint16 bot, const QByteArray& Username) const {
-  // A user listed under the whole name (one not on Diablo II whose name holds
-  // a "*") is found under that name when the short one is not held.
-  const auto held = [this, bot](const QString& name) {
-    return !w.Bots[bot].getuserd(QString(name).remove(u'*')).name.isEmpty();
-  };
-  const QString shortened = userName(bot, Username);
-  const QString whole = decodeText(Username);
-  return !held(shortened) && held(whole) ? whole : shortened;
+QString EventPresenter::userName(qint16 bot, const QByteArray& Username, bool onDiablo) const {
+  const QString shown = decodeText(keeper::ShownName(Username, onDiablo));
+  if (onDiablo || shown.startsWith(u'*')) return shown;
+  // A Diablo II user named by bare account (talk and leaves carry no
+  // product) is shown as the list shows them.
+  const QString listed = w.Bots[bot].getuserd(shown).name;
+  return listed == QLatin1Char('*') + shown ? listed : shown;
 }
 
 void EventPresenter::recordInHistory(qint16 bot, const ChatLine& line) {

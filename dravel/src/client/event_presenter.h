@@ -39,7 +39,7 @@ public:
   void PasswordChange(int Index, bool Success);
   void LogonEvent(int Index, qint32 Message);
   void VersionCheck(int Index, qint32 Message);
-  void LoggedOnAs(int Index, const QByteArray& Username, const QByteArray& Statstring);
+  void LoggedOnAs(int Index, const QByteArray& Username, const QByteArray& Basename, const QByteArray& Statstring);
   void LogonFailed(int Index, const QByteArray& Reason, const QByteArray& Description);
 
   // Channel and users.
@@ -70,9 +70,6 @@ public:
   void LogonWaiting(int Index, qint32 Seconds);
   void GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description);
 
-  // A bot logged on with Diablo II lists character*account as *account.
-  static QString DiabloName(const QString& botProduct, const QString& name);
-
 private:
   // Records the timestamp entry and the line in the bot's history and, for
   // the viewed bot, writes both into the chat view.
@@ -85,9 +82,9 @@ private:
   void addListedUser(const QString& name, qint16 icon, qint32 flags);
   void userArrives(int Index, const QString& name, qint32 flags, const QByteArray& Product, const QString& product,
                    qint32 Ping, const QString& notice);
-  QString userName(qint16 bot, const QByteArray& Username) const;
-  // The name, shortened or whole, under which the bot holds the user.
-  QString heldName(qint16 bot, const QByteArray& Username) const;
+  // The user as shown (keeper::ShownName): onDiablo from the event's product,
+  // else from how the bot lists the user.
+  QString userName(qint16 bot, const QByteArray& Username, bool onDiablo = false) const;
   void connectionLost(qint16 bot, const ChatLine& line);
   void attachStayingOnline(Quorvane& component, int index);
 

@@ -275,6 +275,13 @@ void Mainfrm::connectBot(qint16 n) {
     recordLine(n, wholeLine(colours::Ochre, setUpHint()));
     return;
   }
+  if (lacksRealmCharacter(Settings[n])) {
+    // No realm takes a logon without a character: nothing is sent.
+    recordLine(n, wholeLine(colours::Red, QStringLiteral("This bot connects to a Diablo II realm but names no realm "
+                                                         "character: enter one in Options under \"Realm Char\", or "
+                                                         "untick \"Connect to realms\". Not connecting.")));
+    return;
+  }
   if (readPasswordThenConnect(n)) return;  // Connect goes on once the keyring answers
   connectComponent(n, Settings[n].Password);
 }

@@ -128,11 +128,13 @@ public:
   void noteMention(qint16 bot, const QString& text);  // its name said
   Unread unreadMark(qint16 bot) const;
   void updateWindowTitle();
-  // The bot's own name as its chat lines show it: a Diablo II character's
-  // character*account as *account, as every other user's.
+  // The bot's own name as its chat lines show it (keeper::ShownName): a
+  // Diablo II bot as *account, as every other Diablo II user.
   QString ownChatName(qint16 bot) const;
   bool needsSetUp(qint16 bot) const;  // no server or no account yet, and nothing done
   static bool hasServerAndAccount(const BotSettings& settings);
+  // A Diablo II bot set to log on to a realm without a realm character.
+  static bool lacksRealmCharacter(const BotSettings& settings);
   static QString setUpHint();
   void showSetUpHint();
   // Chat logs only: a line shown, not kept in the history (Disconnect's).
@@ -287,6 +289,7 @@ private:
   void showUnreadMarks();
   void reportLogFailure(qint16 bot, const QString& failure);
   QString botName(qint16 bot) const;
+  QString accountName(qint16 bot) const;  // botName, or empty when the bot has no account yet
   void RTBc_ContextMenu(const QPoint& at);
   bool txtsend_KeyPress(int key);
   void sendTypedLine(qint16 bot, const QString& line);

@@ -24,7 +24,9 @@ std::optional<NameCompletion::Result> NameCompletion::complete(const QString& te
       return std::nullopt;
     }
     for (const QString& name : names) {
-      if (name.startsWith(prefix_, Qt::CaseInsensitive)) {
+      // A Diablo II user (*account) is found by the account too.
+      const bool diablo = name.startsWith(QLatin1Char('*')) && !prefix_.startsWith(QLatin1Char('*'));
+      if (QStringView(name).mid(diablo ? 1 : 0).startsWith(prefix_, Qt::CaseInsensitive)) {
         matches_.append(name);
       }
     }

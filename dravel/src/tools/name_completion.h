@@ -8,7 +8,7 @@
 namespace dravel {
 
 // Tab in the input line: completes the word before the cursor to a user name
-// that starts with it (letter case ignored), or the word after the cursor when
+// that starts with it (letter case ignored; "utfr" completes "*utfriend1"), or the word after the cursor when
 // there is none before it (the cursor at the start of the line); each further
 // Tab, with nothing typed in between, puts the next matching name in its place,
 // round and round.

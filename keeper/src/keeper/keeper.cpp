@@ -92,7 +92,9 @@ void Keeper::Apply(Snapshot& snapshot) {
 
 Output Keeper::Refresh() {
   Output out;
-  if (!loaded_ || reading_) return out;
+  if (!loaded_) return out;
+  SettleBans(out);
+  if (reading_) return out;
   reading_ = true;
   auto snapshot = std::make_shared<Snapshot>();
   Output* const outer = std::exchange(current_, &out);
@@ -241,6 +243,14 @@ void Keeper::UserSeen(const QByteArray& username, bool joined, Output& out) {
 
 Output Keeper::UserLeaves(const QByteArray& Username) {
   Output out;
+  // A user banned goes: the ban took.
+  for (const State::PendingBan& pending : state_->pendingBans) {
+    if (pending.unban || !SameName(pending.user, Username)) continue;
+    Note(pending.asker, Notice::Kind::Done,
+         pending.reason.isEmpty() ? QByteArray("banned") : "banned (" + pending.reason + ")", ShownName(pending.user),
+         out);
+    break;
+  }
   state_->present.Remove(Username);
   state_->ForgetUser(Username);
   return out;
@@ -300,26 +310,65 @@ void Keeper::Remove(const QByteArray& username, const QByteArray& reason, const 
   state_->removing.insert(FoldName(username));
   const bool kick = !ban || state_->banRefused;
   out.Actions.push_back({Action::Kind::Removal, RemovalLine(kick, username, reason), username});
-  if (!kick) state_->pendingBans.push_back({username, reason, asker});
-  QByteArray what = kick ? "kicked" : "banned";
-  if (!reason.isEmpty()) what += " (" + reason + ")";
-  Note(asker, Notice::Kind::Done, what, username, out);
+  if (!kick) {
+    // Told once the server has taken it, or refused it.
+    state_->pendingBans.push_back({username, reason, asker, false, clock_()});
+    return;
+  }
+  Note(asker, Notice::Kind::Done, reason.isEmpty() ? QByteArray("kicked") : "kicked (" + reason + ")",
+       ShownName(username), out);
+}
+
+void Keeper::BanOutcome(bool done, const QByteArray& refusal, Output& out) {
+  const State::PendingBan pending = state_->pendingBans.front();
+  state_->pendingBans.pop_front();
+  const Asker to = Reach(pending.asker);
+  if (pending.unban) {
+    // The owner reads the note; a user is answered where they asked.
+    const bool answer = to.via != Asker::Via::Owner;
+    if (done) {
+      if (answer) Answer(to, pending.user + " is unbanned.", out);
+      Note(to, Notice::Kind::Done, "unbanned", pending.user, out);
+    } else {
+      if (answer) Answer(to, "Not unbanned: " + refusal, out);
+      Note(to, Notice::Kind::Refused, "unban refused by the server: " + refusal, pending.user, out);
+    }
+    return;
+  }
+  if (done) {
+    Note(to, Notice::Kind::Done, pending.reason.isEmpty() ? QByteArray("banned") : "banned (" + pending.reason + ")",
+         ShownName(pending.user), out);
+    return;
+  }
+  // Refused: the user, if still here, is kicked instead.
+  if (!state_->present.Contains(pending.user)) return;
+  out.Actions.push_back({Action::Kind::Removal, RemovalLine(true, pending.user, pending.reason), pending.user});
+  QByteArray what = "ban refused by the server; kicked instead";
+  if (!pending.reason.isEmpty()) what += " (" + pending.reason + ")";
+  Note(to, Notice::Kind::Done, what, ShownName(pending.user), out);
+}
+
+void Keeper::SettleBans(Output& out) {
+  const qint64 now = clock_();
+  while (!state_->pendingBans.empty() && now - state_->pendingBans.front().sentAt >= kServerAnswerMs) {
+    BanOutcome(true, {}, out);
+  }
 }
 
 Output Keeper::ServerError(const QByteArray& Message) {
   Output out;
-  if (!loaded_ || Message.trimmed() != kBanRefused || state_->pendingBans.empty()) return out;
-  // Bans go out in the order they were asked for, and the server answers each
-  // in turn: the refusal is for the oldest ban still waiting. From now on this
-  // channel gets kicks at once.
-  state_->banRefused = true;
-  const State::PendingBan refused = state_->pendingBans.front();
-  state_->pendingBans.pop_front();
-  if (!state_->present.Contains(refused.user)) return out;
-  out.Actions.push_back({Action::Kind::Removal, RemovalLine(true, refused.user, refused.reason), refused.user});
-  QByteArray what = "ban refused by the server; kicked instead";
-  if (!refused.reason.isEmpty()) what += " (" + refused.reason + ")";
-  Note(refused.asker, Notice::Kind::Done, what, refused.user, out);
+  if (!loaded_ || state_->pendingBans.empty()) return out;
+  // Bans and unbans go out in the order they were asked for, and the server
+  // answers each in turn: an error is for the oldest still waiting. A ban
+  // waits for the refusal of bans alone; an unban takes any error.
+  const QByteArray message = Message.trimmed();
+  if (state_->pendingBans.front().unban) {
+    BanOutcome(false, message, out);
+    return out;
+  }
+  if (message != kBanRefused) return out;
+  state_->banRefused = true;  // from now on this channel gets kicks at once
+  BanOutcome(false, message, out);
   return out;
 }
 

@@ -45,6 +45,8 @@ public:
   // The server's answer to a /ban from a user without full operator status.
   static constexpr const char* kBanRefused = "You have to be at least a Channel Operator to use this command.";
   static constexpr const char* kNotOperator = "I am not a channel operator here.";
+  // How long the server has to refuse a /ban or /unban before it counts as done.
+  static constexpr qint64 kServerAnswerMs = 3000;
   // Commands a user may give in a burst; then one more every kCommandRefillMs.
   static constexpr int kCommandBurst = 5;
   static constexpr qint64 kCommandRefillMs = 3000;
@@ -162,6 +164,10 @@ private:
   // Returns true when a removal was sent.
   bool OnSight(const QByteArray& username, Output& out);
   void Remove(const QByteArray& username, const QByteArray& reason, const Asker& asker, bool ban, Output& out);
+  // Tells the outcome of the oldest ban or unban still waiting for the server.
+  void BanOutcome(bool done, const QByteArray& refusal, Output& out);
+  // Tells as done the bans and unbans the server let pass in silence.
+  void SettleBans(Output& out);
   void DeliverMail(const QByteArray& username, Output& out);
   void Greet(const QByteArray& username, Output& out);
   // A line that may be a command; false when it is not one.
@@ -183,6 +189,7 @@ private:
   void Say(const Asker& asker, const QByteArray& args, Output& out);
   void KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Output& out);
   void Unban(const Asker& asker, const QByteArray& args, Output& out);
+  void ListBans(const Asker& asker, const QByteArray& args, Output& out);
   void Add(const Asker& asker, const QByteArray& args, Output& out);
   void Rem(const Asker& asker, const QByteArray& args, Output& out);
   void Find(const Asker& asker, const QByteArray& args, Output& out);

@@ -4,6 +4,7 @@
 #include "keeper/name_rules.h"
 #include "keeper/users_store.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -73,15 +74,18 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
     const char* what;
     Run run;
   };
-  static const std::array<Info, 17> kCommands{{
+  static const std::array<Info, 18> kCommands{{
       {"say", 50, false, "say TEXT", "the bot says TEXT",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Say(a, s, o); }},
       {"kick", 60, true, "kick NAME [REASON]", "kicks NAME",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.KickOrBan(a, s, false, o); }},
       {"ban", 70, true, "ban NAME [REASON]", "bans NAME (kicks where the ban is refused) and keeps the ban",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.KickOrBan(a, s, true, o); }},
-      {"unban", 70, false, "unban NAME", "unbans NAME and forgets the ban",
+      {"unban", 70, false, "unban NAME [CHANNEL]",
+       "unbans NAME and forgets the ban (in another channel: forgets the ban kept there)",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Unban(a, s, o); }},
+      {"bans", 70, false, "bans [CHANNEL]", "the bans kept for this channel, or for CHANNEL",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.ListBans(a, s, o); }},
       {"add", 80, false, "add NAME RANK", "gives NAME (or a pattern) a rank from 0 to 100",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Add(a, s, o); }},
       {"rem", 80, false, "rem NAME", "removes the entry of NAME (or a pattern)",
@@ -158,10 +162,13 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
   asker.Channel = state_->channelSerial;
   asker.Here = state_->present.Contains(asker.Name);
   if (!command) {
-    if (!extra_) return false;
-    const std::optional<ExtraCommand> found = extra_->FindCommand(name);
-    if (!found) return false;
-    return RunExtra(asker, *found, CleanText(args), out);
+    const std::optional<ExtraCommand> found = extra_ ? extra_->FindCommand(name) : std::nullopt;
+    if (found) return RunExtra(asker, *found, CleanText(args), out);
+    // Users get no answer to a word the keeper does not know; the owner's
+    // line is answered here and never said in the channel.
+    if (asker.via != Asker::Via::Owner) return false;
+    Answer(asker, "No such command: " + CleanText(word) + ". Type " + trigger + "help", out);
+    return true;
   }
   // Strangers are not answered at all, whatever they type.
   if (asker.via != Asker::Via::Owner && asker.Rank <= 0) return false;
@@ -189,9 +196,9 @@ QByteArray Label(bool owner, const QByteArray& name) { return owner ? QByteArray
 
 bool Keeper::IsOwnCommand(const QByteArray& name) {
   // The names of the table in Command(); a test holds the two together.
-  static const char* const kNames[] = {"say",      "kick",   "ban",     "unban",   "add",     "rem",
-                                       "find",     "whoami", "shitadd", "shitdel", "safeadd", "safedel",
-                                       "lockdown", "greet",  "mail",    "trigger", "help"};
+  static const char* const kNames[] = {"say",     "kick",     "ban",    "unban",   "bans",    "add",
+                                       "rem",     "find",     "whoami", "shitadd", "shitdel", "safeadd",
+                                       "safedel", "lockdown", "greet",  "mail",    "trigger", "help"};
   const QByteArray folded = FoldName(name);
   for (const char* own : kNames) {
     if (folded == own) return true;
@@ -332,10 +339,31 @@ void Keeper::KickOrBan(const Asker& asker, const QByteArray& args, bool ban, Out
 }
 
 void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
-  const QByteArray name = SplitWord(args).first;
+  const std::pair<QByteArray, QByteArray> words = SplitWord(args);
+  const QByteArray name = words.first;
   const QByteArray account = AccountOf(name);
-  if (!ValidName(name) || !ValidName(account) || IsPattern(account)) return Answer(asker, "Usage: unban NAME", out);
-  const QByteArray channel = state_->channel;
+  if (!ValidName(name) || !ValidName(account) || IsPattern(account)) {
+    return Answer(asker, "Usage: unban NAME [CHANNEL]", out);
+  }
+  const QByteArray channel = words.second.isEmpty() ? state_->channel : words.second;
+  if (channel.isEmpty()) return Answer(asker, "I am in no channel: unban NAME CHANNEL", out);
+  if (!SameName(channel, state_->channel)) {
+    // Another channel's ban is only forgotten: the server's is that channel's.
+    Store(
+        out,
+        [channel, account](UsersStore& store, StoreResult& result) {
+          result.ok = store.RemoveBan(channel, account, &result.flag, &result.error);
+        },
+        [this, asker, name, account, channel](const StoreResult& result, Output& later) {
+          const Asker to = Reach(asker);
+          if (!Saved(result.ok, result.error, to, later)) return;
+          state_->bans.remove(State::BanKey(channel, account));
+          if (!result.flag) return Answer(to, name + " is not banned in " + channel + ".", later);
+          Answer(to, "Ban of " + name + " in " + channel + " forgotten.", later);
+          Note(to, Notice::Kind::Done, "ban forgotten in " + channel, name, later);
+        });
+    return;
+  }
   Store(
       out,
       [channel, account](UsersStore& store, StoreResult& result) {
@@ -354,9 +382,37 @@ void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
           return;
         }
         later.Actions.push_back({Action::Kind::Command, "/unban " + CommandTarget(name), {}});
-        Answer(to, name + " is unbanned.", later);
-        Note(to, Notice::Kind::Done, "unbanned", name, later);
+        // Answered once the server has taken it, or refused it.
+        state_->pendingBans.push_back({name, {}, asker, true, clock_()});
       });
+}
+
+void Keeper::ListBans(const Asker& asker, const QByteArray& args, Output& out) {
+  const QByteArray channel = args.isEmpty() ? state_->channel : args;
+  if (channel.isEmpty()) return Answer(asker, "I am in no channel: bans CHANNEL", out);
+  std::vector<const Ban*> bans;
+  for (const Ban& ban : std::as_const(state_->bans)) {
+    if (SameName(ban.Channel, channel)) bans.push_back(&ban);
+  }
+  if (bans.empty()) return Answer(asker, "No bans kept for " + channel + ".", out);
+  std::sort(bans.begin(), bans.end(), [](const Ban* a, const Ban* b) { return FoldName(a->Name) < FoldName(b->Name); });
+  // A few to a line, a few lines at most: the owner's view takes more than chat.
+  const bool owner = asker.via == Asker::Via::Owner;
+  const qsizetype perLine = owner ? 10 : 5;
+  const qsizetype shown = std::min<qsizetype>(qsizetype(bans.size()), owner ? 100 : 15);
+  Answer(asker, "Bans kept for " + channel + ": " + Number(qsizetype(bans.size())) + ".", out);
+  for (qsizetype first = 0; first < shown; first += perLine) {
+    QByteArray line;
+    for (qsizetype i = first; i < std::min(shown, first + perLine); ++i) {
+      if (!line.isEmpty()) line += ", ";
+      line += CleanText(bans[size_t(i)]->Name);
+      if (!bans[size_t(i)]->Reason.isEmpty()) line += " (" + CleanText(bans[size_t(i)]->Reason) + ")";
+    }
+    Answer(asker, line, out);
+  }
+  if (qsizetype(bans.size()) > shown) {
+    Answer(asker, "and " + Number(qsizetype(bans.size()) - shown) + " more.", out);
+  }
 }
 
 void Keeper::Add(const Asker& asker, const QByteArray& args, Output& out) {
@@ -426,7 +482,7 @@ void Keeper::Find(const Asker& asker, const QByteArray& args, Output& out) {
 void Keeper::Whoami(const Asker& asker, Output& out) {
   if (asker.via == Asker::Via::Owner) return Answer(asker, "You are the owner: every command is yours.", out);
   const Standing standing = list_->StandingOf(AccountOf(asker.Name));
-  QByteArray text = "You are " + asker.Name + ", rank " + Number(standing.Rank);
+  QByteArray text = "You are " + ShownName(asker.Name) + ", rank " + Number(standing.Rank);
   if (standing.Safelist) text += ", safelisted";
   if (standing.Shitlist) text += ", shitlisted";
   Answer(asker, text + ".", out);

@@ -59,10 +59,14 @@ struct Keeper::Snapshot {
 // What a keeper knows beyond the access list: the bot, its channel, the bans
 // and mail as loaded, and the removals on their way.
 struct Keeper::State {
+  // A /ban or /unban sent, its outcome told once the server answers it, or
+  // once it has said nothing against it for Keeper::kServerAnswerMs.
   struct PendingBan {
     QByteArray user;
     QByteArray reason;
-    Asker asker;  // who asked for it, for the notice if it turns into a kick
+    Asker asker;  // who asked for it, for the notice of its outcome
+    bool unban = false;
+    qint64 sentAt = 0;
   };
 
   static QByteArray BanKey(const QByteArray& channel, const QByteArray& account) {
@@ -71,7 +75,7 @@ struct Keeper::State {
 
   void ForgetUser(const QByteArray& user) {
     removing.remove(FoldName(user));
-    std::erase_if(pendingBans, [&](const PendingBan& p) { return SameName(p.user, user); });
+    std::erase_if(pendingBans, [&](const PendingBan& p) { return !p.unban && SameName(p.user, user); });
   }
 
   QByteArray selfAccount;
@@ -80,7 +84,7 @@ struct Keeper::State {
   ChannelUsers present;
   QHash<QByteArray, Ban> bans;                // by BanKey
   QHash<QByteArray, std::vector<Mail>> mail;  // by folded account
-  std::deque<PendingBan> pendingBans;         // sent, not yet answered, oldest first
+  std::deque<PendingBan> pendingBans;         // bans and unbans sent, not yet answered, oldest first
   QSet<QByteArray> removing;                  // folded names a removal was sent for
   bool banRefused = false;                    // this channel refuses our bans: kick at once
   QByteArray lastGreet;                       // the text "greet on" brings back

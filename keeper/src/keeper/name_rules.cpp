@@ -44,9 +44,12 @@ QByteArray AccountOf(const QByteArray& username) {
   return star < 0 ? username : username.mid(star + 1);
 }
 
-QByteArray CommandTarget(const QByteArray& username) {
+QByteArray ShownName(const QByteArray& username, bool onDiablo) {
   const qsizetype star = username.indexOf('*');
-  return star < 0 ? username : username.mid(star);
+  if (star >= 0) return username.mid(star);
+  return onDiablo && !username.isEmpty() ? '*' + username : username;
 }
+
+QByteArray CommandTarget(const QByteArray& username) { return ShownName(username); }
 
 }  // namespace keeper

@@ -29,6 +29,13 @@ bool MatchesPattern(const QByteArray& pattern, const QByteArray& name);
 // gateway suffix stays part of the name ("name@Gateway" is not "name").
 QByteArray AccountOf(const QByteArray& username);
 
+// How a user is shown wherever a name is shown (lines, lists, titles, menus,
+// completion, the keeper's answers): a Diablo II user by account, "*account"
+// (the character before the star is any name its player chose), anyone else
+// by name. A Diablo II user the server names by bare account (as it does to
+// bots on other products) is shown so when onDiablo, from the user's product.
+QByteArray ShownName(const QByteArray& username, bool onDiablo = false);
+
 // The name to put in a /kick, /ban or /w line for a user the channel shows as
 // username: "*account" for a Diablo II character, the name itself otherwise.
 QByteArray CommandTarget(const QByteArray& username);

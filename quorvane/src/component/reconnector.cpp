@@ -7,6 +7,7 @@
 #include "component/quorvane_private.h"
 #include "component/staying_online.h"
 #include "flow/reconnect_policy.h"
+#include "wire/product_codes.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -74,6 +75,11 @@ namespace {
 
 const QByteArray kServerClosedText = "The server closed the connection.";
 
+bool realmCharacterMissing(const Quorvane& c) {
+  return c.UseRealm() && c.Character().trimmed().isEmpty() &&
+         (c.Product() == product::Diablo2 || c.Product() == product::LordOfDestruction);
+}
+
 }  // namespace
 
 Reconnector::Reconnector(Quorvane* component) : Reconnector(component, {}, {}) {}
@@ -105,7 +111,8 @@ Reconnector::Reconnector(Quorvane* component, Clock clock, UnitRandom random)
   connect(component, &Quorvane::LogonFailed, this, [this](const QByteArray& reason, const QByteArray& description) {
     if (!d->armed || d->waiting) return;
     d->inChat = false;
-    d->decide(*this, d->policy.logonFailed(reason), reason, description);
+    d->decide(*this, d->policy.logonFailed(reason, d->component && realmCharacterMissing(*d->component)), reason,
+              description);
   });
 }
 

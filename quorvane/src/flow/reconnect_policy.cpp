@@ -33,9 +33,9 @@ bool ReconnectPolicy::isPermanent(const QByteArray& reason) {
                      [&](const char* word) { return reason == word; });
 }
 
-ReconnectPolicy::Decision ReconnectPolicy::logonFailed(const QByteArray& reason) {
+ReconnectPolicy::Decision ReconnectPolicy::logonFailed(const QByteArray& reason, bool realmCharacterMissing) {
   m_inChat = false;
-  if (isPermanent(reason)) return {};
+  if (realmCharacterMissing || isPermanent(reason)) return {};
   if (reason == logon_failure::CDKeyInUse) return retryAfter(LongestDelay);
   return backOff();
 }

@@ -36,8 +36,10 @@ public:
   // True for the reason words that trying again cannot change.
   static bool isPermanent(const QByteArray& reason);
 
-  // A logon ended short of chat with this reason word.
-  Decision logonFailed(const QByteArray& reason);
+  // A logon ended short of chat with this reason word. realmCharacterMissing:
+  // the bot logs on to a Diablo II realm without naming a character, which no
+  // realm takes; no try can then reach chat, whatever failed this time.
+  Decision logonFailed(const QByteArray& reason, bool realmCharacterMissing = false);
   // The connection was lost after the logon reached chat.
   Decision connectionLost(qint64 now);
   // The logon reached chat at `now`.

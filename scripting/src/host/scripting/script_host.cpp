@@ -319,10 +319,12 @@ QStringList ScriptHost::running() const { return d->running; }
 
 qint64 ScriptHost::runnerPeakMemory() const { return std::max(d->peakMemory, d->runner ? d->runner->peakMemory() : 0); }
 
-void ScriptHost::addBot(int id, Quorvane& component) {
+void ScriptHost::addBot(int id, Quorvane& component, const BotState& now) {
   removeBot(id);
   Private::Bot& bot = d->bots[id];
   bot.component = &component;
+  bot.state = now;
+  d->send(protocol::Snapshot{id, bot.state});
   bot.links = linkBot(
       id, component,
       [this, id]() -> const BotState* {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scripting/bot_state.h"
 #include "scripting/script_message.h"
 
 #include <QObject>
@@ -47,9 +48,11 @@ public:
   // Those of them that run now: loaded, and not stopped since.
   QStringList running() const;
 
-  // A bot the scripts see. id is the host's own number for it. The component
-  // may be deleted before removeBot: the bot then sends nothing.
-  void addBot(int id, Quorvane& component);
+  // A bot the scripts see. id is the host's own number for it; `now` is what
+  // the bot is at this moment (a BotWatch's state) when it was online before
+  // the host knew it. The component may be deleted before removeBot: the bot
+  // then sends nothing.
+  void addBot(int id, Quorvane& component, const BotState& now = {});
   void removeBot(int id);
   // The bot's keeper (null: none now). Script commands (commands.add) run
   // through this keeper's trigger and rank rules; without a keeper they are not
