@@ -33,6 +33,12 @@ public:
   bool ReleaseMail(qint64, QString*) override { return true; }
   bool TakeMail(qint64, bool*, QString*) override { return true; }
   bool ChangedElsewhere() override { return false; }
+  bool ClaimVoice(const QByteArray&, const QByteArray& bot, bool, qint64, qint64, QByteArray* holder,
+                  QString*) override {
+    *holder = bot;
+    return true;
+  }
+  bool ReleaseVoice(const QByteArray&, const QByteArray&, QString*) override { return true; }
 
 private:
   keeper::UsersSnapshot snapshot_;

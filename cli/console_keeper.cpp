@@ -34,6 +34,9 @@ ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options) 
   }
   m_access = std::make_unique<keeper::ThreadedStoreAccess>(QString::fromLocal8Bit(options.file),
                                                            keeper::SqliteUsersStore::OpenMode::ExistingOnly);
+  m_access->WatchChanges([this] {
+    if (m_adapter) m_adapter->Refresh();
+  });
   m_share = m_access->Share();
   m_keeper = std::make_unique<keeper::Keeper>(*m_share, keeper::KeeperConfig{options.trigger, options.greet},
                                               [] { return QDateTime::currentMSecsSinceEpoch(); });

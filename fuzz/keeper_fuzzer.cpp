@@ -164,6 +164,14 @@ public:
     return true;
   }
   bool ChangedElsewhere() override { return changed; }
+  // The only bot: its claims always hold.
+  bool ClaimVoice(const QByteArray&, const QByteArray& bot, bool, qint64, qint64, QByteArray* holder,
+                  QString* error) override {
+    if (Fails(error)) return false;
+    *holder = bot;
+    return true;
+  }
+  bool ReleaseVoice(const QByteArray&, const QByteArray&, QString* error) override { return !Fails(error); }
 
   // The other writer's changes.
   void Elsewhere(const Entry& entry) {

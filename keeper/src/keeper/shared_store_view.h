@@ -27,6 +27,14 @@ public:
   bool ReleaseMail(qint64 id, QString* error) override;
   bool TakeMail(qint64 id, bool* taken, QString* error) override;
   bool ChangedElsewhere() override;
+  // Claims are no change to what this keeper loaded: straight to the store.
+  bool ClaimVoice(const QByteArray& channel, const QByteArray& bot, bool operatorStatus, qint64 until, qint64 now,
+                  QByteArray* holder, QString* error) override {
+    return store_.ClaimVoice(channel, bot, operatorStatus, until, now, holder, error);
+  }
+  bool ReleaseVoice(const QByteArray& channel, const QByteArray& bot, QString* error) override {
+    return store_.ReleaseVoice(channel, bot, error);
+  }
   ScriptValues* Values() override { return store_.Values(); }
 
 private:

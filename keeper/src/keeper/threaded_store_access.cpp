@@ -2,11 +2,14 @@
 
 #include "keeper/shared_store_view.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMutex>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <deque>
 
 namespace keeper {
@@ -32,6 +35,12 @@ public:
   bool ReleaseMail(qint64, QString* error) override { return Fail(error); }
   bool TakeMail(qint64, bool* taken, QString* error) override { return Fail(error, taken); }
   bool ChangedElsewhere() override { return false; }
+  bool ClaimVoice(const QByteArray&, const QByteArray&, bool, qint64, qint64, QByteArray* holder,
+                  QString* error) override {
+    if (holder) holder->clear();
+    return Fail(error);
+  }
+  bool ReleaseVoice(const QByteArray&, const QByteArray&, QString* error) override { return Fail(error); }
 
 private:
   bool Fail(QString* error, bool* done = nullptr) const {
@@ -47,24 +56,55 @@ struct Job {
   const void* owner = nullptr;  // the ThreadedStoreAccess or the share that gave it
   std::function<void(UsersStore&)> run;
   std::function<void()> then;
+  bool detached = false;  // runs even once its owner is gone
 };
 
 }  // namespace
 
 struct ThreadedStoreAccess::Worker {
   QMutex mutex;
-  QWaitCondition wake;
   QWaitCondition finished;
-  std::deque<Job> jobs;           // guarded by mutex
-  bool stopping = false;          // guarded by mutex
-  const void* running = nullptr;  // guarded by mutex: whose job is under way
+  // The worker's event loop: it waits there for jobs and for the store's watch.
+  QAbstractEventDispatcher* dispatcher = nullptr;  // guarded by mutex
+  std::deque<Job> jobs;                            // guarded by mutex
+  bool stopping = false;                           // guarded by mutex
+  const void* running = nullptr;                   // guarded by mutex: whose job is under way
   std::unique_ptr<QThread> thread;
   SqliteUsersStore* sqlite = nullptr;  // the store, once open; on the worker only
+  // On the worker only: how the host is told of changes (none until it asks),
+  // and what it was last told of.
+  std::function<void()> notify;
+  qint64 toldGeneration = -1;
+  QString toldLoss;
 
   void Add(Job job) {
     QMutexLocker lock(&mutex);
     jobs.push_back(std::move(job));
-    wake.wakeOne();
+    if (dispatcher) dispatcher->wakeUp();
+  }
+
+  // After each job: a change through this connection (one keeper's, or the
+  // host's own) is news to the other keepers sharing it.
+  void TellChanges() {
+    if (!notify || !sqlite) return;
+    const qint64 generation = sqlite->Generation();
+    if (generation == toldGeneration) return;
+    toldGeneration = generation;
+    notify();
+  }
+
+  // What a store that cannot watch is asked now and then.
+  void Poll(UsersStore& store) {
+    if (!notify) return;
+    if (!sqlite) {
+      if (store.ChangedElsewhere()) notify();
+      return;
+    }
+    QString lost;
+    if (sqlite->FileHolds(&lost)) lost.clear();
+    if (lost == toldLoss) return;  // the revision is looked at after every job
+    toldLoss = lost;
+    if (!lost.isEmpty()) notify();
   }
 
   // Drops the owner's waiting jobs and waits for its job under way.
@@ -72,7 +112,7 @@ struct ThreadedStoreAccess::Worker {
     std::deque<Job> dropped;  // let go of after the lock
     QMutexLocker lock(&mutex);
     for (auto it = jobs.begin(); it != jobs.end();) {
-      if (it->owner == owner) {
+      if (it->owner == owner && !it->detached) {
         dropped.push_back(std::move(*it));
         it = jobs.erase(it);
       } else {
@@ -98,23 +138,43 @@ struct ThreadedStoreAccess::Worker {
     if (opened)
       QMetaObject::invokeMethod(
           context, [opened, error] { opened(error); }, Qt::QueuedConnection);
+    QAbstractEventDispatcher* const events = QThread::currentThread()->eventDispatcher();
+    {
+      QMutexLocker lock(&mutex);
+      dispatcher = events;
+    }
     for (;;) {
       Job job;
       {
         QMutexLocker lock(&mutex);
-        while (jobs.empty() && !stopping) wake.wait(&mutex);
         if (stopping) break;
+        if (jobs.empty()) {
+          lock.unlock();
+          // Until a job comes (Add wakes it) or the watch has something to say.
+          events->processEvents(QEventLoop::WaitForMoreEvents);
+          continue;
+        }
         job = std::move(jobs.front());
         jobs.pop_front();
         running = job.owner;
       }
       if (job.run) job.run(*store);
       job.run = nullptr;  // what it holds goes here, on the worker
+      TellChanges();
       if (job.then) QMetaObject::invokeMethod(context, std::move(job.then), Qt::QueuedConnection);
-      QMutexLocker lock(&mutex);
-      running = nullptr;
-      finished.wakeAll();
+      {
+        QMutexLocker lock(&mutex);
+        running = nullptr;
+        finished.wakeAll();
+      }
+      // A long queue of jobs does not keep the watch waiting.
+      events->processEvents(QEventLoop::AllEvents);
     }
+    {
+      QMutexLocker lock(&mutex);
+      dispatcher = nullptr;
+    }
+    notify = nullptr;
     sqlite = nullptr;
   }
 };
@@ -143,6 +203,14 @@ public:
     worker_.Add({this, std::move(run), std::move(guarded)});
   }
 
+  void RunDetached(std::function<void(UsersStore&)> job) override {
+    auto run = [worker = &worker_, view = view_, job = std::move(job)](UsersStore& store) {
+      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->sqlite);
+      if (job) job(**view);
+    };
+    worker_.Add({this, std::move(run), {}, true});
+  }
+
 private:
   Worker& worker_;
   // Shared with its jobs: the one under way may end after this object.
@@ -167,7 +235,7 @@ ThreadedStoreAccess::~ThreadedStoreAccess() {
     QMutexLocker lock(&worker_->mutex);
     worker_->stopping = true;
     dropped.swap(worker_->jobs);
-    worker_->wake.wakeAll();
+    if (worker_->dispatcher) worker_->dispatcher->wakeUp();
   }
   worker_->thread->wait();
   // The context goes after the thread: then() calls it posted are dropped with it.
@@ -179,5 +247,42 @@ void ThreadedStoreAccess::Run(std::function<void(UsersStore&)> job, std::functio
 }
 
 std::unique_ptr<StoreAccess> ThreadedStoreAccess::Share() { return std::make_unique<Client>(*worker_); }
+
+void ThreadedStoreAccess::WatchChanges(std::function<void()> changed) {
+  if (!changed) return;
+  QObject* const context = context_.get();
+  // One call waiting on the host's thread at most: a burst is told once.
+  auto pending = std::make_shared<std::atomic<bool>>(false);
+  auto notify = [context, pending, changed = std::move(changed)] {
+    if (pending->exchange(true)) return;
+    QMetaObject::invokeMethod(
+        context,
+        [pending, changed] {
+          pending->store(false);
+          changed();
+        },
+        Qt::QueuedConnection);
+  };
+  Worker* const worker = worker_.get();
+  worker_->Add({this,
+                [worker, context, notify](UsersStore& store) {
+                  worker->notify = notify;
+                  if (worker->sqlite) worker->toldGeneration = worker->sqlite->Generation();
+                  if (store.WatchChanges(notify)) return;
+                  // The store cannot tell: one slow look for the whole store.
+                  QMetaObject::invokeMethod(
+                      context,
+                      [context, worker] {
+                        auto* poll = new QTimer(context);
+                        poll->setInterval(kPollMs);
+                        QObject::connect(poll, &QTimer::timeout, context, [worker] {
+                          worker->Add({worker, [worker](UsersStore& s) { worker->Poll(s); }, {}});
+                        });
+                        poll->start();
+                      },
+                      Qt::QueuedConnection);
+                },
+                {}});
+}
 
 }  // namespace keeper

@@ -3,7 +3,10 @@
 #include "keeper/entry.h"
 #include "keeper/script_values.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace keeper {
 
@@ -42,6 +45,28 @@ public:
   // Cheap: whether anyone else (another connection, another process) changed the
   // store since this one last loaded or wrote it. A host polls it now and then.
   virtual bool ChangedElsewhere() = 0;
+
+  // Calls changed, on the thread the store lives on, soon after another writer
+  // (another connection or process) may have changed the entries, bans or mail,
+  // so that the host need not poll ChangedElsewhere. False where the store
+  // cannot tell; the host polls then. Set once, before the first job.
+  virtual bool WatchChanges(std::function<void()> changed) {
+    (void)changed;
+    return false;
+  }
+
+  // One voice per channel: of the bots that share this store and sit in one
+  // channel, one answers commands and acts on sight. Claims or renews the
+  // voice of `channel` for `bot` until `until` (milliseconds since the epoch).
+  // The claim succeeds when nobody holds it at `now` (the holder's claim ran
+  // out), when `bot` holds it already, or when `bot` is an operator and the
+  // holder is not. *holder is the bot holding the voice after the call.
+  // Claims and releases are not changes to the entries: they never make
+  // ChangedElsewhere true nor call the WatchChanges callback.
+  virtual bool ClaimVoice(const QByteArray& channel, const QByteArray& bot, bool operatorStatus, qint64 until,
+                          qint64 now, QByteArray* holder, QString* error) = 0;
+  // Gives the voice up if `bot` holds it (the bot left the channel or stops).
+  virtual bool ReleaseVoice(const QByteArray& channel, const QByteArray& bot, QString* error) = 0;
 
   // The values of user scripts kept beside the users, or null where this store
   // keeps none: a job run through a StoreAccess reaches them here.
