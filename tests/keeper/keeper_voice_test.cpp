@@ -69,6 +69,7 @@ public:
     EXPECT_TRUE(SqliteUsersStore::Open(path(), Mode::CreateIfMissing, &error)) << error.toStdString();
     auto seed = SqliteUsersStore::Open(path(), Mode::ExistingOnly, &error);
     EXPECT_TRUE(seed && seed->PutEntry({"Spammer", 0, false, true, "spam", "owner", 1}, &error));
+    EXPECT_TRUE(seed && seed->PutEntry({"Alice", 10, false, false, {}, "owner", 1}, &error));
     if (shared) {
       access_ = std::make_unique<ThreadedStoreAccess>(path(), Mode::ExistingOnly);
       access_->WatchChanges([this] { RefreshAll(); });
@@ -153,6 +154,7 @@ struct VoiceRow {
   const char* name;
   int bots;
   bool shared;  // one connection for all, or one each (as separate processes)
+  friend void PrintTo(const VoiceRow& row, std::ostream* os) { *os << row.name; }
 };
 
 class OneVoice : public testing::TestWithParam<VoiceRow> {};
@@ -222,6 +224,9 @@ TEST(OneVoice, AClaimThatRunsOutIsTakenOver) {
 }
 
 enum class Writer { OtherConnection, OtherProcess };
+void PrintTo(Writer writer, std::ostream* os) {
+  *os << (writer == Writer::OtherConnection ? "another connection" : "another process");
+}
 
 class ActsOnChange : public testing::TestWithParam<Writer> {};
 

@@ -49,10 +49,12 @@ TEST(StoreWatch, TellsOfChangesByAnyoneButNotOfClaims) {
   EXPECT_TRUE(waitUntil([&] { return watched.told == 1; }, 10000)) << "another connection's change";
 
   std::unique_ptr<keeper::StoreAccess> share = watched.access.Share();
-  share->Run([](UsersStore& store) {
-    QString e;
-    EXPECT_TRUE(store.PutBan({"room", "Evader", {}, {}, 1}, &e));
-  }, {});
+  share->Run(
+      [](UsersStore& store) {
+        QString e;
+        EXPECT_TRUE(store.PutBan({"room", "Evader", {}, {}, 1}, &e));
+      },
+      {});
   EXPECT_TRUE(waitUntil([&] { return watched.told == 2; }, 10000)) << "a keeper's change through this store";
 
   // Claims and renewals from another process, then a change: only the change is told.
@@ -73,8 +75,7 @@ TEST(StoreWatch, TellsOfAFileReplacedAtOnce) {
     ASSERT_TRUE(impostor.open(QIODevice::WriteOnly));
     impostor.write("not a database");
   }
-  ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("other.db")).constData(), QFile::encodeName(path).constData()),
-            0);
+  ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("other.db")).constData(), QFile::encodeName(path).constData()), 0);
   EXPECT_TRUE(waitUntil([&] { return watched.told == 1; }, 10000));
   runEventLoopFor(300);
   EXPECT_EQ(watched.told, 1) << "the same loss is told once";
