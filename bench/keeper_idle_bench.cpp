@@ -4,7 +4,7 @@
 // database's thread included). The baseline is each keeper looking for changes
 // once a second; beside it, the keepers told of changes by the database's
 // watch, first with no channel, then each holding the voice of a channel of
-// its own (a heartbeat every two seconds, a renewal written every five).
+// its own with operator status (a renewal written every six seconds).
 
 #include "keeper/keeper.h"
 #include "keeper/sqlite_users_store.h"
@@ -87,6 +87,7 @@ void Idle(benchmark::State& state, Mode mode) {
       k.SetServer("127.0.0.1:6112");
       k.LoggedOnAs("Keeper#" + QByteArray::number(i));
       k.JoinedChannel("Room " + QByteArray::number(i));
+      k.UserInChannel("Keeper#" + QByteArray::number(i), keeper::Keeper::kOperatorFlag);
       every(keeper::Keeper::kHeartbeatMs, [&k] { k.Heartbeat(); });
     }
   }

@@ -35,6 +35,7 @@ struct VoiceCase {
   Claim claim;
   qint64 now;
   QByteArray holder;  // after the claim
+  friend void PrintTo(const VoiceCase& row, std::ostream* os) { *os << row.name; }
 };
 
 class VoiceClaim : public testing::TestWithParam<VoiceCase> {};

@@ -291,11 +291,15 @@ bool Keeper::Speaking() const { return !Voiced() || state_->voiceUntil > clock_(
 Output Keeper::Heartbeat() {
   Output out;
   if (!loaded_ || !Voiced()) return out;
-  // The holder renews once a third of its claim has gone by; until then it
-  // asks with the claim it has (the store has nothing to write), so that it
-  // learns soon when a bot with operator status took the voice over.
+  // The holder renews once a third of its claim has gone by; until then,
+  // without operator status, it asks with the claim it has (the store has
+  // nothing to write), so that it learns soon when a bot with the status took
+  // the voice over.
   const qint64 left = state_->voiceUntil - clock_();
-  ClaimVoice(out, left > kVoiceLeaseMs * 2 / 3 ? state_->voiceUntil : 0);
+  const bool due = left <= kVoiceLeaseMs * 2 / 3;
+  // Nobody takes the voice from a holder with the status while it renews.
+  if (!due && operator_) return out;
+  ClaimVoice(out, due ? 0 : state_->voiceUntil);
   return out;
 }
 
