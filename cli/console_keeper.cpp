@@ -33,6 +33,9 @@ ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options)
     return;
   }
   m_access = std::make_unique<keeper::ThreadedStoreAccess>(m_address, keeper::SqliteUsersStore::OpenMode::ExistingOnly);
+  m_access->WatchChanges([this] {
+    if (m_adapter) m_adapter->Refresh();
+  });
   m_share = m_access->Share();
   m_keeper = std::make_unique<keeper::Keeper>(*m_share, keeper::KeeperConfig{options.trigger, options.greet},
                                               [] { return QDateTime::currentMSecsSinceEpoch(); });

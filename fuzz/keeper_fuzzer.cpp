@@ -164,6 +164,7 @@ public:
     return true;
   }
   bool ChangedElsewhere() override { return changed; }
+  // The only bot: its claims always hold.
   bool ClaimVoice(const QByteArray&, const QByteArray& bot, bool, qint64, qint64, QByteArray* holder,
                   QString* error) override {
     if (Fails(error)) return false;

@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QString& path) {
               RunSql(path, "CREATE TABLE entries (name); PRAGMA application_id = 1364609872; PRAGMA user_version = 9;");
             },
-            "made by a newer version of this program (layout 9; this one reads up to 4)"}),
+            "made by a newer version of this program (layout 9; this one reads up to 5)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UsersStore, MissingFileIsMadeOnlyWhenAsked) {
@@ -331,6 +331,47 @@ TEST(UsersStore, LayoutTwoIsUpgradedForScriptValues) {
   ASSERT_TRUE(store->GetValue("seen.js", "seen:bob", &value, &found, &error)) << error.toStdString();
   EXPECT_TRUE(found);
   EXPECT_EQ(value, R"({"at":1})");
+}
+
+// A file of the layout before voices: everything in it stays, voices can be
+// claimed, and a change made after the upgrade is seen by another connection.
+TEST(UsersStore, LayoutFourIsUpgradedForVoices) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("users.db");
+  RunSql(path, kFirstLayout + R"(ALTER TABLE entries ADD COLUMN author_rank INTEGER NOT NULL DEFAULT 101;
+                  CREATE TABLE bans (channel TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE,
+                    reason TEXT NOT NULL DEFAULT '', banned_by TEXT NOT NULL DEFAULT '',
+                    banned_at INTEGER NOT NULL DEFAULT 0, author_rank INTEGER NOT NULL DEFAULT 101,
+                    PRIMARY KEY (channel, name));
+                  CREATE TABLE mail (id INTEGER PRIMARY KEY, recipient TEXT NOT NULL COLLATE NOCASE,
+                    sender TEXT NOT NULL DEFAULT '', text TEXT NOT NULL DEFAULT '',
+                    sent_at INTEGER NOT NULL DEFAULT 0, claimed_until INTEGER NOT NULL DEFAULT 0);
+                  CREATE TABLE script_values (script TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,
+                    PRIMARY KEY (script, key));
+                  INSERT INTO entries VALUES ('Veteran', 90, 1, 0, '', 'someone', 12345, 40);
+                  INSERT INTO bans VALUES ('Clan Test', 'Evader', 'why', 'Bob', 6, 70);
+                  INSERT INTO mail VALUES (7, 'Veteran', 'Bob', 'welcome back', 5, 0);
+                  INSERT INTO script_values VALUES ('seen.js', 'seen:bob', '1');
+                  PRAGMA application_id = 1364609872; PRAGMA user_version = 4;)");
+  auto store = OpenOrFail(path, Mode::ExistingOnly);
+  auto other = OpenOrFail(path, Mode::ExistingOnly);
+  ASSERT_TRUE(store && other);
+  UsersSnapshot snapshot;
+  QString error;
+  ASSERT_TRUE(store->Load(&snapshot, &error)) << error.toStdString();
+  EXPECT_EQ(snapshot.Entries, std::vector<Entry>{(Entry{"Veteran", 90, true, false, {}, "someone", 12345, 40})});
+  EXPECT_EQ(snapshot.Mails, std::vector<keeper::Mail>{(keeper::Mail{7, "Veteran", "Bob", "welcome back", 5})});
+  EXPECT_EQ(snapshot.Bans, std::vector<keeper::Ban>{(keeper::Ban{"Clan Test", "Evader", "why", "Bob", 6, 70})});
+  QString value;
+  bool found = false;
+  ASSERT_TRUE(store->GetValue("seen.js", "seen:bob", &value, &found, &error));
+  EXPECT_TRUE(found);
+  QByteArray holder;
+  ASSERT_TRUE(store->ClaimVoice("s\nroom", "Bot", false, 5000, 0, &holder, &error)) << error.toStdString();
+  EXPECT_EQ(holder, "Bot");
+  EXPECT_FALSE(store->ChangedElsewhere());
+  ASSERT_TRUE(other->PutEntry({"Newcomer", 1, false, false, {}, {}, 0}, &error)) << error.toStdString();
+  EXPECT_TRUE(store->ChangedElsewhere());
 }
 
 // Scripts' values: by script and key, replaced, removed, any text, surviving a reopen.

@@ -147,6 +147,8 @@ std::shared_ptr<keeper::ThreadedStoreAccess> BotKeepers::sharedAccess() {
     access_ =
         std::make_shared<keeper::ThreadedStoreAccess>(database_, keeper::SqliteUsersStore::OpenMode::CreateIfMissing);
     accessFile_ = database_;
+    // Every keeper looks again when the file changed, whoever changed it.
+    access_->WatchChanges([this] { refresh(); });
   }
   return access_;
 }

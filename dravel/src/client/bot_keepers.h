@@ -61,7 +61,8 @@ public:
   // One line for the bot's view, for a notice of its keeper.
   static QString noticeText(const keeper::Notice& notice);
 
-  // Looks at once for changes made elsewhere, as each keeper does once a second.
+  // Looks at once for changes made elsewhere, as each keeper does when the
+  // database says it changed.
   void refresh();
 
   // The database's thread that the keepers on database() share, opened on

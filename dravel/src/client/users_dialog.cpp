@@ -35,6 +35,7 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
       tblusers(new QTableView(this)),
       txtfilter(new QLineEdit(this)),
       lblerror(new QLabel(this)),
+      lblstatus(new QLabel(this)),
       cmdadd(new QPushButton(QStringLiteral("Add..."), this)),
       cmdedit(new QPushButton(QStringLiteral("Edit..."), this)),
       cmdremove(new QPushButton(QStringLiteral("Remove"), this)),
@@ -76,6 +77,8 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   lblerror->setWordWrap(true);
   lblerror->setTextFormat(Qt::PlainText);
   lblerror->hide();
+  lblstatus->setObjectName(QStringLiteral("lblstatus"));
+  lblstatus->setTextFormat(Qt::PlainText);
 
   cmdadd->setObjectName(QStringLiteral("cmdadd"));
   cmdedit->setObjectName(QStringLiteral("cmdedit"));
@@ -105,6 +108,7 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   fitHeadings();
   layout->addWidget(tabs, 1);
   layout->addWidget(lblerror);
+  layout->addWidget(lblstatus);
   layout->addLayout(buttons);
 
   for (QWidget* w : {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit), static_cast<QWidget*>(cmdremove),
@@ -121,6 +125,7 @@ UsersDialog::~UsersDialog() = default;
 // What a job found: read by the window only once the job is done.
 struct UsersDialog::Outcome {
   QString error;
+  bool saved = false;  // a change the user asked for is in the file
   bool loaded = false;
   keeper::UsersSnapshot snapshot;
 };
@@ -161,7 +166,7 @@ void UsersDialog::poll() {
 }
 
 void UsersDialog::reload() {
-  change([](keeper::UsersStore&, QString*) { return true; });
+  change([](keeper::UsersStore&, QString*) { return false; });
 }
 
 void UsersDialog::change(std::function<bool(keeper::UsersStore&, QString* error)> work) {
@@ -170,14 +175,19 @@ void UsersDialog::change(std::function<bool(keeper::UsersStore&, QString* error)
   access_->Run(
       [outcome, work = std::move(work)](keeper::UsersStore& store) {
         QString error;
-        const bool done = work(store, &error);
+        outcome->saved = work(store, &error);
         outcome->loaded = store.Load(&outcome->snapshot, &outcome->error);
         // What failed is what the user asked for: that is the error shown.
-        if (!done) outcome->error = error;
+        if (!error.isEmpty()) outcome->error = error;
       },
       [this, outcome] {
         --waiting_;
         showOutcome(*outcome);
+        // The keepers' watch on the file tells them; they act on the users in their channels.
+        if (outcome->saved)
+          lblstatus->setText(QStringLiteral("Saved. Keepers sharing this database act on it now."));
+        else if (!outcome->error.isEmpty())
+          lblstatus->clear();
       });
 }
 

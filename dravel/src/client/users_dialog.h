@@ -88,6 +88,7 @@ private:
   QTableView* tblusers;
   QLineEdit* txtfilter;
   QLabel* lblerror;
+  QLabel* lblstatus;  // what follows a change saved
   QPushButton* cmdadd;
   QPushButton* cmdedit;
   QPushButton* cmdremove;

@@ -49,7 +49,7 @@ Keeper::Keeper(UsersStore& store, KeeperConfig config, Clock clock)
       list_(std::make_unique<AccessList>()),
       state_(std::make_unique<State>()) {}
 
-Keeper::~Keeper() = default;
+Keeper::~Keeper() { ReleaseVoice(); }
 
 void Keeper::Load(Loaded done) {
   reading_ = true;
@@ -94,7 +94,11 @@ Output Keeper::Refresh() {
   Output out;
   if (!loaded_) return out;
   SettleBans(out);
-  if (reading_) return out;
+  if (reading_) {
+    // The change may have come after the look under way: look again after it.
+    refreshAgain_ = true;
+    return out;
+  }
   reading_ = true;
   auto snapshot = std::make_shared<Snapshot>();
   Output* const outer = std::exchange(current_, &out);
@@ -105,9 +109,18 @@ Output Keeper::Refresh() {
       [this, life = std::weak_ptr<int>(life_), snapshot] {
         if (life.expired()) return;
         reading_ = false;
-        if (!snapshot->read) return;
         Output later;
-        if (snapshot->ok) Apply(*snapshot);
+        if (std::exchange(refreshAgain_, false)) {
+          Output again = Refresh();
+          later.Actions = std::move(again.Actions);
+          later.Notices = std::move(again.Notices);
+        }
+        if (!snapshot->read) return Deliver(std::move(later));
+        if (snapshot->ok) {
+          Apply(*snapshot);
+          // Someone may have put a user here on the shitlist, or banned him.
+          if (Speaking()) LookAtChannel(false, later);
+        }
         // The host asks again and again; a failure that lasts is told once, and its end once.
         if (!snapshot->ok && !state_->refreshFailing) {
           Note({}, Notice::Kind::Problem, snapshot->error.toUtf8(), {}, later);
@@ -188,11 +201,13 @@ bool Keeper::IsSelf(const QByteArray& username) const {
 
 Output Keeper::LoggedOnAs(const QByteArray& Username) {
   state_->selfAccount = AccountOf(Username);
+  state_->selfName = Username;
   return {};
 }
 
 Output Keeper::JoinedChannel(const QByteArray& ChannelName) {
   Output out;
+  ReleaseVoice();
   state_->channel = ChannelName;
   ++state_->channelSerial;
   state_->present.Clear();
@@ -203,12 +218,14 @@ Output Keeper::JoinedChannel(const QByteArray& ChannelName) {
     Note({}, Notice::Kind::Done, "no longer a channel operator (left the channel)", {}, out);
   }
   operator_ = false;
+  ClaimVoice(out);
   return out;
 }
 
 Output Keeper::Disconnected() {
   Output out = JoinedChannel({});
   state_->selfAccount.clear();
+  state_->selfName.clear();
   return out;
 }
 
@@ -236,6 +253,7 @@ Output Keeper::UserJoins(const QByteArray& Username, qint32 flags) {
 
 void Keeper::UserSeen(const QByteArray& username, bool joined, Output& out) {
   state_->present.Add(username);
+  if (!Speaking()) return;
   if (operator_ && OnSight(username, out)) return;
   DeliverMail(username, out);
   if (joined) Greet(username, out);
@@ -267,6 +285,8 @@ void Keeper::SetOperator(bool holds, Output& out) {
   operator_ = holds;
   state_->banRefused = false;
   state_->removing.clear();
+  // A bot with the status is preferred as the voice, one without it gives way.
+  ClaimVoice(out);
   if (!holds) {
     state_->pendingBans.clear();
     Note({}, Notice::Kind::Done, "no longer a channel operator in " + state_->channel, {}, out);
@@ -274,8 +294,97 @@ void Keeper::SetOperator(bool holds, Output& out) {
   }
   Note({}, Notice::Kind::Done, "channel operator in " + state_->channel, {}, out);
   // The users who were there before the status came.
+  if (Speaking()) LookAtChannel(false, out);
+}
+
+bool Keeper::Voiced() const { return !server_.isEmpty() && !state_->selfName.isEmpty() && !state_->channel.isEmpty(); }
+
+bool Keeper::Speaking() const { return !Voiced() || state_->voiceUntil > clock_(); }
+
+Output Keeper::Heartbeat() {
+  Output out;
+  if (!loaded_) return out;
+  SettleBans(out);
+  if (!Voiced()) return out;
+  // The holder renews once a third of its claim has gone by; until then,
+  // without operator status, it asks with the claim it has (the store has
+  // nothing to write), so that it learns soon when a bot with the status took
+  // the voice over.
+  const qint64 left = state_->voiceUntil - clock_();
+  const bool due = left <= kVoiceLeaseMs * 2 / 3;
+  // Nobody takes the voice from a holder with the status while it renews.
+  if (!due && operator_) return out;
+  ClaimVoice(out, due ? 0 : state_->voiceUntil);
+  return out;
+}
+
+void Keeper::ClaimVoice(Output& out, qint64 keepUntil) {
+  if (!loaded_ || !Voiced()) return;
+  if (state_->claiming) {
+    state_->claimAgain = true;
+    return;
+  }
+  state_->claiming = true;
+  const QByteArray key = server_ + '\n' + FoldName(state_->channel);
+  state_->voiceKey = key;
+  const QByteArray bot = state_->selfName;
+  const bool holds = operator_;
+  const qint64 now = clock_();
+  const qint64 until = keepUntil > 0 ? keepUntil : now + kVoiceLeaseMs;
+  const qint64 channel = state_->channelSerial;
+  Store(
+      out,
+      [key, bot, holds, until, now](UsersStore& store, StoreResult& result) {
+        result.ok = store.ClaimVoice(key, bot, holds, until, now, &result.holder, &result.error);
+      },
+      [this, channel, until](const StoreResult& result, Output& later) {
+        state_->claiming = false;
+        if (channel == state_->channelSerial) {
+          // A failure that lasts is told once; the claim held so far runs out.
+          if (!result.ok && !state_->voiceFailing) Note({}, Notice::Kind::Problem, result.error.toUtf8(), {}, later);
+          state_->voiceFailing = !result.ok;
+          if (result.ok) VoiceIs(result.holder, until, later);
+        }
+        if (std::exchange(state_->claimAgain, false)) ClaimVoice(later);
+      });
+}
+
+void Keeper::ReleaseVoice() {
+  if (state_->voiceKey.isEmpty()) return;
+  // The store gives it up only if this bot holds it; a claim on its way runs first.
+  if (state_->voiceUntil > 0 || state_->claiming) {
+    access_.RunDetached([key = state_->voiceKey, bot = state_->selfName](UsersStore& store) {
+      QString ignored;  // unreleased, it runs out
+      store.ReleaseVoice(key, bot, &ignored);
+    });
+  }
+  state_->voiceKey.clear();
+  state_->voiceHolder.clear();
+  state_->voiceUntil = 0;
+}
+
+void Keeper::VoiceIs(const QByteArray& holder, qint64 until, Output& out) {
+  const bool was = Speaking();
+  const bool held = holder == state_->selfName;
+  state_->voiceUntil = held ? until : 0;
+  const QByteArray before = std::exchange(state_->voiceHolder, holder);
+  if (held) {
+    if (was) return;
+    Note({}, Notice::Kind::Done, "speaks for " + state_->channel, {}, out);
+    // What the voice before it left undone: users it did not remove, mail it did not deliver.
+    LookAtChannel(true, out);
+    return;
+  }
+  if (holder.isEmpty() || (!was && before == holder)) return;
+  Note({}, Notice::Kind::Done, "quiet in " + state_->channel + ": " + holder + " speaks for it", {}, out);
+}
+
+void Keeper::LookAtChannel(bool mail, Output& out) {
   const std::vector<QByteArray> users = state_->present.Names();
-  for (const QByteArray& user : users) OnSight(user, out);
+  for (const QByteArray& user : users) {
+    if (operator_ && OnSight(user, out)) continue;
+    if (mail) DeliverMail(user, out);
+  }
 }
 
 bool Keeper::OnSight(const QByteArray& username, Output& out) {
@@ -376,7 +485,8 @@ Output Keeper::ServerInfo(const QByteArray&) { return {}; }
 
 Output Keeper::UserTalk(const QByteArray& Username, const QByteArray& Message) {
   Output out;
-  if (!loaded_ || IsSelf(Username)) return out;
+  // Another bot speaks for the channel: it answers.
+  if (!loaded_ || IsSelf(Username) || !Speaking()) return out;
   Command({Asker::Via::Channel, Username, 0}, Message, out);
   return out;
 }

@@ -53,6 +53,11 @@ public:
   static constexpr const char* kSlowDown = "Slow down: your commands are ignored for a few seconds.";
   // How long a bot may take to deliver a mail it claimed before others may.
   static constexpr qint64 kMailClaimMs = 10 * 60 * 1000;
+  // One voice per channel: a claim of it holds this long. The holder renews it
+  // once a third of it has gone by; a quiet keeper asks whether it is free at
+  // each heartbeat, and the host gives one every kHeartbeatMs.
+  static constexpr qint64 kVoiceLeaseMs = 15000;
+  static constexpr int kHeartbeatMs = 2000;
 
   // access must outlive the keeper.
   Keeper(StoreAccess& access, KeeperConfig config, Clock clock);
@@ -78,11 +83,27 @@ public:
   bool Lockdown() const { return lockdown_; }
   bool Operator() const { return operator_; }
 
-  // Reloads the store when another bot or process changed it. Cheap when
-  // nothing changed; a host calls it now and then (say once a second). The
+  // Reloads the store when another bot or process changed it, and then acts
+  // on the users in the channel as on sight (where it speaks and holds
+  // operator status). Cheap when nothing changed; a host calls it when the
+  // store says something changed (ThreadedStoreAccess::WatchChanges). The
   // look and the reload run as one job, and one at a time: a call while one
-  // is under way does nothing.
+  // is under way looks again once it is over.
   Output Refresh();
+
+  // One voice per channel. Given the server's address, the keeper claims the
+  // voice of its channel (the address and the folded channel name) in the
+  // store for the bot's unique name, and only while it holds it does it answer
+  // commands said in the channel, act on sight, greet and deliver mail to
+  // users it sees. Whispers to the bot and the owner's own lines are answered
+  // always: they are for this bot alone. Without an address (empty) the
+  // keeper always speaks.
+  void SetServer(const QByteArray& server) { server_ = server; }
+  // Whether the keeper speaks for its channel now.
+  bool Speaking() const;
+  // Renews the voice, or asks whether it is free; the host calls it every
+  // kHeartbeatMs while the bot is connected.
+  Output Heartbeat();
 
   // The bot's chat events.
   Output LoggedOnAs(const QByteArray& Username);
@@ -159,6 +180,16 @@ private:
   std::vector<QByteArray> HereAs(const QByteArray& account) const;
   bool IsSelf(const QByteArray& username) const;
   void SetOperator(bool holds, Output& out);
+  // Where the keeper claims a voice: it knows its server, name and channel.
+  bool Voiced() const;
+  // keepUntil: the end of the claim held, asked again as it is (0: a new claim).
+  void ClaimVoice(Output& out, qint64 keepUntil = 0);
+  // Gives up the voice claimed for the channel it is leaving.
+  void ReleaseVoice();
+  // A claim came back: the keeper holds the voice until `until`, or `holder` does.
+  void VoiceIs(const QByteArray& holder, qint64 until, Output& out);
+  // Acts on every user in the channel as on sight (a new list, a new voice).
+  void LookAtChannel(bool mail, Output& out);
   void UserSeen(const QByteArray& username, bool joined, Output& out);
   // Removes the user if the access list, the bans or the lockdown say so.
   // Returns true when a removal was sent.
@@ -208,8 +239,10 @@ private:
   KeeperConfig config_;
   Clock clock_;
   std::unique_ptr<AccessList> list_;
+  QByteArray server_;
   bool loaded_ = false;
-  bool reading_ = false;  // a load or a refresh is under way
+  bool reading_ = false;       // a load or a refresh is under way
+  bool refreshAgain_ = false;  // told of a change while one was under way
   bool operator_ = false;
   bool lockdown_ = false;
   std::unique_ptr<State> state_;

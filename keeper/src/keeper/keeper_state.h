@@ -45,6 +45,7 @@ struct Keeper::StoreResult {
   bool ok = false;
   bool flag = false;  // removed, claimed, taken: as the store's call says
   QString error;
+  QByteArray holder;  // who holds a voice claimed
 };
 
 // The store as read by a load or refresh, the list's index built beside it.
@@ -79,6 +80,7 @@ struct Keeper::State {
   }
 
   QByteArray selfAccount;
+  QByteArray selfName;  // the bot's unique name on its server
   QByteArray channel;
   qint64 channelSerial = 0;  // counts the channels joined (and the disconnects)
   ChannelUsers present;
@@ -89,6 +91,15 @@ struct Keeper::State {
   bool banRefused = false;                    // this channel refuses our bans: kick at once
   QByteArray lastGreet;                       // the text "greet on" brings back
   bool refreshFailing = false;                // the last reload failed, and said so
+
+  // The voice of the channel: the key claimed (empty: none), whether a claim
+  // is on its way (and another is wanted after it), what the last said.
+  QByteArray voiceKey;
+  bool claiming = false;
+  bool claimAgain = false;
+  QByteArray voiceHolder;  // the holder as the last claim found it
+  qint64 voiceUntil = 0;   // this bot holds the voice until then (0: it does not)
+  bool voiceFailing = false;
 
   // Mail whose whisper is on its way, by the ticket of its line.
   struct Delivery {

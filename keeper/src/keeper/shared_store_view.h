@@ -31,6 +31,7 @@ public:
   bool ChangedElsewhere() override;
   ScriptValues* Values() override { return store_.Values(); }
   bool WatchChanges(std::function<void()> changed) override { return store_.WatchChanges(std::move(changed)); }
+  // Claims are no change to what this keeper loaded: straight to the store.
   bool ClaimVoice(const QByteArray& channel, const QByteArray& bot, bool operatorStatus, qint64 until, qint64 now,
                   QByteArray* holder, QString* error) override {
     return store_.ClaimVoice(channel, bot, operatorStatus, until, now, holder, error);

@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QThread>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -24,7 +27,9 @@ namespace {
 // whoever made each entry and ban, and the claims on mail being delivered.
 // Entries and bans from before version 4 made by a user take the rank that
 // user holds when the file is upgraded (0 when none); the owner's keep the
-// owner's.
+// owner's. Version 5 added which bot speaks for each channel (voices) and a
+// count of the changes to entries, bans and mail (changes), which tells those
+// changes from a voice being claimed or renewed.
 const char* const kUpgradeSteps[] = {
     R"(CREATE TABLE IF NOT EXISTS entries (
          name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
@@ -62,12 +67,18 @@ const char* const kUpgradeSteps[] = {
        UPDATE bans SET author_rank = coalesce(
            (SELECT e.rank FROM entries AS e WHERE e.name = bans.banned_by), 0)
          WHERE banned_by NOT IN ('', 'owner', '(owner)');)",
+    R"(CREATE TABLE voices (channel TEXT PRIMARY KEY, bot TEXT NOT NULL, operator INTEGER NOT NULL, until INTEGER NOT NULL);
+       CREATE TABLE changes (revision INTEGER NOT NULL);
+       INSERT INTO changes (revision) VALUES (0);)",
 };
 static_assert(std::size(kUpgradeSteps) == SqliteUsersStore::kSchemaVersion);
 
 // The tables a file of each version must hold before we write to it.
-const char* const kTablesByVersion[] = {"entries", "bans", "mail", "script_values"};
-int TablesNeeded(int version) { return version <= 0 ? 0 : version == 1 ? 1 : version == 2 ? 3 : 4; }
+const char* const kTablesByVersion[] = {"entries", "bans", "mail", "script_values", "voices", "changes"};
+int TablesNeeded(int version) {
+  constexpr int kTables[] = {0, 1, 3, 4, 4, 6};
+  return kTables[std::clamp(version, 0, SqliteUsersStore::kSchemaVersion)];
+}
 
 QString Describe(const QString& fileName, const QString& reason) {
   return QStringLiteral("Users database %1: %2").arg(fileName, reason);
@@ -253,13 +264,7 @@ bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
     return false;
   }
   lossLoaded_.clear();
-  // Read before the data: a change that lands during the load is seen again.
   int rc = SQLITE_OK;
-  qint64 dataVersion = 0;
-  if (!QueryInteger(db_, "PRAGMA data_version", &dataVersion, &rc)) {
-    if (error) *error = Describe(fileName_, SqliteReason(db_, rc));
-    return false;
-  }
   QString reason;
   if (!Execute(db_, "BEGIN", &reason)) {
     if (error) *error = Describe(fileName_, reason);
@@ -303,6 +308,9 @@ bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
     ok = mail.Code() == SQLITE_DONE;
     if (!ok) rc = mail.Code();
   }
+  qint64 revision = 0;
+  // In the same read transaction: the count of changes this snapshot holds.
+  if (ok) ok = QueryInteger(db_, "SELECT revision FROM changes", &revision, &rc);
   const QString why = ok ? QString() : SqliteReason(db_, rc);
   Execute(db_, "COMMIT", &reason);
   if (!ok) {
@@ -310,7 +318,7 @@ bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
     return false;
   }
   *snapshot = std::move(loaded);
-  seenDataVersion_ = dataVersion;
+  seenRevision_ = revision;
   return true;
 }
 
@@ -320,9 +328,12 @@ namespace {
 // Confirmed only when the file the path names, still whole, holds the change:
 // looked at under the write lock before writing (nothing goes into a file that
 // is no longer ours) and again after the commit.
+// A change to the entries, bans or mail (revision not null) also counts itself
+// in the changes table, and *revision is the count after it (left alone when
+// no row changed).
 template <typename BindAll>
 bool Write(CheckedConnection& db, const QString& fileName, const char* sql, BindAll&& bind, int* changes,
-           QString* error) {
+           qint64* revision, QString* error) {
   QString reason;
   if (!Execute(db, "BEGIN IMMEDIATE", &reason)) {
     // A file lost behind the connection can fail here too: say what happened to it.
@@ -341,6 +352,13 @@ bool Write(CheckedConnection& db, const QString& fileName, const char* sql, Bind
     if (!ok) reason = SqliteReason(db, statement.Code());
   }
   if (ok && changes) *changes = sqlite3_changes(db);
+  // A statement that changed no row changed nothing anyone must read again.
+  if (ok && revision && sqlite3_changes(db) > 0) {
+    Statement count(db, "UPDATE changes SET revision = revision + 1 RETURNING revision");
+    ok = count.Step() == SQLITE_ROW;
+    if (ok) *revision = count.Integer(0);
+    if (!ok) reason = SqliteReason(db, count.Code());
+  }
   if (ok) ok = Execute(db, "COMMIT", &reason);
   if (ok) ++db.commits;
   if (ok) ok = db.check.Holds(db, &reason);
@@ -355,7 +373,8 @@ bool Write(CheckedConnection& db, const QString& fileName, const char* sql, Bind
 }  // namespace
 
 bool SqliteUsersStore::PutEntry(const Entry& entry, QString* error) {
-  return Write(
+  qint64 revision = 0;
+  const bool ok = Write(
       db_, fileName_,
       "INSERT INTO entries (name, rank, safelist, shitlist, reason, added_by, added_at, author_rank) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
@@ -372,19 +391,25 @@ bool SqliteUsersStore::PutEntry(const Entry& entry, QString* error) {
         s.Bind(7, entry.AddedAt);
         s.Bind(8, qint64(std::clamp(entry.AuthorRank, kLowestRank, kOwnerRank)));
       },
-      nullptr, error);
+      nullptr, &revision, error);
+  Counted(ok, revision);
+  return ok;
 }
 
 bool SqliteUsersStore::RemoveEntry(const QByteArray& name, bool* removed, QString* error) {
+  qint64 revision = 0;
   int changes = 0;
   const bool ok = Write(
-      db_, fileName_, "DELETE FROM entries WHERE name = ?", [&](Statement& s) { s.Bind(1, name); }, &changes, error);
+      db_, fileName_, "DELETE FROM entries WHERE name = ?", [&](Statement& s) { s.Bind(1, name); }, &changes, &revision,
+      error);
+  Counted(ok, revision);
   if (removed) *removed = ok && changes > 0;
   return ok;
 }
 
 bool SqliteUsersStore::PutBan(const Ban& ban, QString* error) {
-  return Write(
+  qint64 revision = 0;
+  const bool ok = Write(
       db_, fileName_,
       "INSERT INTO bans (channel, name, reason, banned_by, banned_at, author_rank) VALUES (?, ?, ?, ?, ?, ?) "
       "ON CONFLICT (channel, name) DO UPDATE SET name = excluded.name, reason = excluded.reason, "
@@ -397,10 +422,13 @@ bool SqliteUsersStore::PutBan(const Ban& ban, QString* error) {
         s.Bind(5, ban.BannedAt);
         s.Bind(6, qint64(std::clamp(ban.AuthorRank, kLowestRank, kOwnerRank)));
       },
-      nullptr, error);
+      nullptr, &revision, error);
+  Counted(ok, revision);
+  return ok;
 }
 
 bool SqliteUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) {
+  qint64 revision = 0;
   int changes = 0;
   const bool ok = Write(
       db_, fileName_, "DELETE FROM bans WHERE channel = ? AND name = ?",
@@ -408,12 +436,14 @@ bool SqliteUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& na
         s.Bind(1, channel);
         s.Bind(2, name);
       },
-      &changes, error);
+      &changes, &revision, error);
+  Counted(ok, revision);
   if (removed) *removed = ok && changes > 0;
   return ok;
 }
 
 bool SqliteUsersStore::AddMail(Mail* mail, QString* error) {
+  qint64 revision = 0;
   const bool ok = Write(
       db_, fileName_, "INSERT INTO mail (recipient, sender, text, sent_at) VALUES (?, ?, ?, ?)",
       [&](Statement& s) {
@@ -422,12 +452,14 @@ bool SqliteUsersStore::AddMail(Mail* mail, QString* error) {
         s.Bind(3, mail->Text);
         s.Bind(4, mail->SentAt);
       },
-      nullptr, error);
+      nullptr, &revision, error);
+  Counted(ok, revision);
   if (ok) mail->Id = sqlite3_last_insert_rowid(db_);
   return ok;
 }
 
 bool SqliteUsersStore::ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) {
+  qint64 revision = 0;
   int changes = 0;
   const bool ok = Write(
       db_, fileName_, "UPDATE mail SET claimed_until = ? WHERE id = ? AND claimed_until <= ?",
@@ -436,21 +468,28 @@ bool SqliteUsersStore::ClaimMail(qint64 id, qint64 until, qint64 now, bool* clai
         s.Bind(2, id);
         s.Bind(3, now);
       },
-      &changes, error);
+      &changes, &revision, error);
+  Counted(ok, revision);
   if (claimed) *claimed = ok && changes > 0;
   return ok;
 }
 
 bool SqliteUsersStore::ReleaseMail(qint64 id, QString* error) {
-  return Write(
+  qint64 revision = 0;
+  const bool ok = Write(
       db_, fileName_, "UPDATE mail SET claimed_until = 0 WHERE id = ?", [&](Statement& s) { s.Bind(1, id); }, nullptr,
-      error);
+      &revision, error);
+  Counted(ok, revision);
+  return ok;
 }
 
 bool SqliteUsersStore::TakeMail(qint64 id, bool* taken, QString* error) {
+  qint64 revision = 0;
   int changes = 0;
   const bool ok = Write(
-      db_, fileName_, "DELETE FROM mail WHERE id = ?", [&](Statement& s) { s.Bind(1, id); }, &changes, error);
+      db_, fileName_, "DELETE FROM mail WHERE id = ?", [&](Statement& s) { s.Bind(1, id); }, &changes, &revision,
+      error);
+  Counted(ok, revision);
   if (taken) *taken = ok && changes > 0;
   return ok;
 }
@@ -482,7 +521,7 @@ bool SqliteUsersStore::PutValue(const QString& script, const QString& key, const
         s.Bind(2, key.toUtf8());
         s.Bind(3, value.toUtf8());
       },
-      nullptr, error);
+      nullptr, nullptr, error);
 }
 
 bool SqliteUsersStore::RemoveValue(const QString& script, const QString& key, QString* error) {
@@ -492,19 +531,33 @@ bool SqliteUsersStore::RemoveValue(const QString& script, const QString& key, QS
         s.Bind(1, script.toUtf8());
         s.Bind(2, key.toUtf8());
       },
-      nullptr, error);
+      nullptr, nullptr, error);
 }
 
 bool SqliteUsersStore::FileHolds(QString* reason) { return db_.check.Holds(db_, reason); }
 
 qint64 SqliteUsersStore::Generation() {
+  // The count is read again only when another connection committed something
+  // (a claim of a voice, perhaps): PRAGMA data_version reads no page.
   int rc = SQLITE_OK;
   qint64 dataVersion = 0;
   if (QueryInteger(db_, "PRAGMA data_version", &dataVersion, &rc) && dataVersion != generationDataVersion_) {
-    generationDataVersion_ = dataVersion;
-    ++changesByOthers_;
+    qint64 revision = 0;
+    if (QueryInteger(db_, "SELECT revision FROM changes", &revision, &rc)) {
+      generationDataVersion_ = dataVersion;
+      revision_ = revision;
+    }
   }
-  return changesByOthers_ + db_.commits;
+  return revision_;
+}
+
+void SqliteUsersStore::Counted(bool ok, qint64 revision) {
+  if (!ok || revision == 0) return;
+  // This connection's own change is news to none of its readers that were up
+  // to date before it; anyone else's that came between is.
+  if (seenRevision_ == revision - 1) seenRevision_ = revision;
+  if (watchSeen_ == revision - 1) watchSeen_ = revision;
+  if (revision_ == revision - 1) revision_ = revision;
 }
 
 bool SqliteUsersStore::ValueUsage(const QString& script, qint64* keys, qint64* bytes, QString* error) {
@@ -520,19 +573,6 @@ bool SqliteUsersStore::ValueUsage(const QString& script, qint64* keys, qint64* b
   *keys = statement.Integer(0);
   *bytes = statement.Integer(1);
   return true;
-}
-
-// The file's layout keeps no voices yet: every claim fails, saying so.
-bool SqliteUsersStore::ClaimVoice(const QByteArray&, const QByteArray&, bool, qint64, qint64, QByteArray* holder,
-                                  QString* error) {
-  if (holder) holder->clear();
-  if (error) *error = Describe(fileName_, QStringLiteral("this layout keeps no voices"));
-  return false;
-}
-
-bool SqliteUsersStore::ReleaseVoice(const QByteArray&, const QByteArray&, QString* error) {
-  if (error) *error = Describe(fileName_, QStringLiteral("this layout keeps no voices"));
-  return false;
 }
 
 bool SqliteUsersStore::AllValues(std::vector<Stored>* values, QString* error) {
@@ -552,10 +592,166 @@ bool SqliteUsersStore::AllValues(std::vector<Stored>* values, QString* error) {
 bool SqliteUsersStore::ChangedElsewhere() {
   QString lost;
   if (!db_.check.Holds(db_, &lost)) return lost != lossLoaded_;
-  int rc = SQLITE_OK;
-  qint64 dataVersion = 0;
-  if (!QueryInteger(db_, "PRAGMA data_version", &dataVersion, &rc)) return false;
-  return dataVersion != seenDataVersion_;
+  return Generation() != seenRevision_;
+}
+
+}  // namespace keeper
+
+namespace keeper {
+
+namespace {
+
+// A claim or release of a voice: one statement in its own write transaction,
+// committed without waiting for the disk. A voice lost in a crash is claimed
+// again within a lease, so it is not worth a sync on every renewal.
+template <typename BindAll>
+bool WriteVoice(sqlite3* db, const char* sql, BindAll&& bind, QString* reason) {
+  if (!Execute(db, "PRAGMA synchronous = NORMAL", reason)) return false;
+  bool ok = Execute(db, "BEGIN IMMEDIATE", reason);
+  if (ok) {
+    Statement statement(db, sql);
+    ok = statement.Prepared();
+    if (ok) {
+      bind(statement);
+      ok = statement.Step() == SQLITE_DONE;
+    }
+    if (!ok) *reason = SqliteReason(db, statement.Code());
+  }
+  if (ok) ok = Execute(db, "COMMIT", reason);
+  if (!ok && !sqlite3_get_autocommit(db)) {
+    QString ignored;
+    Execute(db, "ROLLBACK", &ignored);
+  }
+  QString ignored;
+  Execute(db, "PRAGMA synchronous = FULL", &ignored);
+  return ok;
+}
+
+struct Voice {
+  bool held = false;  // a row is there
+  QByteArray bot;
+  bool operatorStatus = false;
+  qint64 until = 0;
+};
+
+bool ReadVoice(sqlite3* db, const QByteArray& channel, Voice* voice, QString* reason) {
+  Statement statement(db, "SELECT bot, operator, until FROM voices WHERE channel = ?");
+  if (statement.Prepared()) statement.Bind(1, channel);
+  const int rc = statement.Prepared() ? statement.Step() : statement.Code();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    *reason = SqliteReason(db, rc);
+    return false;
+  }
+  *voice = {};
+  if (rc == SQLITE_ROW) *voice = {true, statement.Text(0), statement.Integer(1) != 0, statement.Integer(2)};
+  return true;
+}
+
+bool MayClaim(const Voice& voice, const QByteArray& bot, bool operatorStatus, qint64 now) {
+  return !voice.held || voice.until <= now || voice.bot == bot || (operatorStatus && !voice.operatorStatus);
+}
+
+}  // namespace
+
+bool SqliteUsersStore::ClaimVoice(const QByteArray& channel, const QByteArray& bot, bool operatorStatus, qint64 until,
+                                  qint64 now, QByteArray* holder, QString* error) {
+  QString reason;
+  Voice voice;
+  // Most calls are a quiet bot asking whether the voice is free: a read, no write lock.
+  bool ok = ReadVoice(db_, channel, &voice, &reason);
+  const bool asIs = voice.held && voice.bot == bot && voice.operatorStatus == operatorStatus && voice.until == until;
+  if (ok && (asIs || !MayClaim(voice, bot, operatorStatus, now))) {
+    if (holder) *holder = voice.bot;
+    return true;
+  }
+  // Decided again under the write lock: another bot may have claimed it meanwhile.
+  if (ok) {
+    ok = WriteVoice(
+        db_,
+        "INSERT INTO voices (channel, bot, operator, until) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (channel) DO UPDATE SET bot = excluded.bot, operator = excluded.operator, until = excluded.until "
+        "WHERE voices.until <= ?5 OR voices.bot = excluded.bot OR (excluded.operator <> 0 AND voices.operator = 0)",
+        [&](Statement& s) {
+          s.Bind(1, channel);
+          s.Bind(2, bot);
+          s.Bind(3, qint64(operatorStatus));
+          s.Bind(4, until);
+          s.Bind(5, now);
+        },
+        &reason);
+  }
+  if (ok) ok = ReadVoice(db_, channel, &voice, &reason);
+  if (!ok) {
+    if (error) *error = Describe(fileName_, reason);
+    return false;
+  }
+  if (holder) *holder = voice.bot;
+  return true;
+}
+
+bool SqliteUsersStore::ReleaseVoice(const QByteArray& channel, const QByteArray& bot, QString* error) {
+  QString reason;
+  const bool ok = WriteVoice(
+      db_, "DELETE FROM voices WHERE channel = ? AND bot = ?",
+      [&](Statement& s) {
+        s.Bind(1, channel);
+        s.Bind(2, bot);
+      },
+      &reason);
+  if (!ok && error) *error = Describe(fileName_, reason);
+  return ok;
+}
+
+bool SqliteUsersStore::WatchChanges(std::function<void()> changed) {
+  // The watch is told through the event loop of the store's thread.
+  if (!changed || !QThread::currentThread()->eventDispatcher()) return false;
+  watcher_ = std::make_unique<QFileSystemWatcher>();
+  if (!WatchPaths()) {
+    watcher_.reset();
+    return false;
+  }
+  changed_ = std::move(changed);
+  settle_ = std::make_unique<QTimer>();
+  settle_->setSingleShot(true);
+  settle_->setInterval(kSettleMs);
+  QObject::connect(settle_.get(), &QTimer::timeout, settle_.get(), [this] { Look(); });
+  // A burst of writes is looked at once, when the first of it is kSettleMs old.
+  const auto burst = [this] {
+    if (!settle_->isActive()) settle_->start();
+  };
+  QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, settle_.get(), burst);
+  QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, settle_.get(), burst);
+  watchSeen_ = Generation();
+  return true;
+}
+
+bool SqliteUsersStore::WatchPaths() {
+  // A file replaced or deleted drops out of the watch; its successor is watched again.
+  const QString wal = fileName_ + QStringLiteral("-wal");
+  const QString folder = QFileInfo(fileName_).absolutePath();
+  const QStringList files = watcher_->files();
+  for (const QString& path : {fileName_, wal}) {
+    if (!files.contains(path) && QFileInfo::exists(path) && !watcher_->addPath(path)) return false;
+  }
+  if (!watcher_->directories().contains(folder) && !watcher_->addPath(folder)) return false;
+  return watcher_->files().contains(fileName_) && watcher_->files().contains(wal);
+}
+
+void SqliteUsersStore::Look() {
+  WatchPaths();
+  QString lost;
+  if (!FileHolds(&lost)) {
+    // Told once for each thing that happened to the file.
+    if (lost == watchLoss_) return;
+    watchLoss_ = lost;
+    changed_();
+    return;
+  }
+  watchLoss_.clear();
+  const qint64 revision = Generation();
+  if (revision == watchSeen_) return;
+  watchSeen_ = revision;
+  changed_();
 }
 
 }  // namespace keeper

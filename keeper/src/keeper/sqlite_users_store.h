@@ -6,8 +6,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class QFileSystemWatcher;
+class QTimer;
 struct sqlite3;
 
 namespace keeper {
@@ -30,6 +33,10 @@ namespace keeper {
 // deleted while the store was open fails every change, Load and a check of
 // ChangedElsewhere with one line naming the file and what happened
 // (UsersFileCheck: a few stat calls and a header read per change).
+//
+// Claims of a channel's voice are not changes to the users: the store counts
+// its changes to entries, bans and mail in the file (a revision), and
+// ChangedElsewhere, Generation and WatchChanges look at that count alone.
 class SqliteUsersStore final : public UsersStore, public ScriptValues {
 public:
   enum class OpenMode {
@@ -37,10 +44,12 @@ public:
     CreateIfMissing,  // a missing file is made, with the current layout
   };
 
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
   static constexpr int kBusyTimeoutMs = 3000;
   // Stored in the file's header (PRAGMA application_id) to recognise our files.
   static constexpr qint32 kApplicationId = 0x51564B50;
+  // How long a watch lets a burst of writes settle before it looks.
+  static constexpr int kSettleMs = 50;
 
   // The store, or null with the reason in *error ("Users database FILE: REASON").
   static std::unique_ptr<SqliteUsersStore> Open(const QString& fileName, OpenMode mode, QString* error);
@@ -66,6 +75,12 @@ public:
   // Also true, once, when the file was lost or replaced: the Load that follows fails and says so.
   bool ChangedElsewhere() override;
   ScriptValues* Values() override { return this; }
+  // Watches the file, its -wal and its folder (inotify where there is one):
+  // each burst of writes costs one look at the revision and the file's
+  // identity; a lost or replaced file is told at once, once. Needs an event
+  // loop on the store's thread; false without one, or where the files cannot
+  // be watched.
+  bool WatchChanges(std::function<void()> changed) override;
   bool ClaimVoice(const QByteArray& channel, const QByteArray& bot, bool operatorStatus, qint64 until, qint64 now,
                   QByteArray* holder, QString* error) override;
   bool ReleaseVoice(const QByteArray& channel, const QByteArray& bot, QString* error) override;
@@ -73,9 +88,10 @@ public:
   // Whether the path still names the file this store opened, whole; on false
   // *reason says what happened to it (the checks every change makes).
   bool FileHolds(QString* reason);
-  // Grows with every change to the file: another connection's (seen when
-  // asked) and this store's own. Several keepers sharing one store each keep
-  // the generation they last loaded, to tell another's change from their own.
+  // Grows with every change to the entries, bans or mail: another
+  // connection's (seen when asked) and this store's own. Several keepers
+  // sharing one store each keep the generation they last loaded, to tell
+  // another's change from their own.
   qint64 Generation() override;
 
   bool GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) override;
@@ -86,15 +102,25 @@ public:
 
 private:
   SqliteUsersStore(sqlite3* db, QString fileName);
+  // After a change of this connection's that made the revision `revision` (0: none).
+  void Counted(bool ok, qint64 revision);
+  bool WatchPaths();
+  void Look();
 
   CheckedConnection db_;
   QString fileName_;
-  qint64 seenDataVersion_ = -1;
+  qint64 seenRevision_ = -1;  // the revision the last Load read
   // Why the file was last found lost by Load, so that ChangedElsewhere does not
   // ask for the same failing Load again and again.
   QString lossLoaded_;
   qint64 generationDataVersion_ = -1;
-  qint64 changesByOthers_ = 0;
+  qint64 revision_ = -1;  // as last read, or made by this connection
+  // The watch: what it last told of, and the settling of a burst.
+  std::function<void()> changed_;
+  std::unique_ptr<QFileSystemWatcher> watcher_;
+  std::unique_ptr<QTimer> settle_;
+  qint64 watchSeen_ = -1;
+  QString watchLoss_;
 };
 
 }  // namespace keeper

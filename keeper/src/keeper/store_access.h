@@ -15,6 +15,9 @@ class StoreAccess {
 public:
   virtual ~StoreAccess() = default;
   virtual void Run(std::function<void(UsersStore&)> job, std::function<void()> then) = 0;
+  // A job that runs even when this StoreAccess is destroyed before it gets its
+  // turn: what a keeper does on its way out (giving up its voice).
+  virtual void RunDetached(std::function<void(UsersStore&)> job) { Run(std::move(job), {}); }
 };
 
 // Runs both at once, on the caller's thread: for tests and the keeper's table tests.

@@ -3,11 +3,14 @@
 #include "keeper/shared_store_view.h"
 #include "keeper/users_store_address.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMutex>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <deque>
 
 namespace keeper {
@@ -54,24 +57,56 @@ struct Job {
   const void* owner = nullptr;  // the ThreadedStoreAccess or the share that gave it
   std::function<void(UsersStore&)> run;
   std::function<void()> then;
+  bool detached = false;  // runs even once its owner is gone
 };
 
 }  // namespace
 
 struct ThreadedStoreAccess::Worker {
   QMutex mutex;
-  QWaitCondition wake;
   QWaitCondition finished;
-  std::deque<Job> jobs;           // guarded by mutex
-  bool stopping = false;          // guarded by mutex
-  const void* running = nullptr;  // guarded by mutex: whose job is under way
+  // The worker's event loop: it waits there for jobs and for the store's watch.
+  QAbstractEventDispatcher* dispatcher = nullptr;  // guarded by mutex
+  std::deque<Job> jobs;                            // guarded by mutex
+  bool stopping = false;                           // guarded by mutex
+  const void* running = nullptr;                   // guarded by mutex: whose job is under way
   std::unique_ptr<QThread> thread;
-  UsersStore* store = nullptr;  // the store, once open; on the worker only
+  UsersStore* store = nullptr;         // the store, once open; on the worker only
+  SqliteUsersStore* sqlite = nullptr;  // the same, when it is a file
+  // On the worker only: how the host is told of changes (none until it asks),
+  // and what it was last told of.
+  std::function<void()> notify;
+  qint64 toldGeneration = -1;
+  QString toldLoss;
 
   void Add(Job job) {
     QMutexLocker lock(&mutex);
     jobs.push_back(std::move(job));
-    wake.wakeOne();
+    if (dispatcher) dispatcher->wakeUp();
+  }
+
+  // After each job: a change through this connection (one keeper's, or the
+  // host's own) is news to the other keepers sharing it.
+  void TellChanges() {
+    if (!notify || !store) return;
+    const qint64 generation = store->Generation();
+    if (generation == toldGeneration) return;
+    toldGeneration = generation;
+    notify();
+  }
+
+  // What a store that cannot watch is asked now and then.
+  void Poll(UsersStore& store) {
+    if (!notify) return;
+    if (!sqlite) {
+      if (store.ChangedElsewhere()) notify();
+      return;
+    }
+    QString lost;
+    if (sqlite->FileHolds(&lost)) lost.clear();
+    if (lost == toldLoss) return;  // the revision is looked at after every job
+    toldLoss = lost;
+    if (!lost.isEmpty()) notify();
   }
 
   // Drops the owner's waiting jobs and waits for its job under way.
@@ -79,7 +114,7 @@ struct ThreadedStoreAccess::Worker {
     std::deque<Job> dropped;  // let go of after the lock
     QMutexLocker lock(&mutex);
     for (auto it = jobs.begin(); it != jobs.end();) {
-      if (it->owner == owner) {
+      if (it->owner == owner && !it->detached) {
         dropped.push_back(std::move(*it));
         it = jobs.erase(it);
       } else {
@@ -95,7 +130,8 @@ struct ThreadedStoreAccess::Worker {
     QString error;
     std::unique_ptr<UsersStore> store;
     if (auto open = OpenUsersStore(address, mode, &error)) {
-      if (auto* sqlite = dynamic_cast<SqliteUsersStore*>(open.get())) sqlite->SetBusyTimeout(kBusyTimeoutMs);
+      sqlite = dynamic_cast<SqliteUsersStore*>(open.get());
+      if (sqlite) sqlite->SetBusyTimeout(kBusyTimeoutMs);
       this->store = open.get();
       store = std::move(open);
     } else {
@@ -105,23 +141,44 @@ struct ThreadedStoreAccess::Worker {
     if (opened)
       QMetaObject::invokeMethod(
           context, [opened, error] { opened(error); }, Qt::QueuedConnection);
+    QAbstractEventDispatcher* const events = QThread::currentThread()->eventDispatcher();
+    {
+      QMutexLocker lock(&mutex);
+      dispatcher = events;
+    }
     for (;;) {
       Job job;
       {
         QMutexLocker lock(&mutex);
-        while (jobs.empty() && !stopping) wake.wait(&mutex);
         if (stopping) break;
+        if (jobs.empty()) {
+          lock.unlock();
+          // Until a job comes (Add wakes it) or the watch has something to say.
+          events->processEvents(QEventLoop::WaitForMoreEvents);
+          continue;
+        }
         job = std::move(jobs.front());
         jobs.pop_front();
         running = job.owner;
       }
       if (job.run) job.run(*store);
       job.run = nullptr;  // what it holds goes here, on the worker
+      TellChanges();
       if (job.then) QMetaObject::invokeMethod(context, std::move(job.then), Qt::QueuedConnection);
-      QMutexLocker lock(&mutex);
-      running = nullptr;
-      finished.wakeAll();
+      {
+        QMutexLocker lock(&mutex);
+        running = nullptr;
+        finished.wakeAll();
+      }
+      // A long queue of jobs does not keep the watch waiting.
+      events->processEvents(QEventLoop::AllEvents);
     }
+    {
+      QMutexLocker lock(&mutex);
+      dispatcher = nullptr;
+    }
+    notify = nullptr;
+    sqlite = nullptr;
     this->store = nullptr;
   }
 };
@@ -150,6 +207,14 @@ public:
     worker_.Add({this, std::move(run), std::move(guarded)});
   }
 
+  void RunDetached(std::function<void(UsersStore&)> job) override {
+    auto run = [worker = &worker_, view = view_, job = std::move(job)](UsersStore& store) {
+      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->store);
+      if (job) job(**view);
+    };
+    worker_.Add({this, std::move(run), {}, true});
+  }
+
 private:
   Worker& worker_;
   // Shared with its jobs: the one under way may end after this object.
@@ -174,7 +239,7 @@ ThreadedStoreAccess::~ThreadedStoreAccess() {
     QMutexLocker lock(&worker_->mutex);
     worker_->stopping = true;
     dropped.swap(worker_->jobs);
-    worker_->wake.wakeAll();
+    if (worker_->dispatcher) worker_->dispatcher->wakeUp();
   }
   worker_->thread->wait();
   // The context goes after the thread: then() calls it posted are dropped with it.
@@ -186,5 +251,42 @@ void ThreadedStoreAccess::Run(std::function<void(UsersStore&)> job, std::functio
 }
 
 std::unique_ptr<StoreAccess> ThreadedStoreAccess::Share() { return std::make_unique<Client>(*worker_); }
+
+void ThreadedStoreAccess::WatchChanges(std::function<void()> changed) {
+  if (!changed) return;
+  QObject* const context = context_.get();
+  // One call waiting on the host's thread at most: a burst is told once.
+  auto pending = std::make_shared<std::atomic<bool>>(false);
+  auto notify = [context, pending, changed = std::move(changed)] {
+    if (pending->exchange(true)) return;
+    QMetaObject::invokeMethod(
+        context,
+        [pending, changed] {
+          pending->store(false);
+          changed();
+        },
+        Qt::QueuedConnection);
+  };
+  Worker* const worker = worker_.get();
+  worker_->Add({this,
+                [worker, context, notify](UsersStore& store) {
+                  worker->notify = notify;
+                  if (worker->store) worker->toldGeneration = worker->store->Generation();
+                  if (store.WatchChanges(notify)) return;
+                  // The store cannot tell: one slow look for the whole store.
+                  QMetaObject::invokeMethod(
+                      context,
+                      [context, worker] {
+                        auto* poll = new QTimer(context);
+                        poll->setInterval(kPollMs);
+                        QObject::connect(poll, &QTimer::timeout, context, [worker] {
+                          worker->Add({worker, [worker](UsersStore& s) { worker->Poll(s); }, {}});
+                        });
+                        poll->start();
+                      },
+                      Qt::QueuedConnection);
+                },
+                {}});
+}
 
 }  // namespace keeper

@@ -31,6 +31,8 @@ public:
   // writes take milliseconds, so this rides out a slow disk or another
   // program's long transaction and still reports a lock that is never let go.
   static constexpr int kBusyTimeoutMs = 10000;
+  // How often a store that cannot watch its changes is looked at.
+  static constexpr int kPollMs = 5000;
 
   // Starts the thread and opens the store the address names there, as
   // OpenUsersStore would (a SQLite file or a PostgreSQL server); then
@@ -53,6 +55,14 @@ public:
   // it waits for its job under way and drops its waiting jobs and then()s;
   // the others' go on. It must not outlive this object.
   std::unique_ptr<StoreAccess> Share();
+
+  // Calls changed on this object's thread soon after the entries, bans or mail
+  // changed: through this store (any keeper's or the host's own job: the
+  // others sharing it must hear of it) or elsewhere (the store's watch; a
+  // file lost or replaced too), one call for a burst. Where the store cannot
+  // watch, it is looked at every kPollMs instead (one look for all keepers).
+  // Claims of a voice call nothing. Set once.
+  void WatchChanges(std::function<void()> changed);
 
 private:
   struct Worker;

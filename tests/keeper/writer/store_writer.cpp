@@ -8,6 +8,7 @@
 //   store_writer open FILE               prints the error of opening FILE, or "opened"
 //   store_writer hold FILE MS            takes the write lock, prints "holding",
 //                                        keeps it MS milliseconds, lets it go
+//   store_writer shitlist FILE NAME      puts NAME on the shitlist, prints "confirmed NAME"
 // Run as root, "open" first becomes the unprivileged user nobody, so a file's
 // permissions can be tested.
 
@@ -64,6 +65,17 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (argc == 4 && std::strcmp(argv[1], "shitlist") == 0) {
+    QString error;
+    auto store =
+        SqliteUsersStore::Open(QString::fromLocal8Bit(argv[2]), SqliteUsersStore::OpenMode::ExistingOnly, &error);
+    if (!store || !store->PutEntry({argv[3], 0, false, true, "from elsewhere", "writer", 1}, &error)) {
+      std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+      return 1;
+    }
+    std::printf("confirmed %s\n", argv[3]);
+    return 0;
+  }
   if (argc == 4 && std::strcmp(argv[1], "hold") == 0) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
@@ -79,6 +91,6 @@ int main(int argc, char** argv) {
     sqlite3_close(db);
     return rc == SQLITE_OK ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: store_writer add ADDRESS PREFIX COUNT [PAUSE_MS] | open FILE | hold FILE MS\n");
+  std::fprintf(stderr, "usage: store_writer add ADDRESS PREFIX COUNT [PAUSE_MS] | open FILE | hold FILE MS | shitlist FILE NAME\n");
   return 2;
 }

@@ -10,6 +10,8 @@ KeeperAdapter::KeeperAdapter(Keeper& keeper, Quorvane& component, QObject* paren
   // Events the host makes up with SimulateEvent are for trying the host's view:
   // the keeper acts only on what the server says.
   connect(q, &Quorvane::LoggedOnAs, this, [this](const QByteArray& Username, const QByteArray&, const QByteArray&) {
+    // The voice of a channel is claimed for this server's channel.
+    if (m_component) m_keeper.SetServer(m_component->Server());
     apply(m_keeper.LoggedOnAs(Username));
   });
   connect(q, &Quorvane::JoinedChannel, this, [this](const QByteArray& ChannelName, qint32, bool SimulatedEvent) {
@@ -60,9 +62,9 @@ KeeperAdapter::KeeperAdapter(Keeper& keeper, Quorvane& component, QObject* paren
     if (self) self->apply(out);
   });
 
-  m_refresh.setInterval(kRefreshMs);
-  connect(&m_refresh, &QTimer::timeout, this, &KeeperAdapter::Refresh);
-  m_refresh.start();
+  m_heartbeat.setInterval(Keeper::kHeartbeatMs);
+  connect(&m_heartbeat, &QTimer::timeout, this, [this] { apply(m_keeper.Heartbeat()); });
+  m_heartbeat.start();
 }
 
 KeeperAdapter::~KeeperAdapter() { m_keeper.SetLaterOutputs({}); }

@@ -17,8 +17,10 @@ namespace keeper {
 // is on), its chat lines through SendChat (never a server command; a mail's
 // whisper is told back when it left or could not), the few commands it makes
 // itself through Send; its notices go to the host as
-// KeeperNotice. The host passes its owner's input lines through OwnerLine. The
-// store is looked at once a second for changes other bots or processes made.
+// KeeperNotice. The host passes its owner's input lines through OwnerLine, and
+// calls Refresh when the store tells it of a change (one watch for all its
+// keepers, ThreadedStoreAccess::WatchChanges). The keeper claims the voice of
+// its channel on the component's server and renews it on a heartbeat.
 //
 // The keeper and the component belong to the host; the adapter only uses them.
 // The component may go first (nothing more is sent then); the keeper must
@@ -26,8 +28,6 @@ namespace keeper {
 class KeeperAdapter : public QObject {
   Q_OBJECT
 public:
-  static constexpr int kRefreshMs = 1000;
-
   KeeperAdapter(Keeper& keeper, Quorvane& component, QObject* parent = nullptr);
   ~KeeperAdapter() override;
 
@@ -37,7 +37,7 @@ public:
   // not send it to the server (the keeper's answer comes as a KeeperNotice).
   bool OwnerLine(const QByteArray& line);
 
-  // Looks for changes in the store now (the timer does so once a second).
+  // Looks for changes in the store now: the host calls it when told of one.
   void Refresh();
 
 signals:
@@ -52,7 +52,7 @@ private:
 
   Keeper& m_keeper;
   QPointer<Quorvane> m_component;
-  QTimer m_refresh;
+  QTimer m_heartbeat;
 };
 
 }  // namespace keeper
