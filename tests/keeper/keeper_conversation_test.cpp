@@ -248,6 +248,8 @@ std::vector<Conversation> Conversations() {
         Talk("Frank", ".bans").Gives({"say: You need rank 70 for bans."}),
         Talk("Carol", ".bans").Gives({"say: Bans kept for Clan Test: 2.", "say: Absent, Flooder (flooding)"}),
         Whisper("Carol", ".bans Other Channel").Gives({"say: /w Carol No bans kept for Other Channel."}),
+        // Bob (80) made the ban: Carol (70) cannot lift it.
+        Talk("Carol", ".unban Absent").Gives({"say: The ban of Absent was made by a higher rank than yours."}),
         // From another channel, the ban kept for the first is lifted by name.
         Enter("Other Channel"), In("Keeper", kOp),
         Owner(".unban Flooder Clan Test")

@@ -347,6 +347,11 @@ void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
   }
   const QByteArray channel = words.second.isEmpty() ? state_->channel : words.second;
   if (channel.isEmpty()) return Answer(asker, "I am in no channel: unban NAME CHANNEL", out);
+  // A ban is lifted only by a rank at least its maker's, as it counts only below it.
+  const auto kept = state_->bans.constFind(State::BanKey(channel, account));
+  if (kept != state_->bans.constEnd() && kept->AuthorRank > asker.Rank) {
+    return Answer(asker, "The ban of " + name + " was made by a higher rank than yours.", out);
+  }
   if (!SameName(channel, state_->channel)) {
     // Another channel's ban is only forgotten: the server's is that channel's.
     Store(
