@@ -2,6 +2,7 @@
 
 #include "client/chat_view.h"
 #include "client/image_list.h"
+#include "client/user_list_entry.h"
 
 #include <QListWidget>
 #include <QTextEdit>
@@ -66,7 +67,7 @@ QList<ChannelUser> BotData::users() const {
 void BotData::FillUserList(QListWidget& lstusers, const ImageList& ImgLst) const {
   lstusers.clear();
   for (const auto& [sequence, user] : order) {
-    auto* item = new QListWidgetItem(ImgLst.icon(user.icon), user.name);
+    QListWidgetItem* item = userListEntry(ImgLst, user);
     if (listedAtTop(user.flags))
       lstusers.insertItem(0, item);
     else

@@ -81,6 +81,9 @@ public:
   QLineEdit* txtsend = nullptr;
   QMenu* mnupop = nullptr;
   QList<QAction*> mnucb1;  // item n selects bot n; element 0 is unused
+  // ">>" after the last caption that fits the window's width; its menu holds the others.
+  LabelButton* lblmore = nullptr;
+  QMenu* mnumore = nullptr;
 
   // Writes runs at the end of the chat view, then trims it.
   void AddChat(const ChatLine& pairs);
@@ -233,6 +236,16 @@ private:
   // The captions in one row at their places, moved right where the one
   // before would touch them (button_row.cpp).
   void placeButtons();
+  QList<LabelButton*> captionRow() const;  // those made so far, left to right
+  void createOverflowButton();
+  QAction* overflowAction(LabelButton* button);  // its entry in the ">>" menu
+  void fitButtons();
+  QPoint menuPlace(const LabelButton* button) const;  // where its menu opens
+  // Names for screen readers, the Tab order and the window's shortcuts
+  // (keyboard_access.cpp); a new chat line said to screen readers.
+  void createKeyboardAccess();
+  void showNextBot(int step);
+  void announceLine(const ChatLine& line);
   void createLogonPacer();
   void endSessionForReconnect(qint16 bot);
   bool setUpHintInView = false;  // the viewed bot's chat view shows the set-up hint as a line

@@ -66,6 +66,7 @@ private:
   QLineEdit* txtgreet = nullptr;
   QCheckBox* chkcos;
   QCheckBox* chkkr;
+  QCheckBox* chkann;
 };
 
 }  // namespace dravel
