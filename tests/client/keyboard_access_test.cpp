@@ -47,8 +47,7 @@ struct Caption {
 
 const QList<Caption>& captions() {
   static const QList<Caption> all = {
-      {"lblc", "Connect", Qt::Key_C,
-       [](Mainfrm& w) { return w.RTBc->toPlainText().contains(Mainfrm::setUpHint()); }},
+      {"lblc", "Connect", Qt::Key_C, [](Mainfrm& w) { return w.RTBc->toPlainText().contains(Mainfrm::setUpHint()); }},
       {"lbld", "Disconnect", Qt::Key_D,
        [](Mainfrm& w) { return w.RTBc->toPlainText().contains("Disconnected bot 1"); }},
       {"lblo", "Options", Qt::Key_O, [](Mainfrm& w) { return w.optionsDialog() != nullptr; }},
@@ -138,7 +137,8 @@ TEST_F(KeyboardAccess, ShortcutsSwitchBotsOpenUsersAndGoToTheInputLine) {
   };
   for (const auto& step : steps) {
     QTest::keyClick(w->RTBc, step.key, step.modifiers);
-    EXPECT_EQ(w->CurrentBot, step.viewed) << QKeySequence(QKeyCombination(step.modifiers, step.key)).toString().toStdString();
+    EXPECT_EQ(w->CurrentBot, step.viewed)
+        << QKeySequence(QKeyCombination(step.modifiers, step.key)).toString().toStdString();
   }
   QTest::keyClick(w->RTBc, Qt::Key_L, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget(), w->txtsend);
@@ -234,7 +234,8 @@ TEST_F(KeyboardAccess, EveryDialogFieldHasAName) {
     ASSERT_NE(dialog, nullptr);
     for (QWidget* field : dialog->findChildren<QWidget*>()) {
       if (!field->isVisibleTo(dialog) || field->focusPolicy() == Qt::NoFocus) continue;
-      if (field->inherits("QScrollBar") || field->inherits("QHeaderView") || field->parentWidget()->inherits("QTableView"))
+      if (field->inherits("QScrollBar") || field->inherits("QHeaderView") ||
+          field->parentWidget()->inherits("QTableView"))
         continue;
       QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(field);
       ASSERT_NE(spoken, nullptr);
@@ -249,21 +250,12 @@ TEST_F(KeyboardAccess, EveryDialogFieldHasAName) {
 // Screen readers hear each new line of the viewed bot, once and whole, only
 // when its Options ask for it.
 TEST_F(KeyboardAccess, NewLinesAreAnnouncedOnlyWhenTheOptionIsOn) {
-  static QStringList heard;
-  heard.clear();
-  QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-    if (event->type() == QAccessible::TextInserted)
-      heard << static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (event->type() == QAccessible::Announcement)
-      heard << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
-#endif
-  });
-  QAccessible::setActive(true);  // as when a screen reader runs
   writeIni("[1]\nDisplay timestamp=True\n");
   open();
+  QStringList heard;
+  w->setAnnouncer([&heard](const QString& line) { heard << line; });
   emit conn(1).UserTalk("Bob", 0, "first", 0, false);
-  EXPECT_FALSE(heard.contains("Bob: first")) << "off by default";
+  EXPECT_TRUE(heard.isEmpty()) << "off by default";
 
   w->lblo_Click();
   optionsfrm* options = w->optionsDialog();
@@ -276,14 +268,14 @@ TEST_F(KeyboardAccess, NewLinesAreAnnouncedOnlyWhenTheOptionIsOn) {
   EXPECT_TRUE(readIni().contains("Announce New Lines=True"));
 
   emit conn(1).UserTalk("Bob", 0, "second", 0, false);
-  EXPECT_EQ(heard.count("Bob: second"), 1) << heard.join(" | ").toStdString();
+  emit conn(1).UserEmote("Bob", 0, "waves", false);
+  EXPECT_EQ(heard, (QStringList{"Bob: second", "*Bob waves*"})) << "each line once, whole, without its time";
   w->lblnb_Click();
-  w->mnucb1_Click(2);  // bot 2 does not announce
+  w->mnucb1_Click(2);  // bot 2 does not announce, nor does filling the view
   heard.clear();
   emit conn(2).UserTalk("Bob", 0, "third", 0, false);
-  EXPECT_FALSE(heard.contains("Bob: third"));
-  QAccessible::installUpdateHandler(nullptr);
-  QAccessible::setActive(false);
+  w->mnucb1_Click(1);
+  EXPECT_EQ(heard, QStringList{"Now viewing bot 1"});
 }
 
 }  // namespace

@@ -50,13 +50,15 @@ void Mainfrm::createKeyboardAccess() {
   txtsend->setFocus();
 
   for (int bot = 1; bot <= 9; ++bot) {
-    QAction* view = shortcut(*this, QStringLiteral("actbot%1").arg(bot), {QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_0 + bot)))});
+    QAction* view = shortcut(*this, QStringLiteral("actbot%1").arg(bot),
+                             {QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_0 + bot)))});
     connect(view, &QAction::triggered, this, [this, bot] { mnucb1_Click(qint16(bot)); });
   }
   connect(shortcut(*this, QStringLiteral("actnextbot"), {QKeySequence(Qt::CTRL | Qt::Key_Tab)}), &QAction::triggered,
           this, [this] { showNextBot(1); });
-  connect(shortcut(*this, QStringLiteral("actprevbot"),
-                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}),
+  connect(shortcut(
+              *this, QStringLiteral("actprevbot"),
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}),
           &QAction::triggered, this, [this] { showNextBot(-1); });
   connect(shortcut(*this, QStringLiteral("actusers"), {QKeySequence(Qt::CTRL | Qt::Key_U)}), &QAction::triggered, this,
           &Mainfrm::lblusers_Click);
@@ -70,13 +72,18 @@ void Mainfrm::showNextBot(int step) {
   mnucb1_Click(qint16(next));
 }
 
+void Mainfrm::setAnnouncer(std::function<void(const QString&)> announcer) { announce = std::move(announcer); }
+
 void Mainfrm::announceLine(const ChatLine& line) {
   if (CurrentBot < 1 || CurrentBot >= Settings.size() || !Settings[CurrentBot].AnnounceLines) return;
-  if (!QAccessible::isActive()) return;  // no assistive technology listens
   QString text;
   for (const ChatRun& run : line) text += run.text;
-  text = text.trimmed();  // the line break, and the blank after a timestamp
+  text = text.trimmed();  // the line break
   if (text.isEmpty()) return;
+  if (announce) {
+    announce(text);
+    return;
+  }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   QAccessibleAnnouncementEvent event(RTBc, text);
   event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);

@@ -195,6 +195,9 @@ public:
   void KeyReturn(int Index, const QString& KeyName, const QString& KeyValue);
   // Opens a web address clicked in the chat view; tests replace the browser.
   void setLinkOpener(std::function<void(const QUrl&)> opener);
+  // Says a new chat line to screen readers (when the viewed bot's Options ask
+  // for it); tests listen in place of the accessibility bridge.
+  void setAnnouncer(std::function<void(const QString&)> announcer);
 
   // The channel keeper (keeper_wiring.cpp): a bot whose Keeper key is on gets
   // a keeper on the users database all bots share, from its next Connect; a
@@ -246,6 +249,7 @@ private:
   void createKeyboardAccess();
   void showNextBot(int step);
   void announceLine(const ChatLine& line);
+  std::function<void(const QString&)> announce;
   void createLogonPacer();
   void endSessionForReconnect(qint16 bot);
   bool setUpHintInView = false;  // the viewed bot's chat view shows the set-up hint as a line

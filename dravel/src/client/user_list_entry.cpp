@@ -36,8 +36,9 @@ QString productName(const QByteArray& code) {
 
 QString spokenUser(const QString& name, qint32 flags, const QByteArray& productCode) {
   static const std::pair<qint32, const char*> kFlags[] = {
-      {0x01, "Blizzard representative"}, {0x02, "operator"},  {0x04, "speaker"},       {0x08, "server administrator"},
-      {0x10, "no UDP"},                  {0x20, "squelched"}, {0x40, "special guest"},
+      {0x01, "Blizzard representative"}, {0x02, "operator"}, {0x04, "speaker"},
+      {0x08, "server administrator"},    {0x10, "no UDP"},   {0x20, "squelched"},
+      {0x40, "special guest"},
   };
   QString spoken = shownText(name, TextPlace::OwnLine) + QStringLiteral(", ") + productName(productCode);
   for (const auto& [flag, word] : kFlags)
