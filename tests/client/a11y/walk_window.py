@@ -300,14 +300,12 @@ class Walk:
     def check_tab_order(self):
         self.focus_window("Dravel$")
         self.keys("ctrl+l")
-        order = [wait_for("the input line focused", lambda: self.focused().name == "Chat input" and "Chat input")]
-        for _ in range(4):
-            self.keys("shift+Tab")
-            time.sleep(0.2)
-            order.append(wait_for("a focused control", self.focused).name)
-        expected = ["Chat input", "Users in the channel", "Channel", "Chat", "Reload Scripts"]
-        if order != expected:
-            raise Failure("Shift+Tab went %r, not %r" % (order, expected))
+        # A list keeps its current row marked focused: each step asks the control it should reach.
+        for step, name in enumerate(["Chat input", "Users in the channel", "Channel", "Chat", "Reload Scripts"]):
+            if step:
+                self.keys("shift+Tab")
+            wait_for("Shift+Tab to reach " + name, lambda: self.find(self.main, name).getState().contains(
+                pyatspi.STATE_FOCUSED), 5)
 
 
 def main():
