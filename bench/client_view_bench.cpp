@@ -82,7 +82,8 @@ BotData bigChannel() {
   BotData bot;
   for (int i = 0; i < kUsers; ++i) {
     const qint32 flags = i % 50 == 0 ? 0x02 : (i % 7 == 0 ? 0x10 : 0);
-    bot.AddUser({QStringLiteral("User%1").arg(i), qint16(1 + i % 15), flags, i % 400, QStringLiteral("Starcraft")});
+    bot.AddUser(
+        {QStringLiteral("User%1").arg(i), qint16(1 + i % 15), flags, i % 400, QStringLiteral("Starcraft"), "STAR"});
   }
   return bot;
 }

@@ -13,7 +13,9 @@ using namespace clientkit;
 
 namespace {
 
-ChannelUser user(const QString& name, qint32 flags = 0, qint16 icon = 4) { return {name, icon, flags, 10, "desc"}; }
+ChannelUser user(const QString& name, qint32 flags = 0, qint16 icon = 4) {
+  return {name, icon, flags, 10, "desc", "STAR"};
+}
 
 QStringList names(const BotData& bot) {
   QStringList all;
@@ -47,8 +49,8 @@ TEST(UserStore, KeysIgnoreStarsAndLetterCase) {
 
 TEST(UserStore, GetuserdLooksUpTheKeyAsGiven) {
   BotData bot;
-  bot.AddUser({"Char*Acct", 7, 0x10, 120, "Diablo II"});
-  EXPECT_EQ(bot.getuserd("characct"), (ChannelUser{"Char*Acct", 7, 0x10, 120, "Diablo II"}));
+  bot.AddUser({"Char*Acct", 7, 0x10, 120, "Diablo II", "D2DV"});
+  EXPECT_EQ(bot.getuserd("characct"), (ChannelUser{"Char*Acct", 7, 0x10, 120, "Diablo II", "D2DV"}));
   EXPECT_EQ(bot.getuserd("Char*Acct"), ChannelUser{}) << "no star is removed from the looked-up name";
 }
 
@@ -57,7 +59,7 @@ TEST(UserStore, OperatorsFlagMovesTheUserToTheEndAndOtherFlagsKeepThePlace) {
   for (const char* name : {"A", "B", "C"}) bot.AddUser(user(name));
   bot.ChangeFlags(0x02, "*a", 12);
   EXPECT_EQ(names(bot), (QStringList{"B", "C", "A"}));
-  EXPECT_EQ(bot.getuserd("a"), (ChannelUser{"A", 12, 0x02, 10, "desc"}));
+  EXPECT_EQ(bot.getuserd("a"), (ChannelUser{"A", 12, 0x02, 10, "desc", "STAR"}));
   bot.ChangeFlags(0x01, "b", 14);
   bot.ChangeFlags(0x10, "A", 1);
   EXPECT_EQ(names(bot), (QStringList{"B", "C", "A"})) << "as the window's list keeps them";

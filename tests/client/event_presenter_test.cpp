@@ -240,7 +240,7 @@ TEST_F(Presentation, UsersAreListedAtTheTopOrTheEndAndCounted) {
   emit conn(1).UserJoins("Late", 0x10, "a W3 user", 5, "WAR3", false);
   EXPECT_EQ(listed(*w), (QList<ListEntry>{{"Rep", 14}, {"Op", 12}, {"Plain", 4}, {"Squelched", 13}, {"Late", 15}}));
   EXPECT_EQ(w->txtchan->text(), "Lobby (5)");
-  EXPECT_EQ(w->Bots[1].getuserd("op"), (ChannelUser{"Op", 12, 0x02, 20, "a STAR user"}));
+  EXPECT_EQ(w->Bots[1].getuserd("op"), (ChannelUser{"Op", 12, 0x02, 20, "a STAR user", "STAR"}));
   EXPECT_EQ(w->Bots[1].getuserd("late").product, "") << "joins carry no product description in the store";
   EXPECT_EQ(view(), (ChatLine{{SteelBlue, "Joined Private Channel: "}, {Peach, "Lobby\r\n"}}))
       << "with notices off, arrivals show and store no line";

@@ -227,7 +227,7 @@ TEST_F(Everyday, ABotNotShownIsMarkedUntilShown) {
   const auto marked = [this](int bot) { return w->mnucb1[bot]->property("unread").toInt(); };
   emit conn(1).UserTalk("Bob", 0, "to the shown bot", 0, false);
   EXPECT_EQ(w->unreadMark(1), Mainfrm::Unread::None);
-  EXPECT_EQ(w->lblcb->text(), QStringLiteral("Change Bot"));
+  EXPECT_EQ(w->lblcb->text(), QStringLiteral("Change &Bot"));
 
   emit conn(2).LoggedOnAs("Me", "Me", "RATS 0 0 0");
   emit conn(2).UserTalk("Bob", 0, "hello all", 0, false);
@@ -235,7 +235,7 @@ TEST_F(Everyday, ABotNotShownIsMarkedUntilShown) {
   EXPECT_EQ(marked(2), int(Mainfrm::Unread::Chat));
   EXPECT_FALSE(w->mnucb1[2]->icon().isNull());
   EXPECT_FALSE(w->mnucb1[2]->font().bold());
-  EXPECT_NE(w->lblcb->text(), QStringLiteral("Change Bot")) << "the closed menu's button shows it too";
+  EXPECT_NE(w->lblcb->text(), QStringLiteral("Change &Bot")) << "the closed menu's button shows it too";
 
   struct Case {
     const char* event;
@@ -261,7 +261,7 @@ TEST_F(Everyday, ABotNotShownIsMarkedUntilShown) {
   w->mnucb1_Click(2);
   EXPECT_EQ(marked(2), int(Mainfrm::Unread::None));
   EXPECT_TRUE(w->mnucb1[2]->icon().isNull());
-  EXPECT_EQ(w->lblcb->text(), QStringLiteral("Change Bot"));
+  EXPECT_EQ(w->lblcb->text(), QStringLiteral("Change &Bot"));
 }
 
 TEST_F(Everyday, TheTitleNamesTheShownBotAndItsChannel) {

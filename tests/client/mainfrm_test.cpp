@@ -105,11 +105,11 @@ TEST_F(MainWindow, LaysOutItsControlsAndKeepsTheButtonsInPlace) {
     const char* name;
     const char* caption;
     int left;
-  } buttons[] = {{"lblc", "Connect", 240},
-                 {"lbld", "Disconnect", 1320},
-                 {"lblo", "Options", 2400},
-                 {"lblnb", "New Bot", 3480},
-                 {"lblcb", "Change Bot", 4680}};
+  } buttons[] = {{"lblc", "&Connect", 240},
+                 {"lbld", "&Disconnect", 1320},
+                 {"lblo", "&Options", 2400},
+                 {"lblnb", "&New Bot", 3480},
+                 {"lblcb", "Change &Bot", 4680}};
   // Each caption at its place, or further right where the one before would
   // come too close at the window's font; resizing moves none.
   QList<QPoint> places;
@@ -167,13 +167,14 @@ TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndShowsEachToSetItUp) {
   for (const char* section : {"1", "2", "3"})
     EXPECT_EQ(sectionLines(readIni(), section).mid(16),
               (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True", "Keeper=False", "Trigger=.",
-                           "Greet=", "Connect on Start=False", "Proxy=", "Password in Keyring=False"}));
+                           "Greet=", "Connect on Start=False", "Proxy=", "Password in Keyring=False",
+                           "Announce New Lines=False"}));
 }
 
 TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {
   open();
   w->Settings[1].DisplayTimestamp = true;
-  w->Bots[1].AddUser({"Bob", 4, 0, 0, {}});
+  w->Bots[1].AddUser({"Bob", 4, 0, 0, {}, "STAR"});
   w->lstusers->addItem("Bob");
   w->Bots[1].channel = "Lobby";
   click(w->lbld);

@@ -2,6 +2,7 @@
 
 #include "client/chat_view.h"
 #include "client/image_list.h"
+#include "client/user_list_entry.h"
 
 #include <QListWidget>
 #include <QTextEdit>
@@ -69,7 +70,7 @@ QList<ChannelUser> BotData::users() const {
 void BotData::FillUserList(QListWidget& lstusers, const ImageList& ImgLst) const {
   lstusers.clear();
   for (const auto& [sequence, listed] : order) {
-    auto* item = new QListWidgetItem(ImgLst.icon(listed.user.icon), listed.user.name);
+    QListWidgetItem* item = userListEntry(ImgLst, listed.user);
     if (listed.atTop)
       lstusers.insertItem(0, item);
     else

@@ -28,7 +28,7 @@ namespace dravel {
 
 namespace {
 
-const QString kChangeBot = QStringLiteral("Change Bot");
+const QString kChangeBot = QStringLiteral("Change &Bot");
 
 QIcon markIcon(const QColor& colour) {
   QPixmap dot(12, 12);
@@ -170,6 +170,9 @@ void Mainfrm::showUnreadMarks() {
           ? QString()
           : QStringLiteral("color: %1;").arg((strongest == Unread::Attention ? kAttentionMark : kChatMark).name()));
   lblcb->adjustSize();
+  lblcb->setAccessibleName(strongest == Unread::None        ? QStringLiteral("Change Bot")
+                           : strongest == Unread::Attention ? QStringLiteral("Change Bot, a bot is wanted")
+                                                            : QStringLiteral("Change Bot, unread chat"));
 }
 
 QString Mainfrm::accountName(qint16 bot) const {

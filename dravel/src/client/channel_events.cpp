@@ -4,6 +4,7 @@
 #include "client/colours.h"
 #include "client/event_presenter.h"
 #include "client/mainfrm.h"
+#include "client/user_list_entry.h"
 #include "settings/bot_settings.h"
 #include "settings/text_decoding.h"
 #include "tools/display_text.h"
@@ -61,9 +62,9 @@ void EventPresenter::JoinedChannel(int Index, const QByteArray& ChannelName, qin
   show(n, joined);
 }
 
-void EventPresenter::addListedUser(const QString& name, qint16 icon, qint32 flags) {
-  auto* entry = new QListWidgetItem(w.ImgLst.icon(icon), name);
-  if (listedAtTop(flags))
+void EventPresenter::addListedUser(const ChannelUser& user) {
+  QListWidgetItem* entry = userListEntry(w.ImgLst, user);
+  if (listedAtTop(user.flags))
     w.lstusers->insertItem(0, entry);
   else
     w.lstusers->addItem(entry);
@@ -74,12 +75,13 @@ void EventPresenter::userArrives(int Index, const QString& name, qint32 flags, c
                                  const QString& product, qint32 Ping, const QString& notice) {
   const qint16 n = botOf(Index);
   const qint16 icon = ProductIcon(Product, flags);
-  w.Bots[n].AddUser({name, icon, flags, Ping, product});
+  const ChannelUser user{name, icon, flags, Ping, product, Product};
+  w.Bots[n].AddUser(user);
   const bool notices = w.Settings[n].EnterLeaveNotices;
   const ChatLine line = wholeLine(GrassGreen, notice);
   if (notices) recordInHistory(n, line);
   if (!w.isViewed(n)) return;
-  addListedUser(name, icon, flags);
+  addListedUser(user);
   w.showChannelWithCount();
   if (notices) show(n, line);
 }
@@ -123,12 +125,12 @@ void EventPresenter::FlagsUpdate(int Index, const QByteArray& Username, qint32 f
   if (w.isViewed(n)) {
     // A name the list does not show stays unlisted: the list holds the channel's users only.
     if (const int row = listedRow(*w.lstusers, name); row >= 0) {
+      QListWidgetItem* entry = w.lstusers->item(row);
+      entry->setIcon(w.ImgLst.icon(icon));
+      describeListedUser(*entry, flags, product);
       if (flags & 0x02) {
-        delete w.lstusers->takeItem(row);
-        w.lstusers->insertItem(0, new QListWidgetItem(w.ImgLst.icon(icon), name));
+        w.lstusers->insertItem(0, w.lstusers->takeItem(row));
         showSelected(*w.lstusers);
-      } else {
-        w.lstusers->item(row)->setIcon(w.ImgLst.icon(icon));
       }
     }
   }

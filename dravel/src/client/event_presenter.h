@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/channel_user.h"
 #include "client/chat_line.h"
 
 #include <QByteArray>
@@ -79,7 +80,7 @@ private:
   void recordOutcome(int Index, bool Success, const ChatLine& passed, const ChatLine& failed);
   void show(qint16 bot, const ChatLine& line);
   static qint16 botOf(int Index) { return qint16(Index + 1); }
-  void addListedUser(const QString& name, qint16 icon, qint32 flags);
+  void addListedUser(const ChannelUser& user);
   void userArrives(int Index, const QString& name, qint32 flags, const QByteArray& Product, const QString& product,
                    qint32 Ping, const QString& notice);
   // The user as shown (keeper::ShownName): onDiablo from the event's product,

@@ -36,7 +36,8 @@ QString accountOf(const QString& listed) { return decodeText(keeper::AccountOf(l
 }  // namespace
 
 void Mainfrm::createKeeperControls() {
-  lblusers = new LabelButton(QStringLiteral("Users"), QStringLiteral("lblusers"), this);
+  lblusers = new LabelButton(QStringLiteral("&Users"), QStringLiteral("lblusers"),
+                             QStringLiteral("Opens the users database of the channel keepers"), this);
   placeButtons();
   connect(lblusers, &LabelButton::clicked, this, &Mainfrm::lblusers_Click);
 

@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -68,6 +67,7 @@ Mainfrm::Mainfrm(const QString& iniFileName, ComponentFactory factory, QWidget* 
   createMenu();
   createKeeperControls();
   createScriptControls();
+  createKeyboardAccess();
   installErrorBox();
   loadWindow(iniFileName);
   resize(twips(9510), twips(6585));
@@ -107,11 +107,16 @@ void Mainfrm::createControls() {
       "#Mainfrm QScrollBar::add-page:vertical, #Mainfrm QScrollBar::sub-page:vertical {"
       " background: none; }"));
 
-  lblc = new LabelButton(QStringLiteral("Connect"), QStringLiteral("lblc"), this);
-  lbld = new LabelButton(QStringLiteral("Disconnect"), QStringLiteral("lbld"), this);
-  lblo = new LabelButton(QStringLiteral("Options"), QStringLiteral("lblo"), this);
-  lblnb = new LabelButton(QStringLiteral("New Bot"), QStringLiteral("lblnb"), this);
-  lblcb = new LabelButton(QStringLiteral("Change Bot"), QStringLiteral("lblcb"), this);
+  createOverflowButton();
+  lblc = new LabelButton(QStringLiteral("&Connect"), QStringLiteral("lblc"),
+                         QStringLiteral("Connects the viewed bot to its server"), this);
+  lbld = new LabelButton(QStringLiteral("&Disconnect"), QStringLiteral("lbld"),
+                         QStringLiteral("Disconnects the viewed bot"), this);
+  lblo = new LabelButton(QStringLiteral("&Options"), QStringLiteral("lblo"),
+                         QStringLiteral("Opens the viewed bot's settings"), this);
+  lblnb = new LabelButton(QStringLiteral("&New Bot"), QStringLiteral("lblnb"), QStringLiteral("Adds a bot"), this);
+  lblcb = new LabelButton(QStringLiteral("Change &Bot"), QStringLiteral("lblcb"),
+                          QStringLiteral("Opens the menu of bots, to pick the one to view"), this);
   connect(lblc, &LabelButton::clicked, this, &Mainfrm::lblc_Click);
   connect(lbld, &LabelButton::clicked, this, &Mainfrm::lbld_Click);
   connect(lblo, &LabelButton::clicked, this, &Mainfrm::lblo_Click);
@@ -213,7 +218,10 @@ void Mainfrm::loadWindow(const QString& iniFileName) {
   QTimer::singleShot(0, this, &Mainfrm::connectOnStart);
 }
 
-void Mainfrm::AddChat(const ChatLine& pairs) { chat_view::addChat(*RTBc, pairs); }
+void Mainfrm::AddChat(const ChatLine& pairs) {
+  chat_view::addChat(*RTBc, pairs);
+  announceLine(pairs);
+}
 
 ChatLine Mainfrm::TimestampEntry() const {
   // Every event of every bot records one, so it is formatted by hand: "[hh:mm:ss] ".
@@ -363,7 +371,9 @@ qint16 Mainfrm::createBot() {
 void Mainfrm::lblcb_Click() {
   if (BotCount == 0) return;
   refreshBotMenu();
-  mnupop->popup(QCursor::pos());
+  // Under the caption, the viewed bot's entry active: Enter keeps it, arrows move.
+  mnupop->popup(menuPlace(lblcb));
+  if (CurrentBot < mnucb1.size()) mnupop->setActiveAction(mnucb1[CurrentBot]);
 }
 
 void Mainfrm::mnucb1_Click(qint16 bot) {
@@ -402,6 +412,7 @@ void Mainfrm::layoutControls() {
   RTBc->setGeometry(s.left() + twips(60), s.top() + twips(550), std::max(0, listLeft - twips(120)),
                     std::max(0, inputTop - twips(670)));
   chat_view::scrollToEnd(*RTBc);
+  fitButtons();
 }
 
 void Mainfrm::resizeEvent(QResizeEvent* event) {

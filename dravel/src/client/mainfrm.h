@@ -82,6 +82,9 @@ public:
   QLineEdit* txtsend = nullptr;
   QMenu* mnupop = nullptr;
   QList<QAction*> mnucb1;  // item n selects bot n; element 0 is unused
+  // ">>" after the last caption that fits the window's width; its menu holds the others.
+  LabelButton* lblmore = nullptr;
+  QMenu* mnumore = nullptr;
 
   // Writes runs at the end of the chat view, then trims it.
   void AddChat(const ChatLine& pairs);
@@ -205,6 +208,9 @@ public:
   void KeyReturn(int Index, const QString& KeyName, const QString& KeyValue);
   // Opens a web address clicked in the chat view; tests replace the browser.
   void setLinkOpener(std::function<void(const QUrl&)> opener);
+  // Says a new chat line to screen readers (when the viewed bot's Options ask
+  // for it); tests listen in place of the accessibility bridge.
+  void setAnnouncer(std::function<void(const QString&)> announcer);
 
   // The channel keeper (keeper_wiring.cpp): a bot whose Keeper key is on gets
   // a keeper on the users database all bots share, from its next Connect; a
@@ -261,6 +267,17 @@ private:
   // The captions in one row at their places, moved right where the one
   // before would touch them (button_row.cpp).
   void placeButtons();
+  QList<LabelButton*> captionRow() const;  // those made so far, left to right
+  void createOverflowButton();
+  QAction* overflowAction(LabelButton* button);  // its entry in the ">>" menu
+  void fitButtons();
+  QPoint menuPlace(const LabelButton* button) const;  // where its menu opens
+  // Names for screen readers, the Tab order and the window's shortcuts
+  // (keyboard_access.cpp); a new chat line said to screen readers.
+  void createKeyboardAccess();
+  void showNextBot(int step);
+  void announceLine(const ChatLine& line);
+  std::function<void(const QString&)> announce;
   void createLogonPacer();
   void endSessionForReconnect(qint16 bot);
   bool setUpHintInView = false;  // the viewed bot's chat view shows the set-up hint as a line

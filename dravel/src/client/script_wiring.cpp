@@ -11,7 +11,8 @@
 namespace dravel {
 
 void Mainfrm::createScriptControls() {
-  lblscripts = new LabelButton(QStringLiteral("Reload Scripts"), QStringLiteral("lblscripts"), this);
+  lblscripts = new LabelButton(QStringLiteral("&Reload Scripts"), QStringLiteral("lblscripts"),
+                               QStringLiteral("Loads the scripts folder afresh; no bot is disconnected"), this);
   lblscripts->setToolTip(QStringLiteral("Loads the scripts folder afresh; no bot is disconnected."));
   connect(lblscripts, &LabelButton::clicked, this, &Mainfrm::lblscripts_Click);
   placeButtons();

@@ -69,6 +69,8 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   txtfilter->setObjectName(QStringLiteral("txtfilter"));
   txtfilter->setPlaceholderText(QStringLiteral("Filter: a name, a flag, a reason..."));
   txtfilter->setClearButtonEnabled(true);
+  txtfilter->setAccessibleName(QStringLiteral("Filter"));
+  tblusers->setAccessibleName(QStringLiteral("Users database entries"));
   connect(txtfilter, &QLineEdit::textChanged, proxy_, &QSortFilterProxyModel::setFilterFixedString);
   connect(txtfilter, &QLineEdit::textChanged, bansProxy_, &QSortFilterProxyModel::setFilterFixedString);
 

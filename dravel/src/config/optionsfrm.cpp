@@ -77,7 +77,8 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       chklh(checkBox("chklh", "Hash the password and CD-keys here (never send them to BNLS)", this)),
       chklog(checkBox("chklog", "Keep chat logs (one file per day)", this)),
       chkcos(checkBox("chkcos", "Connect when Dravel starts", this)),
-      chkkr(checkBox("chkkr", "Keep the password in the desktop keyring", this)) {
+      chkkr(checkBox("chkkr", "Keep the password in the desktop keyring", this)),
+      chkann(checkBox("chkann", "Announce new lines to screen readers", this)) {
   setObjectName(QStringLiteral("optionsfrm"));
   setWindowTitle(QStringLiteral("Options for bot %1").arg(BotID));
   txtpass->setEchoMode(QLineEdit::Password);
@@ -87,12 +88,18 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   fields->setColumnMinimumWidth(3, 110);
   fields->setColumnStretch(1, 1);
   fields->setColumnStretch(3, 1);
-  const auto row = [&](int r, const char* label, QLineEdit* edit) {
-    fields->addWidget(new QLabel(QLatin1String(label), this), r, 0);
+  // Each label names its field for screen readers (its buddy).
+  const auto label = [this](const char* text, QWidget* field) {
+    auto* caption = new QLabel(QLatin1String(text), this);
+    caption->setBuddy(field);
+    return caption;
+  };
+  const auto row = [&](int r, const char* text, QLineEdit* edit) {
+    fields->addWidget(label(text, edit), r, 0);
     fields->addWidget(edit, r, 1, 1, 3);
   };
   row(0, "Username:", txtuser);
-  fields->addWidget(new QLabel(QStringLiteral("Password:"), this), 1, 0);
+  fields->addWidget(label("Password:", txtpass), 1, 0);
   auto* password = new QHBoxLayout;
   password->addWidget(txtpass, 1);
   // Shows the password only while held down.
@@ -100,6 +107,7 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   cmdshow->setObjectName(QStringLiteral("cmdshow"));
   cmdshow->setAutoDefault(false);
   cmdshow->setToolTip(QStringLiteral("Hold to show the password"));
+  cmdshow->setAccessibleName(QStringLiteral("Show the password"));
   connect(cmdshow, &QPushButton::pressed, this, [this] { txtpass->setEchoMode(QLineEdit::Normal); });
   connect(cmdshow, &QPushButton::released, this, [this] { txtpass->setEchoMode(QLineEdit::Password); });
   password->addWidget(cmdshow);
@@ -107,9 +115,9 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   row(2, "Server:", txtserver);
   row(3, "Channel:", txtchan);
   row(4, "CD-Key:", txtcdkey);
-  fields->addWidget(new QLabel(QStringLiteral("Realm:"), this), 5, 0);
+  fields->addWidget(label("Realm:", txtrealm), 5, 0);
   fields->addWidget(txtrealm, 5, 1);
-  fields->addWidget(new QLabel(QStringLiteral("Idle:"), this), 5, 2);
+  fields->addWidget(label("Idle:", txtidle), 5, 2);
   fields->addWidget(txtidle, 5, 3);
   row(6, "Realm Character:", txtrc);
   row(7, "Lord of Destruction CD-Key:", txtlod);
@@ -137,7 +145,7 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   top->addWidget(products);
 
   auto* checks = new QGridLayout;
-  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab, chklog, chkcos};
+  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab, chklog, chkcos, chkann};
   for (int i = 0; i < int(std::size(boxes)); ++i) {
     checks->addWidget(boxes[i], i / 2, i % 2);
   }
@@ -190,11 +198,17 @@ QWidget* optionsfrm::keeperBox() {
                      "desktop keyring)"));
   auto* grid = new QGridLayout(box);
   grid->addWidget(chkkeeper, 0, 0, 1, 4);
-  grid->addWidget(new QLabel(QStringLiteral("Users database:"), box), 2, 0);
+  auto* usersdb = new QLabel(QStringLiteral("Users database:"), box);
+  usersdb->setBuddy(txtusersdb);
+  grid->addWidget(usersdb, 2, 0);
   grid->addWidget(txtusersdb, 2, 1, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Trigger:"), box), 1, 0);
+  auto* trigger = new QLabel(QStringLiteral("Trigger:"), box);
+  trigger->setBuddy(txttrigger);
+  auto* greet = new QLabel(QStringLiteral("Greet:"), box);
+  greet->setBuddy(txtgreet);
+  grid->addWidget(trigger, 1, 0);
   grid->addWidget(txttrigger, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Greet:"), box), 1, 2);
+  grid->addWidget(greet, 1, 2);
   grid->addWidget(txtgreet, 1, 3);
   grid->setColumnStretch(3, 1);
   return box;
@@ -231,6 +245,7 @@ void optionsfrm::display(const BotSettings& s) {
   txtgreet->setText(s.Greet);
   chkcos->setChecked(s.ConnectOnStart);
   chkkr->setChecked(s.PasswordInKeyring);
+  chkann->setChecked(s.AnnounceLines);
 }
 
 BotSettings optionsfrm::edited() const {
@@ -264,6 +279,7 @@ BotSettings optionsfrm::edited() const {
   s.Greet = oneLine(txtgreet->text());
   s.ConnectOnStart = ticked(chkcos);
   s.PasswordInKeyring = ticked(chkkr);
+  s.AnnounceLines = ticked(chkann);
   return s;
 }
 

@@ -75,6 +75,7 @@ private:
   QString usersDatabaseShown_;
   QCheckBox* chkcos;
   QCheckBox* chkkr;
+  QCheckBox* chkann;
 };
 
 }  // namespace dravel

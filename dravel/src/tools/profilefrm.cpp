@@ -48,7 +48,9 @@ profilefrm::profilefrm(QWidget* parent)
   const char* labels[] = {"Username:", "Gender:", "Location:", "Description:"};
   QPlainTextEdit* const boxes[] = {txtuser, txtgender, txtloc, txtdesc};
   for (int r = 0; r < 4; ++r) {
-    fields->addWidget(new QLabel(QLatin1String(labels[r]), this), r, 0, Qt::AlignTop);
+    auto* label = new QLabel(QLatin1String(labels[r]), this);
+    label->setBuddy(boxes[r]);  // names the box for screen readers
+    fields->addWidget(label, r, 0, Qt::AlignTop);
     fields->addWidget(boxes[r], r, 1);
   }
 

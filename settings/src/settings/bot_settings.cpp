@@ -59,6 +59,7 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.ConnectOnStart = ParseIniBoolean(ini.GetString(QStringLiteral("Connect on Start"), no));
   s.Proxy = ini.GetString(QStringLiteral("Proxy"), none);
   s.PasswordInKeyring = ParseIniBoolean(ini.GetString(QStringLiteral("Password in Keyring"), no));
+  s.AnnounceLines = ParseIniBoolean(ini.GetString(QStringLiteral("Announce New Lines"), no));
   return s;
 }
 
@@ -101,6 +102,7 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"Connect on Start", boolText(s.ConnectOnStart), s.ConnectOnStart != held.ConnectOnStart},
       {"Proxy", s.Proxy, !same(s.Proxy, held.Proxy)},
       {"Password in Keyring", boolText(s.PasswordInKeyring), s.PasswordInKeyring != held.PasswordInKeyring},
+      {"Announce New Lines", boolText(s.AnnounceLines), s.AnnounceLines != held.AnnounceLines},
   };
   for (const Key& key : keys) {
     if ((whole || key.changed) && !ini.WriteString(QLatin1String(key.name), key.value, error)) {

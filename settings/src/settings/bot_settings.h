@@ -47,6 +47,9 @@ struct BotSettings {
   // holds one still waiting to move there). Off by default, so that the file
   // stays whole for the programs that share it.
   bool PasswordInKeyring = false;
+  // Each new line of the bot's chat view is said to screen readers, politely
+  // (after what they are saying), while the bot is viewed.
+  bool AnnounceLines = false;
 
   friend bool operator==(const BotSettings&, const BotSettings&) = default;
 };
