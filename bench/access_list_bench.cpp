@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The access list's answer for one join (StandingOf) and for `find` (Matching,
 // with a name and with a pattern) against 20,000 patterns made to cost as much
 // as possible, each family with the name (up to 256 bytes) that is worst for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chat events per second from received bytes to a host: reassembly, dispatch,
 // product and description, delivery to a host that counts them. The baseline
 // walks the frame headers of the same bytes and does nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client's two heavy window updates. Chat lines into the chat view, which
 // trims itself near 15000 characters, beside the same runs inserted into a
 // bare text document; and a 2,000-user channel rebuilt into the user list,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bare components, the console host's way: each counts the chat events it raises.
 
 #include "bot_host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What local hashing costs per logon, beside the BNLS round trips it replaces.
 // Each Local* benchmark does one logon's hashing for a product; its Bnls*
 // baseline sends requests of the sizes the component sends to BNLS for the same

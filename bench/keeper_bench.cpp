@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keeper's decision for one join against 10,000 entries, 1,000 of them
 // patterns, while the bot is an operator: the join and the leave that follows
 // it, for a stranger (every pattern that could match is tried, none does), a

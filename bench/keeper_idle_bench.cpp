@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keepers cost while nothing changes: 200 keepers on one users database
 // (one connection on its own thread, as Dravel and quorvane-cli hold it), idle
 // for a few seconds, measured as the process's CPU time (user and system, the

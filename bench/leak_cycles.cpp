@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 1,000 cycles of Connect, logon, Disconnect on one component against the
 // simulated servers, with resident memory after a warm-up and at the end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // N bots in one process, each logged on to a simulated loopback chat server
 // (run in a child process, so its work is not counted) that streams chat events
 // to every bot. Prints resident memory per bot, CPU time per 1,000 chat events

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chat event through one user script whose handler only counts, beside the
 // same event with no script: received bytes, the component's dispatch, the
 // script host's decoding, the frame to the script runner and its call into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send queue: memory and time for a paste of 500 lines of 60 characters
 // waiting (as many as the queue holds), and for handing them all over on a
 // simulated clock. The baseline

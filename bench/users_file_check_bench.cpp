@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What checking the users database file costs per change: the check alone
 // (three stat calls and a 100-byte header read) beside the baseline, one
 // confirmed change (PutEntry, a write transaction synced to disk, with the

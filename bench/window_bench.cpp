@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client window showing one bot on the offscreen platform, fed by a
 // simulated chat server in a child process (so the server's work is not
 // counted). Every figure is process CPU time, never wall time, and stands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client's main window with N bots, each set up in a Config.ini of its own
 // and connected with the window's Connect, the way a user would.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bot_config.h"
 
 #include "settings/bot_settings.h"

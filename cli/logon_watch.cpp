@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logon_watch.h"
 
 #include <quorvane/event_tap.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chat-event packets (0x0F) of any content, through reassembly, the chat-event
 // parser and the statstring descriptions, to a host that hears every event.
 

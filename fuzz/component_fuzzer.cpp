@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives one component through its fake sockets with whatever the input says:
 // connections, data in any pieces on any of the three sockets, closes, errors,
 // host calls and settings in between, the clock moving and the component's

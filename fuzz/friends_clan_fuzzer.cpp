@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Friend and clan packets (0x65 to 0x82) of any content, through reassembly,
 // their readers and the cookie matching, to a host that hears every event and
 // answers every invitation. The first byte picks the packet and whether the

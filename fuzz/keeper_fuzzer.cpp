@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives one keeper with whatever the input says: the bot's chat events (joins,
 // talk, whispers, flags, channel changes, leaves, server errors), the owner's
 // lines, the clock moving, and a users database that another writer fills with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one.
 #   fuzz/run.sh                 smoke run: every target for FUZZ_SECONDS (default 25) seconds
 #   fuzz/run.sh TARGET SECONDS  one target for longer, e.g. fuzz/run.sh component_fuzzer 1800

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file of any content: every bot's settings read from it, then one
 // bot's settings written back unchanged and read again, which must give the
 // same values (a save writes only the keys that changed, so here none).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statstrings of any content, described as for a user listed in a channel.
 
 #include "statstring/describe_statstring.h"

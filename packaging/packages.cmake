@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian packages made by CPack from the install rules:
 #   libquorvane0      the shared library
 #   libquorvane-dev   the headers and the CMake package (find_package(Quorvane))

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack on its staged copy of each package, before packing it:
 # - installed programs carry an RPATH for prefix installs ($ORIGIN/../lib); in a
 #   package the library is in the system's folder, so every ELF file loses it;

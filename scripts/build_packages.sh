@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages libquorvane0, libquorvane-dev, quorvane-cli and
 # dravel into build-deb/ (a Release build of its own, no tests), from the same
 # install rules as `cmake --install`.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a C++ file of the repository drifts from .clang-format.
 # scripts/check_format.sh --fix rewrites the files instead.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's picture of the window: builds the client as ./run does
 # (into build/), starts its demo on Qt's offscreen platform and lets it save the
 # window once the channel is busy. Run it again when the window changes.

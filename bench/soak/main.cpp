@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak: many bots through chat server restarts, proving nothing is lost.
 //
 //   soak [--bots N] [--servers S] [--minutes M] [--period SECONDS] [--spacing MS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server_child.h"
 
 #include "simulation/sim_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/about_box.h"
 #include "client/bot_scripts.h"
 #include "client/mainfrm.h"

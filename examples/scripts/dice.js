@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dice roller: ".roll" rolls one six-sided die, ".roll 3d20" three of twenty sides.
 // Anyone may use it (least rank 0), strangers too.
 

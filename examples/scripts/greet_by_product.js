@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Greets each user who joins, with a word for the game they come with.
 
 const greetings = {

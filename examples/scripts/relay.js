@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relays every whisper the bot gets to its owner, by whisper.
 
 const OWNER = 'MyAccount';  // your own account's name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "seen": when the bot last saw a user, kept in the users database so that it
 // survives restarts. ".seen NAME" answers; anyone with rank 1 or more may ask.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BNLS side of the logon: the trace text, replies cut and merged by TCP,
 // the named-archive version check, and replies that fail or are cut short.
 

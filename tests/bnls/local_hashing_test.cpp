@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Local hashing in the logon. With LocalHashing on, the chat server gets the
 // very bytes the BNLS path sends for the same client token, salt and private
 // value; BNLS gets nothing of the password or the keys; a key that cannot be

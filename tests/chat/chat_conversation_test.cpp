@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bot's whole evening in one conversation: logon, the home channel and its
 // users, chat in every form, and a look at another user's profile.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chat events: packet 0x0F from the server, and the same events simulated by the host.
 
 #include "component/quorvane_private.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many Connect, logon, Disconnect cycles on one component against the simulated
 // servers: every cycle logs on, and LeakSanitizer (at exit) sees nothing left over.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers of the friend and clan packets on every cut of a well-formed
 // frame: a frame cut short anywhere reads as nothing, never as a shorter entry.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Friends and clans, both directions, byte for byte: what each host call
 // sends, and the events each server packet raises. Each row is a connected
 // component of its own, so cookies start at 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Servers that send what no server should: the component ends the connection
 // where the data cannot be valid, tells the host, and works for the next Connect.
 

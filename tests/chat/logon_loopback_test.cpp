@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole logons over real sockets, against scripted BNLS, Battle.net and realm
 // servers on 127.0.0.1.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logon pacer on a clock the test moves: one logon per server address per
 // spacing, in the order asked, and what happens to a bot that stops waiting
 // (cancelled, deleted, connected by its host). Then reconnection helpers that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Battle.net packets of the logon as the server may really send them: the
 // entry into chat, listings, and packets cut short.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logon/logon_replies.h"
 #include "component/quorvane_private.h"
 #include "kit/conversation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every logon path as a scripted conversation through the fake sockets, byte
 // for byte in both directions.
 

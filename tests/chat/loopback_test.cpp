@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt socket path end to end, against scripted peers on 127.0.0.1.
 
 #include "component/quorvane_private.h"

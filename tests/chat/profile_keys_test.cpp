@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile keys: reading (packet 0x26 and its reply) and writing (packet 0x27).
 
 #include "wire/tick_count.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reconnection helper: when it tries again and how long it waits, when it
 // gives up, how the host stops it; and on loopback, a bot dropped by its server
 // logs on again by itself, its waiting lines going out after the new join.

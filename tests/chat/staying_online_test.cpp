@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send queue and keep-alive in the component: lines wait for the channel,
 // leave in order when the send rule lets them, survive a dropped connection,
 // go with the host's Disconnect; and against a server that counts as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-cli --copy-users: a file to a real PostgreSQL server and back, the
 // counts printed, the password never; a copy into a database that holds
 // users refused in one line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-cli against loopback servers that misbehave once the bot is in
 // chat or before: a frame length no frame can have, a server that stops
 // reading while a paste of any size comes in, a logon that never finishes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-cli keeping a channel: the --keeper, --trigger and --greet options,
 // and the program against the simulated servers (the bot a full channel
 // operator there): a shitlisted user removed on join, a ranked user's

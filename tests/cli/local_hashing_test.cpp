@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-cli --local-hashing logs on against servers on 127.0.0.1: a chat
 // server that checks every hash it gets against the account's password and
 // the bot's keys, a BNLS server scripted to answer only the authorization and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-cli against loopback servers bent to end the logon short of chat:
 // the last line it prints is LogonFailed with the reason word and the
 // sentence, and it exits with status 1. Against servers that refuse the old

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-cli logs on against scripted servers on 127.0.0.1 and prints what follows.
 
 #include "cli_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quorvane-cli program itself, run as a separate process.
 
 #include "kit/printers.h"

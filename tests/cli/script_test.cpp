@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-cli running user scripts (--script): what they print and what goes
 // wrong with them is one line each on standard error, escaped as event text
 // is, so server text cannot forge lines there; a file that does not load is

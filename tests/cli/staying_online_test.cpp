@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-cli staying online: the send queue, reconnection and keep-alive
 // options, and the program against a server that counts chat lines as the
 // open-source one does and drops the bot a second after it joins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bot's user store, its history and the two rebuilds of the window from them.
 
 #include "client/bot_data.h"

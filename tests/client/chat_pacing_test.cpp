@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chat view's pace: an idle view writes a line at once; a busy one holds
 // lines for its next frame and then writes them as if one by one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing into the chat view: colours run by run, text never taken as markup,
 // and the trim that keeps the view short.
 

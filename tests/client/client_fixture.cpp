@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client_fixture.h"
 
 #include <quorvane/message_box.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo mode as ./run --demo starts it, on the offscreen platform: two bots
 // on the simulated servers inside the program, in a busy channel.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How every component event shows: its line run by run, its history entry,
 // the per-bot state it changes, and what it does to the component.
 

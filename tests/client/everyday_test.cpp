@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in daily use: settings files of the classic programs kept byte for
 // byte, the BNLS field, look-ups and pings that never hold up the window, chat
 // logs, unread marks and the window title.

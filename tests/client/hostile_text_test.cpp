@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text a hostile server or user sends to turn the window's own text around or
 // to forge a line: direction overrides, stray isolates, right-to-left names
 // beside numbers, line breaks inside one message, an address with a user part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user list's drawn images: fifteen of 28 by 14 pixels, all different.
 
 #include "client/image_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input line: chat echo, slash lines, the local commands in the window,
 // the profile and options dialogs as the window opens them, and the typing aids.
 

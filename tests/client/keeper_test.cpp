@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel keeper in the window: owner commands typed in the input line,
 // the keeper's lines in the bot's view, a users database that cannot be
 // opened, the Users button, and the channel list's context menu.

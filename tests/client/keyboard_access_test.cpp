@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every action by keyboard and by screen reader: the captions as buttons
 // (mnemonics, Enter and Space, their accessible names and press action), the
 // Tab order, the window's shortcuts, the ">>" menu of a narrow window, the

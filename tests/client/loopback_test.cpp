@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on real sockets: Connect takes a bot through the whole logon
 // against scripted servers on 127.0.0.1 and into a channel with users.
 

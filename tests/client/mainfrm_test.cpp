@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, its controls and layout, the five buttons, the
 // bot menu, the anti-idle timer, closing, and the component's error box.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a new user meets on real servers: a realm character's channel, the
 // waiting count, pasted lines, a failed logon told once, BNLS closing after the
 // logon, the set-up hint, bots and the window's place kept between runs, the

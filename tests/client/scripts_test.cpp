@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's scripts in the window: loaded from the data folder at start,
 // reloaded without touching a connection, their prints and problems as lines
 // of the bot concerned, a runaway stopped while the other bot chats on.

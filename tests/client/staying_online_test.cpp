@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Staying online in the window: every connected bot sends through its send
 // queue, a typed line is echoed when it leaves, the input line counts the
 // viewed bot's waiting lines, and "Reconnect on Disc" attaches the reconnection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user list's delegate lays entries out exactly as the standard one does,
 // though it measures each name only once.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Use whisper windows": a bot with it on shows each conversation by whisper
 // on a tab of its own, whose input line whispers that user; off, whispers
 // stay in the chat view.

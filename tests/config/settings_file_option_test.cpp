@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dravel --config FILE: the window opens that settings file (created when
 // missing) instead of the usual Config.ini; a file that cannot be one is a
 // clear error before any window opens.

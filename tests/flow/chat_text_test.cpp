@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text said on someone else's behalf never reaches the server as a command:
 // every way of cutting a long text, every blank a server might drop before a
 // `/`, through the splitter alone and through the real send queue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "flow/line_splitter.h"
 #include "flow/send_rule.h"
 #include "kit/printers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "flow/send_rule.h"
 #include "kit/printers.h"
 

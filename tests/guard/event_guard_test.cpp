@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host may delete its component, or call Disconnect, or Disconnect then
 // Connect, from inside any event. Each row provokes one event the way a server
 // would and acts from inside it; under AddressSanitizer any touch of the freed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CD-key decoding and the blocks of packet 0x51 against answers a real BNLS
 // server gave (BNLS 0x01, with the client token it chose), and keys that must be
 // refused.

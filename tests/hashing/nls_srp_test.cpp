@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Warcraft III logon and creation values: the verifiers a real BNLS server gave
 // for its salts (BNLS 0x04), and a whole exchange against a server side written
 // from the protocol's formulas (kit/nls_server.h), so that a wrong formula on

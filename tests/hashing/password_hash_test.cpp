@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Password hashes against answers a real BNLS server gave (BNLS 0x0B), and the
 // edges of the hash's unpadded, zero-filled blocks.
 

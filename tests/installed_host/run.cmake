@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree's Quorvane into a scratch prefix, builds the host
 # against it and runs it. Called by ctest with BUILD_DIR, SOURCE_DIR, WORK_DIR
 # and SANITIZE.

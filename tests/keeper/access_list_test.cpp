@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names, patterns and the access list's index.
 
 #include "keeper/access_list.h"

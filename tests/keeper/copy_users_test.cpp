@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying a users database: a SQLite file to a PostgreSQL database and back,
 // every kind of row arriving as it was; never into one that holds users.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands the keeper does not know itself (user scripts' commands): its rank
 // rules, its help and its ways of answering cover them, and they never shadow
 // its own.

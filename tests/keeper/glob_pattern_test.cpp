@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern matchers (one pattern against many names, and many patterns
 // against one name) against the textbook definition of name patterns.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keeper as a table of conversations: one bot named Keeper in "Clan Test",
 // its users database seeded with the same regulars each time, events in and
 // the lines and notices out.

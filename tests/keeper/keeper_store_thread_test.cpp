@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keeper whose store lives elsewhere: events are answered while the store
 // waits for another writer, a command's answer comes once its write is
 // confirmed, changes in flight build on one another, and an answer that comes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keepers sharing a users database: each acts at once on a change made
 // elsewhere, and of the bots in one channel only one speaks (answers, removes,
 // greets), preferring one with operator status and handing over when it leaves.

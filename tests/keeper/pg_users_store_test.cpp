@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users database on a PostgreSQL server (a real one, started for the
 // tests): refused with one line when it cannot be ours, changes told to other
 // processes as they happen, a server that goes away and comes back, one voice

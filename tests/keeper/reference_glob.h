@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Name patterns as the textbook defines them, for tests to compare the keeper's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several keepers on one connection: each hears of every change it has not
 // loaded, another keeper's through the same connection included, and of a
 // lost file once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changes pushed to the host: a keeper hears of another writer's change
 // without polling, of a change through its own connection by another keeper,
 // and of a file lost; a voice being claimed tells nobody anything.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users database on its own thread: jobs in order off the caller's thread,
 // then() back on it, nothing after the end, and an event loop that keeps
 // running while another process holds the file's write lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users database lost behind an open store: deleted, renamed over,
 // overwritten in place, its log deleted. Nothing is confirmed from then on;
 // each change fails with one line naming the file and what happened.

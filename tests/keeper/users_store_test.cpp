@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users database: shared by processes, durable, refused untouched when it
 // is not ours, upgraded from older layouts. The cases that hold for any store
 // run on a SQLite file and on a PostgreSQL server alike; those about files and

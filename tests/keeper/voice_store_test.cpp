@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voices of channels in the users database: who may claim one, and that
 // claims are no change to the users that any keeper must read again.
 

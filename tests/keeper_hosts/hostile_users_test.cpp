@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ranks hold against users who try to get around them: hostile conversations
 // (events in, lines out) whose every chat line is then cut as the bot's chat
 // path cuts it. No line a user caused may be read as a server command, no

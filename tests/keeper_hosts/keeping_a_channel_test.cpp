@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keeper wired to a component with its send queue on, against the simulated
 // chat server counting as the open-source server does: a crowd of shitlisted
 // users joining at once is removed, every one, ahead of the chat lines waiting,

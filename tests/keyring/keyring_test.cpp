@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passwords in the desktop keyring against a real Secret Service: Options
 // moves a password in, Connect reads it back, the console host reads the same
 // entry, and unticking brings it back to Config.ini. With no keyring

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/fake_socket.h"
 
 using quorvane::SocketState;

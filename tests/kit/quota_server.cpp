@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/quota_server.h"
 
 #include "kit/conversation.h"

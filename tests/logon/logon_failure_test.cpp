@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every way a logon ends short of chat, as a scripted conversation: the event
 // that tells the case, then exactly one LogonFailed with its reason word and
 // sentence, and the connections left as they were (the component closes only

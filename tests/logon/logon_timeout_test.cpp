@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LogonTimeout: a logon that has not reached chat in time closes the three
 // connections and says so, once. The time-out is driven through the handler
 // the component's timer calls, or through the timer with a tiny interval;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version byte of packet 0x50: the product table's, unless the chat server
 // refuses it as old or invalid while BNLS names another; then the component
 // connects once more with BNLS's byte and keeps it for that product.

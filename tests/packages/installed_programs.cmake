@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree into a scratch prefix and runs the installed programs
 # with nothing on LD_LIBRARY_PATH: they find the installed library through
 # their RPATH ($ORIGIN/../lib). Called by ctest with BUILD_DIR and WORK_DIR.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages from the build tree (cpack), then checks them as a
 # user's system would see them: lintian reports no errors and no warnings but
 # explained ones, every package carries its manual pages, no packaged program

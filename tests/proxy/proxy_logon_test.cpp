@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logons through a real SOCKS5 proxy on loopback, by the component and by the
 // console host, with and without a user name and password; proxies that cannot
 // be reached or refuse, and a setting that is no proxy URL.

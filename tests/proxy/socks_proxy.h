@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A real SOCKS5 proxy for tests: Debian's microsocks, listening on 127.0.0.1

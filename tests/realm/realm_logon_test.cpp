@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The realm connection after the 0x3E reply: the realm messages, a character
 // refused, messages cut short, and a fresh stream for every connection.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The API as scripts use it: what the bot sends for them, what events give
 // them, their storage and their keeper commands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example scripts users copy, run as they ship, against the simulated
 // servers through real components: the commands answer, "seen" survives a
 // restart, the relay relays, the greeting knows the product.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a script cannot do to its host, whatever it does to the script runner:
 // hang it, crash it or exhaust its memory. While each runs, the host keeps
 // handling another bot's events and the process goes on; the runner is ended,

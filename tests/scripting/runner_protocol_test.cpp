@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames between a script host and its runner: every message read back as
 // it was written, whole or fed a byte at a time; cut or hostile frames read as
 // nothing, never past their end; and a runner that misbehaves is ended, told

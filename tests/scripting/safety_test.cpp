@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What no script may do to its host: stall it past the limit, lose another
 // bot's events, take its other handlers down with an exception, flood it with
 // lines, reach files or the network; and what a reload must keep.

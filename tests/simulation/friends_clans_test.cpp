@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Friends and clans through the real component against the simulated chat
 // server, which keeps them as the open-source server does: a friend's state
 // is told only when asked, so the component's periodic asking keeps the list

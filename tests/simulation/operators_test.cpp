@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Channel operators on the simulated chat server, as the open-source server
 // has them: the first bot in a new channel is its temporary operator and may
 // kick; a full operator may also ban and unban; a channel keeps its bans until

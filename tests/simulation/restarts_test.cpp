@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Restarting the simulated chat server, as soak runs do: a drop handles every
 // byte already received before closing, a refusal stops and starts listening
 // on the same port, a random drop takes one connection in N, and, recording,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak's own judging: how fast logons started at a server, what became of
 // each pasted line, whether memory stayed flat, and its options.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/printers.h"
 #include "statstring/append_formatted.h"
 #include "statstring/append_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Server text as the window shows it: direction controls dropped, line breaks
 // as a mark (or kept in a box of several lines), right-to-left pieces isolated.
 

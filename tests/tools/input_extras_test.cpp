@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/printers.h"
 #include "tools/chat_links.h"
 #include "tools/input_history.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheap local clock gives what Qt's own local time gives, across a change
 // to summer time and back and across local midnight.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bot's name said in a line: a word of its own, in any case, and never just
 // after '*'. The pattern the window used to compile for every line is kept
 // here as the oracle for ASCII text; beyond ASCII the search counts letters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/conversation.h"
 #include "kit/printers.h"
 #include "wire/byte_functions.h"

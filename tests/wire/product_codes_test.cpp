@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "wire/product_codes.h"
 
 #include <quorvane/message_box.h>

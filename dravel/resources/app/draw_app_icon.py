@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Dravel's application icon beside this script: dravel.svg and PNG files
 of 16 to 256 pixels (dravel-N.png), from one description of the shapes.
 

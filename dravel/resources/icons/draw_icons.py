@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the user list's 15 images (28 by 14 pixels) as PNG files beside this script.
 
 Each image is a badge: a coloured plate with a lighter rim and two letters in a

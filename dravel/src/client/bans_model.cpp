@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/bans_model.h"
 
 #include "client/users_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Change Bot menu: an item per bot with its number, its account and where
 // it is, and a check by the bot on screen; below them, Remove Bot for the bot
 // on screen.

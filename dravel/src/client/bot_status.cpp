@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tells the user about bots beyond the chat view: each bot's chat log, the
 // unread marks of bots not shown, the window title, the hint a bot without a
 // server or an account gives, and the program's icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up beyond bot 1: every further section of Config.ini comes back as a
 // bot, and the bots set to connect on start connect.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The captions along the top: each at its place, or further right where the
 // caption before it would run into it at the window's font. The keeper's and
 // the scripts' captions join the row once they are made. Captions that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Channel, user and chat-line events. Every event changes its bot's data and
 // history; only the viewed bot's events touch lstusers, txtchan and RTBc.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection and log-on events: their lines, and the few that make the
 // client act on the component (disconnect it, start the anti-idle timer).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/event_presenter.h"
 
 #include "client/chat_view.h"

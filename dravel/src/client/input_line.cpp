@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input line: sending and echoing chat, the client's own slash commands,
 // the profile dialog they open, and the typing aids (history, name completion).
 // Also the chat view's links, which open in the desktop's browser.

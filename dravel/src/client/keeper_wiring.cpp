@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel keeper in the main window: the Users button and its dialog, and
 // the channel list's context menu. The keepers themselves are BotKeepers'.
 

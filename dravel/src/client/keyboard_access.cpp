@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every action by keyboard and by screen reader: the names assistive
 // technology says for the window's controls, the Tab order, the window's
 // shortcuts, and the new chat lines said to screen readers when the viewed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bot's password in the desktop keyring. Every keyring call is asynchronous:
 // the window goes on while the keyring answers (or asks the user to unlock it).
 // When no keyring answers, one line in the bot's chat says so and the password

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog's place in the main window: one at a time, for the bot
 // viewed when Options was clicked. Clicked again while it is open for another
 // bot, it is closed (as by Cancel) and opened afresh for the viewed one.

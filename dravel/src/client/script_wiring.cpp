@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's scripts in the main window: the Reload Scripts caption, and the
 // keepers handed to the script host as they start and stop. The host itself
 // is BotScripts'.

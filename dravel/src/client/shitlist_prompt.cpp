@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/shitlist_prompt.h"
 
 #include "tools/display_text.h"

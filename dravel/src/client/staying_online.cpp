@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Staying online: the send queue as the window shows it (the echo of a line
 // when it leaves, "(N waiting)" in the input line), the reconnection helper
 // that "Reconnect on Disc" attaches, with a line for each try and for giving

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/user_list_menu.h"
 
 #include <QListWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users database all bots share: one program-wide setting, kept in the
 // same file as the window's place, naming a file or a PostgreSQL server. The
 // setting holds the address without its password: a password typed in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/users_dialog.h"
 
 #include "client/bans_model.h"

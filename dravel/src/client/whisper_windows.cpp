@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/whisper_windows.h"
 
 #include "client/chat_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Use whisper windows" in the main window: a bot that has it on shows each
 // conversation by whisper in the whisper window, not in its chat view; the
 // chat log keeps the lines all the same. What is typed there leaves as a

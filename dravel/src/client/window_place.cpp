@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/window_place.h"
 
 #include "client/mainfrm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "config/optionsfrm.h"
 
 #include "client/about_box.h"

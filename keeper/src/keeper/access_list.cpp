@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keeper/access_list.h"
 
 #include "keeper/glob_pattern.h"

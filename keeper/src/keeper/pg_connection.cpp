@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keeper/pg_connection.h"
 
 #include "keeper/users_store_address.h"

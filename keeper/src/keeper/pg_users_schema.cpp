@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keeper/pg_users_schema.h"
 
 #include "keeper/pg_connection.h"

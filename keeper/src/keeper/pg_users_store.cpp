@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keeper/pg_users_store.h"
 
 #include "keeper/name_rules.h"

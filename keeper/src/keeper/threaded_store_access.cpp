@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keeper/threaded_store_access.h"
 
 #include "keeper/shared_store_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keeper/users_file_check.h"
 
 #include "keeper/sqlite_users_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keeper/users_store_address.h"
 
 #include "keeper/pg_users_store.h"

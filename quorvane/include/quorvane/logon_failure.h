@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #pragma once
 
 // The reason words of a logon that ended short of chat: one stable ASCII word

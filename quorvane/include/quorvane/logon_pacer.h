@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #pragma once
 
 // Spaces out the logons of a process's bots. Servers of this service refuse or

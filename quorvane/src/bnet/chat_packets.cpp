@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "bnet/chat_packets.h"
 
 #include "wire/byte_functions.h"

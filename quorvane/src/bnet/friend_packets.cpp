@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "bnet/friend_packets.h"
 
 #include "wire/field_reader.h"

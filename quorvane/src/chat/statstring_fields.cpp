@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "chat/statstring_fields.h"
 
 #include "statstring/describe_statstring.h"

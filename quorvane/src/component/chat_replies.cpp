@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "component/chat_replies.h"
 
 #include "bnet/server_listings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "component/event_relay.h"
 
 namespace quorvane {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 // The host's calls for friends and clans.
 
 #include <quorvane/quorvane.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "bnet/keep_alive_packet.h"
 #include "component/quorvane_private.h"
 #include "component/staying_online.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include <quorvane/logon_pacer.h>
 
 #include <quorvane/quorvane.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "component/socket_wiring.h"
 
 #include "component/bnet_dispatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "component/staying_online.h"
 
 #include "bnet/chat_packets.h"

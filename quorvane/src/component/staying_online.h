@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #pragma once
 
 // What keeps a bot's chat flowing beyond the logon: the send queue's timer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "flow/reconnect_policy.h"
 
 #include <quorvane/logon_failure.h>

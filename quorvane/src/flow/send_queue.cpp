@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "flow/send_queue.h"
 
 #include "flow/chat_text.h"

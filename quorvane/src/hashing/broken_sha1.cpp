@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "hashing/broken_sha1.h"
 
 #include <QtEndian>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 // 16-character keys (Warcraft II, Diablo II, Lord of Destruction). Each pair of
 // characters (base 24) becomes two hexadecimal digits and one bit of an 8-bit
 // check; the 16 digits must hash to that check. The digits are then swapped

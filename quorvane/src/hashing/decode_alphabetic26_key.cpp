@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 // 26-character keys (Warcraft III). The characters (base 25) are spread as 52
 // base-5 digits over a 128-bit number, whose low 120 bits are then mixed twice:
 // every 4-bit group is run through a chain of 16-entry permutations, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 // 13-digit keys (Starcraft, Brood War). The 13th digit checks the other twelve;
 // the twelve are then reordered and partly XOR-ed with a fixed constant, and
 // read as decimal: product (2 digits), public (7), private (3).

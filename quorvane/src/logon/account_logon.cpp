@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "bnet/account_packets.h"
 #include "bnet/account_replies.h"
 #include "logon/end_logon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "logon/bnls_conversation.h"
 
 #include "bnls/bnls_requests.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "logon/logon_outcome.h"
 
 #include "logon/end_logon.h"

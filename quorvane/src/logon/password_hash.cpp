@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "logon/password_hash.h"
 
 #include "bnet/account_packets.h"

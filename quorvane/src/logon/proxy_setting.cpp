@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "logon/proxy_setting.h"
 
 #include "net/proxy_url.h"

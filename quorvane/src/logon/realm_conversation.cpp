@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "logon/realm_conversation.h"
 
 #include "logon/enter_chat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "logon/realm_request.h"
 
 #include "bnet/realm_logon_packets.h"

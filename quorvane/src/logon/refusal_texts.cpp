@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "logon/refusal_texts.h"
 
 #include <quorvane/logon_failure.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "bnls/bnls_requests.h"
 #include "logon/enter_chat.h"
 #include "logon/local_hashing.h"

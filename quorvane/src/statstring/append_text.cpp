@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "statstring/append_text.h"
 
 namespace quorvane {

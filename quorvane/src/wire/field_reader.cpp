@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "wire/field_reader.h"
 
 #include "wire/byte_functions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-3.0-or-later
 #include "wire/product_codes.h"
 
 #include <quorvane/message_box.h>

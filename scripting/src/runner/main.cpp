@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script runner: runs a host's user scripts in a process of their own, so
 // that a script which exhausts its memory or the engine's stack ends only this
 // process. It reads the host's frames on standard input and writes its own on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/bot_settings.h"
 
 #include "settings/ini_file.h"

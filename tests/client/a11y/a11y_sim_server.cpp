@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulated BNLS and chat servers for the accessibility walk
 // (walk_window.py): prints "BNLS_PORT BNET_PORT" on one line, then serves on
 // 127.0.0.1 until its standard input closes or three minutes pass.

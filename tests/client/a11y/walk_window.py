@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Dravel's window as a screen reader and a keyboard user meet it.
 
 usage: walk_window.py DRAVEL A11Y_SIM_SERVER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A separate process for the users database tests.
 //   store_writer add ADDRESS PREFIX COUNT [PAUSE_MS]
 //                                        adds PREFIX0..PREFIX(COUNT-1) to the users
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     sqlite3_close(db);
     return rc == SQLITE_OK ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: store_writer add ADDRESS PREFIX COUNT [PAUSE_MS] | open FILE | hold FILE MS | shitlist FILE NAME\n");
+  std::fprintf(
+      stderr,
+      "usage: store_writer add ADDRESS PREFIX COUNT [PAUSE_MS] | open FILE | hold FILE MS | shitlist FILE NAME\n");
   return 2;
 }

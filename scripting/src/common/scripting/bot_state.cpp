@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/bot_state.h"
 
 #include "scripting/bot_event.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The API a user script sees, built around the host's natives before the
 // script runs. The natives object is reachable only from these closures.
 (function (native, global) {

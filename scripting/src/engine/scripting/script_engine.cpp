@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/script_engine.h"
 
 #include "scripting/prelude.h"

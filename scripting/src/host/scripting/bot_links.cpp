@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/bot_links.h"
 
 #include "settings/text_decoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/script_host.h"
 
 #include "scripting/bot_links.h"
