@@ -40,16 +40,19 @@ ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options)
   m_share = m_access->Share();
   m_keeper = std::make_unique<keeper::Keeper>(*m_share, keeper::KeeperConfig{options.trigger, options.greet},
                                               [] { return QDateTime::currentMSecsSinceEpoch(); });
-  // Read on the database's thread; events before that find the keeper inactive.
-  m_keeper->Load([this, &component](bool ok, const QString& why) {
+  // The keeper hears the connection from the start: a logon that ends before
+  // the database is read (on its thread) is caught up with once it is.
+  m_adapter = std::make_unique<keeper::KeeperAdapter>(*m_keeper, component);
+  QObject::connect(m_adapter.get(), &keeper::KeeperAdapter::KeeperNotice, m_adapter.get(),
+                   [this](const keeper::Notice& notice) { print(notice); });
+  m_keeper->Load([this](bool ok, const QString& why) {
     if (!ok) {
+      // The adapter stays: an unread keeper does nothing with what it hears.
       m_failed = true;
       sayOff(why);
       return;
     }
-    m_adapter = std::make_unique<keeper::KeeperAdapter>(*m_keeper, component);
-    QObject::connect(m_adapter.get(), &keeper::KeeperAdapter::KeeperNotice, m_adapter.get(),
-                     [this](const keeper::Notice& notice) { print(notice); });
+    m_loaded = true;
   });
 }
 
@@ -59,7 +62,7 @@ keeper::Keeper* ConsoleKeeper::keeper() const { return m_failed ? nullptr : m_ke
 
 keeper::UsersStore* ConsoleKeeper::store() const { return m_failed || !m_keeper ? nullptr : m_store.get(); }
 
-keeper::StoreAccess* ConsoleKeeper::access() const { return m_adapter ? m_share.get() : nullptr; }
+keeper::StoreAccess* ConsoleKeeper::access() const { return m_loaded ? m_share.get() : nullptr; }
 
 bool ConsoleKeeper::ownerLine(const QByteArray& line) {
   if (m_failed || !m_keeper) return false;
@@ -67,7 +70,7 @@ bool ConsoleKeeper::ownerLine(const QByteArray& line) {
   // A trigger followed by a space, or by nothing, is chat.
   if (!line.startsWith(trigger) || line.size() == trigger.size() || line.at(trigger.size()) == ' ') return false;
   // The keeper answers every command of the owner, a word it does not know too.
-  if (m_adapter && m_adapter->OwnerLine(line)) return true;
+  if (m_loaded && m_adapter->OwnerLine(line)) return true;
   std::fprintf(stderr, "quorvane-cli: the keeper is still reading its database; the command was not sent\n");
   return true;
 }

@@ -38,7 +38,7 @@ public:
   ConsoleKeeper(Quorvane& component, const KeeperOptions& options);
   ~ConsoleKeeper();
 
-  bool active() const { return m_adapter != nullptr; }
+  bool active() const { return m_loaded; }
   // Unless the database failed: the keeper (inactive until the database is
   // read), and the database as the scripts' values use it.
   keeper::Keeper* keeper() const;
@@ -61,7 +61,8 @@ private:
   std::unique_ptr<keeper::ThreadedStoreAccess> m_access;  // outlives the share
   std::unique_ptr<keeper::StoreAccess> m_share;           // the keeper's; outlives the keeper
   std::unique_ptr<keeper::Keeper> m_keeper;
-  std::unique_ptr<keeper::KeeperAdapter> m_adapter;  // once the keeper has read the database
+  std::unique_ptr<keeper::KeeperAdapter> m_adapter;
+  bool m_loaded = false;  // the keeper has read the database
   bool m_failed = false;
 };
 

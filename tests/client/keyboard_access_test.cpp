@@ -196,16 +196,17 @@ TEST_F(KeyboardAccess, EachListedUserIsSpokenWithProductAndFlags) {
     QByteArray product;
     qint32 ping;
     QString spoken;
+    QString listed;  // a Diablo II user is listed as *account
   } users[] = {
-      {"Alice", 0x02, "SEXP", 40, "Alice, Starcraft Brood War, operator"},
-      {"Bob", 0, "W3XP", 0, "Bob, Warcraft III The Frozen Throne"},
-      {"Cleo", 0x20 | 0x10, "D2XP", 310, "Cleo, Diablo II Lord of Destruction, no UDP, squelched"},
-      {"Dan", 0x01 | 0x08, "????", 5, "Dan, an unknown product, Blizzard representative, server administrator"},
+      {"Alice", 0x02, "SEXP", 40, "Alice, Starcraft Brood War, operator", "Alice"},
+      {"Bob", 0, "W3XP", 0, "Bob, Warcraft III The Frozen Throne", "Bob"},
+      {"Cleo", 0x20 | 0x10, "D2XP", 310, "*Cleo, Diablo II Lord of Destruction, no UDP, squelched", "*Cleo"},
+      {"Dan", 0x01 | 0x08, "????", 5, "Dan, an unknown product, Blizzard representative, server administrator", "Dan"},
   };
   for (const auto& u : users) emit c.UserInChannel(u.name, u.flags, "", u.ping, u.product, false);
   QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w->lstusers);
   for (const auto& u : users) {
-    const auto found = w->lstusers->findItems(u.name, Qt::MatchExactly);
+    const auto found = w->lstusers->findItems(u.listed, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << u.name.constData();
     const QListWidgetItem* row = found[0];
     EXPECT_EQ(row->data(Qt::AccessibleTextRole).toString(), u.spoken);
@@ -220,7 +221,7 @@ TEST_F(KeyboardAccess, EachListedUserIsSpokenWithProductAndFlags) {
   w->lblnb_Click();
   w->mnucb1_Click(2);
   w->mnucb1_Click(1);
-  EXPECT_EQ(w->lstusers->findItems("Cleo", Qt::MatchExactly)[0]->data(Qt::AccessibleTextRole).toString(),
+  EXPECT_EQ(w->lstusers->findItems("*Cleo", Qt::MatchExactly)[0]->data(Qt::AccessibleTextRole).toString(),
             users[2].spoken);
 }
 

@@ -115,6 +115,41 @@ TEST(KeeperOnStoreThread, EventsAreAnsweredWhileAnotherProcessHoldsTheWriteLock)
   EXPECT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().constData();
 }
 
+// A logon that ends before the database is read (a slow disk, a far server):
+// the channel as it was seen meanwhile is acted on once the list is read.
+TEST(KeeperOnStoreThread, TheChannelSeenBeforeTheReadIsActedOnAfterIt) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("users.db"));
+  Seed(path, {{"pest", 0, false, true, "no pests", {}, 0}, {"boss", 100, false, false, {}, {}, 0}});
+  for (const bool op : {true, false}) {
+    SCOPED_TRACE(op ? "an operator" : "not an operator");
+    ThreadedStoreAccess access(path, Mode::ExistingOnly);
+    const std::unique_ptr<StoreAccess> share = access.Share();
+    Keeper k(*share, {".", ""}, Now);
+    std::vector<Output> later;
+    k.SetLaterOutputs([&](Output out) { later.push_back(std::move(out)); });
+    bool loaded = false;
+    k.Load([&](bool ok, const QString&) { loaded = ok; });
+    // All before the read has come back.
+    EXPECT_EQ(Lines(k.LoggedOnAs("bot")), QByteArrayList{});
+    EXPECT_EQ(Lines(k.JoinedChannel("Castle")), QByteArrayList{});
+    EXPECT_EQ(Lines(k.UserInChannel("boss", 0)), QByteArrayList{});
+    EXPECT_EQ(Lines(k.UserInChannel("pest", 0)), QByteArrayList{});
+    EXPECT_EQ(Lines(k.UserInChannel("bot", op ? kOp : 0)), QByteArrayList{});
+    ASSERT_FALSE(loaded) << "the read came back before the events: the test shows nothing";
+    ASSERT_TRUE(waitUntil([&] { return loaded; }, 30000));
+    runEventLoopFor(100);
+    if (op) {
+      EXPECT_EQ(Lines(later),
+                (QByteArrayList{"remove pest: /ban pest no pests", "done on-sight: channel operator in Castle"}));
+    } else {
+      EXPECT_EQ(Lines(later), QByteArrayList{}) << "no removal without the status";
+      EXPECT_EQ(Lines(k.FlagsUpdate("bot", kOp)),
+                (QByteArrayList{"remove pest: /ban pest no pests", "done on-sight: channel operator in Castle"}));
+    }
+  }
+}
+
 TEST(KeeperOnStoreThread, ChangesInFlightOnOneEntryBuildOnEachOtherAndAnswerInOrder) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("users.db"));

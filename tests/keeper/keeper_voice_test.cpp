@@ -254,6 +254,8 @@ TEST_P(ActsOnChange, AUserShitlistedElsewhereIsRemoved) {
   ASSERT_EQ(bot.actions.size(), 1u);
   EXPECT_EQ(bot.actions[0].User, "Troll");
   EXPECT_TRUE(bot.actions[0].Line.startsWith("/ban Troll")) << bot.actions[0].Line.toStdString();
+  // The ban is told once the server has taken it: the user is gone.
+  bot.Take(bot.keeper.UserLeaves("Troll"));
   ASSERT_EQ(bot.notices.size(), 1u) << "one notice line";
   EXPECT_EQ(bot.notices[0].For, "Troll");
 }

@@ -105,6 +105,7 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(txtfilter);
   tabs->setObjectName(QStringLiteral("tabs"));
+  tabs->setAccessibleName(QStringLiteral("Users and bans"));
   tabs->addTab(tblusers, QStringLiteral("Users"));
   tabs->addTab(createBansTab(), QStringLiteral("Bans"));
   connect(tabs, &QTabWidget::currentChanged, this, &UsersDialog::tabChanged);

@@ -61,6 +61,7 @@ void Keeper::Load(Loaded done) {
                 reading_ = false;
                 if (snapshot->ok) Apply(*snapshot);
                 if (done) done(snapshot->ok, snapshot->error);
+                if (snapshot->ok) CatchUp();
               });
 }
 
@@ -212,6 +213,7 @@ Output Keeper::JoinedChannel(const QByteArray& ChannelName) {
   state_->channel = ChannelName;
   ++state_->channelSerial;
   state_->present.Clear();
+  state_->operatorBeforeLoad = false;
   state_->pendingBans.clear();
   state_->removing.clear();
   state_->banRefused = false;
@@ -232,7 +234,7 @@ Output Keeper::Disconnected() {
 
 Output Keeper::UserInChannel(const QByteArray& Username, qint32 flags) {
   Output out;
-  if (!loaded_) return out;
+  if (!loaded_) return SeenBeforeLoad(Username, flags);
   if (IsSelf(Username)) {
     SetOperator((flags & kOperatorFlag) != 0, out);
     return out;
@@ -243,13 +245,34 @@ Output Keeper::UserInChannel(const QByteArray& Username, qint32 flags) {
 
 Output Keeper::UserJoins(const QByteArray& Username, qint32 flags) {
   Output out;
-  if (!loaded_) return out;
+  if (!loaded_) return SeenBeforeLoad(Username, flags);
   if (IsSelf(Username)) {
     SetOperator((flags & kOperatorFlag) != 0, out);
     return out;
   }
   UserSeen(Username, true, out);
   return out;
+}
+
+// Before the list is read, the channel is only noted: the read may end after
+// the logon, and what was there then is looked at once it has (CatchUp).
+Output Keeper::SeenBeforeLoad(const QByteArray& username, qint32 flags) {
+  if (IsSelf(username)) {
+    state_->operatorBeforeLoad = (flags & kOperatorFlag) != 0;
+  } else {
+    state_->present.Add(username);
+  }
+  return {};
+}
+
+void Keeper::CatchUp() {
+  Output later;
+  if (std::exchange(state_->operatorBeforeLoad, false)) {
+    SetOperator(true, later);
+  } else {
+    ClaimVoice(later);
+  }
+  Deliver(std::move(later));
 }
 
 void Keeper::UserSeen(const QByteArray& username, bool joined, Output& out) {
@@ -277,6 +300,7 @@ Output Keeper::UserLeaves(const QByteArray& Username) {
 
 Output Keeper::FlagsUpdate(const QByteArray& Username, qint32 flags) {
   Output out;
+  if (!loaded_ && IsSelf(Username)) return SeenBeforeLoad(Username, flags);
   if (loaded_ && IsSelf(Username)) SetOperator((flags & kOperatorFlag) != 0, out);
   return out;
 }

@@ -192,6 +192,9 @@ private:
   // Acts on every user in the channel as on sight (a new list, a new voice).
   void LookAtChannel(bool mail, Output& out);
   void UserSeen(const QByteArray& username, bool joined, Output& out);
+  Output SeenBeforeLoad(const QByteArray& username, qint32 flags);
+  // Once the list is read: acts on the channel as it was seen meanwhile.
+  void CatchUp();
   // Removes the user if the access list, the bans or the lockdown say so.
   // Returns true when a removal was sent.
   bool OnSight(const QByteArray& username, Output& out);

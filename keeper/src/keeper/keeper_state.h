@@ -85,6 +85,7 @@ struct Keeper::State {
   QByteArray channel;
   qint64 channelSerial = 0;  // counts the channels joined (and the disconnects)
   ChannelUsers present;
+  bool operatorBeforeLoad = false;            // the bot's status, seen before the list was read
   QHash<QByteArray, Ban> bans;                // by BanKey
   QHash<QByteArray, std::vector<Mail>> mail;  // by folded account
   std::deque<PendingBan> pendingBans;         // bans and unbans sent, not yet answered, oldest first

@@ -122,7 +122,7 @@ class Walk:
         for number in range(90, 400):
             if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
                 continue
-            xvfb = self.start(["Xvfb", ":%d" % number, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            xvfb = self.start(["Xvfb", ":%d" % number, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"],
                               stderr=open(self.log, "w"))
             if wait_for("Xvfb on :%d" % number, lambda: xvfb.poll() is not None or os.path.exists(
                     "/tmp/.X11-unix/X%d" % number)) and xvfb.poll() is None:
@@ -130,6 +130,10 @@ class Walk:
         else:
             raise Failure("no free X display")
         os.environ["DISPLAY"] = ":%d" % number
+        # The socket may come before the server answers: ask it something first
+        # (-noreset: the last client leaving must not restart the server under the next).
+        wait_for("Xvfb answering on :%d" % number, lambda: subprocess.call(
+            ["xdotool", "getmouselocation"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0)
         self.start([launcher(), "--launch-immediately"], stderr=subprocess.DEVNULL)
         wait_for("the accessibility bus", lambda: subprocess.call(
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
@@ -258,8 +262,8 @@ class Walk:
         rows = wait_for("the channel's users", lambda: [
             users.getChildAtIndex(i).name for i in range(users.childCount)
             if users.getChildAtIndex(i).getRole() == pyatspi.ROLE_LIST_ITEM
-            and users.getChildAtIndex(i).name.startswith("user")])
-        for spoken in ("user0, Starcraft Brood War, operator", "user1, Starcraft", "user4, Diablo II"):
+            and users.getChildAtIndex(i).name.lstrip("*").startswith("user")])
+        for spoken in ("user0, Starcraft Brood War, operator", "user1, Starcraft", "*user4, Diablo II"):
             if spoken not in rows:
                 raise Failure("no row says %r: %r" % (spoken, rows))
 
@@ -283,11 +287,15 @@ class Walk:
         press("Reload Scripts")
         wait_for("Reload Scripts' line", lambda: "Scripts reloaded" in self.chat_text())
         press("New Bot")
-        wait_for("New Bot's line", lambda: "Loaded a new bot." in self.chat_text())
+        wait_for("New Bot's line", lambda: "Loaded a new bot: bot 2." in self.chat_text())
+        # New Bot shows the new bot; Ctrl+1 goes back to the first.
+        self.focus_window("Dravel$")
+        self.keys("ctrl+1")
+        wait_for("bot 1 on screen", lambda: "Loaded a new bot" not in self.chat_text())
         press("Options")
         self.window("Options for bot 1")
         press("Users")
-        self.window("Users")
+        self.window("Users - .*")
         # Change Bot's menu is checked in the client's own tests (KeyboardAccess);
         # here its press must leave the window working.
         press("Change Bot")
