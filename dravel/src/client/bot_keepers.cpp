@@ -45,7 +45,9 @@ Colour colourOf(keeper::Notice::Kind kind) {
 
 // One bot's keeper: its share of the database's thread, the keeper, and the
 // adapter that feeds it the component's events and sends its lines (removals
-// ahead of waiting chat), attached once the keeper has read the database.
+// ahead of waiting chat). The adapter is attached at once, so that a logon
+// that ends before the database is read is seen; the keeper is ready (in use
+// by the window) once it is read.
 class BotKeepers::Link {
 public:
   Link(std::shared_ptr<keeper::ThreadedStoreAccess> access, const keeper::KeeperConfig& config)
@@ -56,6 +58,8 @@ public:
   keeper::Keeper& keeper() { return keeper_; }
   keeper::KeeperAdapter* adapter() const { return adapter_.get(); }
   void attach(Quorvane& c) { adapter_ = std::make_unique<keeper::KeeperAdapter>(keeper_, c); }
+  bool ready() const { return ready_; }
+  void setReady() { ready_ = true; }
   // Where the keeper is to read and write the database: its share of the
   // thread all bots share.
   keeper::StoreAccess& access() const { return *share_; }
@@ -65,6 +69,7 @@ private:
   std::unique_ptr<keeper::StoreAccess> share_;           // outlives the keeper
   keeper::Keeper keeper_;
   std::unique_ptr<keeper::KeeperAdapter> adapter_;  // goes first: it uses the keeper
+  bool ready_ = false;
 };
 
 BotKeepers::BotKeepers(Mainfrm& window) : w(window), database_(defaultDatabase()) {}
@@ -79,7 +84,7 @@ QString BotKeepers::defaultDatabase() {
 
 keeper::Keeper* BotKeepers::keeperOf(qint16 bot) const {
   Link* link = links_.value(bot);
-  return link && link->adapter() ? &link->keeper() : nullptr;
+  return link && link->ready() ? &link->keeper() : nullptr;
 }
 
 void BotKeepers::configure(qint16 bot) {
@@ -111,6 +116,7 @@ void BotKeepers::start(qint16 bot) {
   if (!keeper::IsPostgresAddress(database_)) QDir().mkpath(QFileInfo(database_).absolutePath());
   auto* link = new Link(sharedAccess(), configOf(w.Settings[bot]));
   links_.insert(bot, link);
+  attach(bot, *link);
   // Read on the database's thread; until then the bot runs without its keeper.
   // A link stopped meanwhile takes its share along, and this is never called.
   link->keeper().Load([this, bot, link](bool ok, const QString& error) {
@@ -122,7 +128,8 @@ void BotKeepers::start(qint16 bot) {
           this, [doomed = std::shared_ptr<Link>(link)] {}, Qt::QueuedConnection);
       return;
     }
-    attach(bot, *link);
+    link->setReady();
+    emit keeperChanged(bot, &link->keeper());
   });
 }
 
@@ -138,7 +145,6 @@ void BotKeepers::attach(qint16 bot, Link& link) {
   });
   connect(&adapter, &keeper::KeeperAdapter::ConfigChanged, this,
           [this, bot](const keeper::KeeperConfig& config) { keepConfig(bot, config); });
-  emit keeperChanged(bot, &link.keeper());
 }
 
 std::shared_ptr<keeper::ThreadedStoreAccess> BotKeepers::sharedAccess() {
@@ -159,7 +165,7 @@ keeper::StoreAccess& BotKeepers::access() { return *sharedAccess(); }
 void BotKeepers::stop(qint16 bot) {
   Link* link = links_.value(bot);
   if (!link) return;
-  if (link->adapter()) emit keeperChanged(bot, nullptr);
+  if (link->ready()) emit keeperChanged(bot, nullptr);
   delete links_.take(bot);
 }
 
@@ -172,7 +178,7 @@ void BotKeepers::report(qint16 bot, const QString& problem) {
 bool BotKeepers::ownerLine(qint16 bot, const QString& line) {
   Link* link = links_.value(bot);
   if (!link) return false;
-  if (!link->adapter()) {
+  if (!link->ready()) {
     // Still reading the database: a command now is neither run nor said.
     const QString trigger = decodeText(link->keeper().Config().Trigger);
     if (!line.startsWith(trigger) || line.size() == trigger.size() || line.at(trigger.size()) == QLatin1Char(' '))
