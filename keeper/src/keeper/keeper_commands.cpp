@@ -353,33 +353,24 @@ void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
   if (kept != state_->bans.constEnd() && kept->AuthorRank > asker.Rank) {
     return Answer(asker, "The ban of " + name + " was made by a higher rank than yours.", out);
   }
-  if (!SameName(channel, state_->channel)) {
-    // Another channel's ban is only forgotten: the server's is that channel's.
-    Store(
-        out,
-        [channel, account](UsersStore& store, StoreResult& result) {
-          result.ok = store.RemoveBan(channel, account, &result.flag, &result.error);
-        },
-        [this, asker, name, account, channel](const StoreResult& result, Output& later) {
-          const Asker to = Reach(asker);
-          if (!Saved(result.ok, result.error, to, later)) return;
-          state_->bans.remove(State::BanKey(channel, account));
-          if (!result.flag) return Answer(to, name + " is not banned in " + channel + ".", later);
-          Answer(to, "Ban of " + name + " in " + channel + " forgotten.", later);
-          Note(to, Notice::Kind::Done, "ban forgotten in " + channel, name, later);
-        });
-    return;
-  }
+  // Another channel's ban is only forgotten: the server's is that channel's.
+  const bool elsewhere = !SameName(channel, state_->channel);
   Store(
       out,
       [channel, account](UsersStore& store, StoreResult& result) {
         result.ok = store.RemoveBan(channel, account, &result.flag, &result.error);
       },
-      [this, asker, name, account, channel](const StoreResult& result, Output& later) {
+      [this, asker, name, account, channel, elsewhere](const StoreResult& result, Output& later) {
         const Asker to = Reach(asker);
         if (!Saved(result.ok, result.error, to, later)) return;
         const bool removed = result.flag;
         state_->bans.remove(State::BanKey(channel, account));
+        if (elsewhere) {
+          if (!removed) return Answer(to, name + " is not banned in " + channel + ".", later);
+          Answer(to, "Ban of " + name + " in " + channel + " forgotten.", later);
+          Note(to, Notice::Kind::Done, "ban forgotten in " + channel, name, later);
+          return;
+        }
         // The /unban goes to the channel the bot is in: only while that is still the ban's.
         if (!operator_ || asker.Channel != state_->channelSerial) {
           Answer(to, (removed ? "Ban of " + name + " forgotten; " : QByteArray()) + kNotOperator, later);
