@@ -177,34 +177,43 @@ void sendClanInviteFounders(PacketBuffer& p, Socket& bnet, quint32 cookie, const
   p.SendPacket(bnet, 0x71);
 }
 
-void sendClanCreationAnswer(PacketBuffer& p, Socket& bnet, quint32 cookie, quint32 tag, const QByteArray& inviter,
-                            quint8 answer) {
+namespace {
+
+// The answer to an invitation: to found a clan (0x72) or to join one (0x79).
+void sendInvitationAnswer(PacketBuffer& p, Socket& bnet, quint8 id, quint32 cookie, quint32 tag,
+                          const QByteArray& inviter, quint8 answer) {
   p.InsertDWORD(static_cast<qint32>(cookie));
   p.InsertDWORD(static_cast<qint32>(tag));
   p.InsertNTString(inviter);
   p.InsertBYTE(answer);
-  p.SendPacket(bnet, 0x72);
+  p.SendPacket(bnet, id);
+}
+
+// A request about one member: an invitation (0x77) or a removal (0x78).
+void sendMemberRequest(PacketBuffer& p, Socket& bnet, quint8 id, quint32 cookie, const QByteArray& name) {
+  p.InsertDWORD(static_cast<qint32>(cookie));
+  p.InsertNTString(name);
+  p.SendPacket(bnet, id);
+}
+
+}  // namespace
+
+void sendClanCreationAnswer(PacketBuffer& p, Socket& bnet, quint32 cookie, quint32 tag, const QByteArray& inviter,
+                            quint8 answer) {
+  sendInvitationAnswer(p, bnet, 0x72, cookie, tag, inviter, answer);
 }
 
 void sendClanInvite(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& name) {
-  p.InsertDWORD(static_cast<qint32>(cookie));
-  p.InsertNTString(name);
-  p.SendPacket(bnet, 0x77);
+  sendMemberRequest(p, bnet, 0x77, cookie, name);
 }
 
 void sendClanRemoveMember(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& name) {
-  p.InsertDWORD(static_cast<qint32>(cookie));
-  p.InsertNTString(name);
-  p.SendPacket(bnet, 0x78);
+  sendMemberRequest(p, bnet, 0x78, cookie, name);
 }
 
 void sendClanInvitationAnswer(PacketBuffer& p, Socket& bnet, quint32 cookie, quint32 tag, const QByteArray& inviter,
                               quint8 answer) {
-  p.InsertDWORD(static_cast<qint32>(cookie));
-  p.InsertDWORD(static_cast<qint32>(tag));
-  p.InsertNTString(inviter);
-  p.InsertBYTE(answer);
-  p.SendPacket(bnet, 0x79);
+  sendInvitationAnswer(p, bnet, 0x79, cookie, tag, inviter, answer);
 }
 
 void sendClanRankChange(PacketBuffer& p, Socket& bnet, quint32 cookie, const QByteArray& name, quint8 rank) {

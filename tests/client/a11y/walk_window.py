@@ -176,27 +176,21 @@ class Walk:
             if child is not None:
                 yield from self.tree(child)
 
+    # The shown top-level window whose name matches, or None.
+    def shown(self, name):
+        self.app.clear_cache()
+        for i in range(self.app.childCount):
+            top = self.app.getChildAtIndex(i)
+            top.clear_cache()
+            if re.fullmatch(name, top.name) and top.getState().contains(pyatspi.STATE_SHOWING):
+                return top
+        return None
+
     def window(self, name, timeout=20.0):
-        def find():
-            self.app.clear_cache()
-            for i in range(self.app.childCount):
-                top = self.app.getChildAtIndex(i)
-                top.clear_cache()
-                if re.fullmatch(name, top.name) and top.getState().contains(pyatspi.STATE_SHOWING):
-                    return top
-            return None
-        return wait_for("the window " + name, find, timeout)
+        return wait_for("the window " + name, lambda: self.shown(name), timeout)
 
     def gone(self, name):
-        def find():
-            self.app.clear_cache()
-            for i in range(self.app.childCount):
-                top = self.app.getChildAtIndex(i)
-                top.clear_cache()
-                if re.fullmatch(name, top.name) and top.getState().contains(pyatspi.STATE_SHOWING):
-                    return False
-            return True
-        wait_for("the window %s to close" % name, find)
+        wait_for("the window %s to close" % name, lambda: self.shown(name) is None)
 
     def find(self, root, name, role=None):
         for obj in self.tree(root):
