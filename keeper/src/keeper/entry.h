@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "keeper/ranks.h"
+#include "keeper/rule.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <vector>
 
 namespace keeper {
-
-// Ranks run from 0 to 100. The owner at the keyboard counts as one above the
-// highest a user can hold, so every command is open to them.
-constexpr int kLowestRank = 0;
-constexpr int kHighestRank = 100;
-constexpr int kOwnerRank = kHighestRank + 1;
 
 // One line of the access list: a user's name, or a pattern of names with `*`
 // (any run of characters) and `?` (any one character). Names compare without
@@ -64,6 +61,7 @@ struct UsersSnapshot {
   std::vector<Entry> Entries;
   std::vector<Ban> Bans;
   std::vector<Mail> Mails;
+  std::vector<Rule> Rules;
 };
 
 }  // namespace keeper

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "keeper/entry.h"
+#include "keeper/rule.h"
 #include "keeper/script_values.h"
 
 #include <QByteArray>
@@ -42,6 +43,37 @@ public:
   virtual bool ReleaseMail(qint64 id, QString* error) = 0;
   // Removes the mail (its whisper has left) and tells whether there was one.
   virtual bool TakeMail(qint64 id, bool* taken, QString* error) = 0;
+
+  // Rules, read with the rest by Load (UsersSnapshot::Rules). PutRule adds the
+  // rule, or replaces the one with its Id when that is not 0, and sets rule->Id.
+  virtual bool PutRule(Rule* rule, QString* error) {
+    (void)rule;
+    *error = QStringLiteral("this users database keeps no rules");
+    return false;
+  }
+  virtual bool RemoveRule(qint64 id, bool* removed, QString* error) {
+    (void)id;
+    *removed = false;
+    *error = QStringLiteral("this users database keeps no rules");
+    return false;
+  }
+
+  // The record of removals and changes: adds a row (setting row->Id), dropping
+  // the oldest beyond kHistoryRows.
+  virtual bool AddHistory(HistoryRow* row, QString* error) {
+    (void)row;
+    *error = QStringLiteral("this users database keeps no history");
+    return false;
+  }
+  // The newest `limit` rows, newest first; where `name` is not empty, only
+  // rows whose Target or Actor is that name (any letter case).
+  virtual bool ReadHistory(const QByteArray& name, int limit, std::vector<HistoryRow>* rows, QString* error) {
+    (void)name;
+    (void)limit;
+    rows->clear();
+    *error = QStringLiteral("this users database keeps no history");
+    return false;
+  }
 
   // Cheap: whether anyone else (another connection, another process) changed the
   // store since this one last loaded or wrote it. A host polls it now and then.
