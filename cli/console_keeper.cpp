@@ -50,9 +50,16 @@ ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options)
       // The adapter stays: an unread keeper does nothing with what it hears.
       m_failed = true;
       sayOff(why);
+      if (!m_held.empty())
+        std::fprintf(stderr, "quorvane-cli: %zu keeper commands typed meanwhile were not carried out\n", m_held.size());
+      m_held.clear();
       return;
     }
     m_loaded = true;
+    // Commands typed while the database was being read, in the order typed.
+    const std::vector<QByteArray> held = std::move(m_held);
+    m_held.clear();
+    for (const QByteArray& line : held) m_adapter->OwnerLine(line);
   });
 }
 
@@ -70,8 +77,10 @@ bool ConsoleKeeper::ownerLine(const QByteArray& line) {
   // A trigger followed by a space, or by nothing, is chat.
   if (!line.startsWith(trigger) || line.size() == trigger.size() || line.at(trigger.size()) == ' ') return false;
   // The keeper answers every command of the owner, a word it does not know too.
-  if (m_loaded && m_adapter->OwnerLine(line)) return true;
-  std::fprintf(stderr, "quorvane-cli: the keeper is still reading its database; the command was not sent\n");
+  if (m_loaded) return m_adapter->OwnerLine(line);
+  if (m_held.empty())
+    std::fprintf(stderr, "quorvane-cli: the keeper is still reading its database; commands wait for it\n");
+  m_held.push_back(line);
   return true;
 }
 

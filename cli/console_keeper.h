@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class Quorvane;
 
@@ -50,7 +51,8 @@ public:
   keeper::StoreAccess* access() const;
 
   // A line typed on standard input. True when it was for the keeper (it begins
-  // with the trigger and a word): it is not sent to the server.
+  // with the trigger and a word): it is not sent to the server. Until the
+  // keeper has read its database such lines wait, and run once it has.
   bool ownerLine(const QByteArray& line);
 
 private:
@@ -62,7 +64,8 @@ private:
   std::unique_ptr<keeper::StoreAccess> m_share;           // the keeper's; outlives the keeper
   std::unique_ptr<keeper::Keeper> m_keeper;
   std::unique_ptr<keeper::KeeperAdapter> m_adapter;
-  bool m_loaded = false;  // the keeper has read the database
+  bool m_loaded = false;           // the keeper has read the database
+  std::vector<QByteArray> m_held;  // owner commands typed before that
   bool m_failed = false;
 };
 

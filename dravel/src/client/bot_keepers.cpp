@@ -19,6 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
+
+#include <utility>
 
 namespace dravel {
 
@@ -60,6 +63,8 @@ public:
   void attach(Quorvane& c) { adapter_ = std::make_unique<keeper::KeeperAdapter>(keeper_, c); }
   bool ready() const { return ready_; }
   void setReady() { ready_ = true; }
+  // Owner commands typed before the database was read: they run once it is.
+  QStringList& held() { return held_; }
   // Where the keeper is to read and write the database: its share of the
   // thread all bots share.
   keeper::StoreAccess& access() const { return *share_; }
@@ -70,6 +75,7 @@ private:
   keeper::Keeper keeper_;
   std::unique_ptr<keeper::KeeperAdapter> adapter_;  // goes first: it uses the keeper
   bool ready_ = false;
+  QStringList held_;
 };
 
 BotKeepers::BotKeepers(Mainfrm& window) : w(window), database_(defaultDatabase()) {}
@@ -122,6 +128,10 @@ void BotKeepers::start(qint16 bot) {
   link->keeper().Load([this, bot, link](bool ok, const QString& error) {
     if (!ok) {
       report(bot, error);
+      if (!link->held().isEmpty())
+        w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper: %1 commands typed meanwhile were not "
+                                                                 "carried out.")
+                                                      .arg(link->held().size())));
       // Not from within the link's own answer: it goes once that is over.
       links_.remove(bot);
       QMetaObject::invokeMethod(
@@ -130,6 +140,8 @@ void BotKeepers::start(qint16 bot) {
     }
     link->setReady();
     emit keeperChanged(bot, &link->keeper());
+    const QStringList held = std::exchange(link->held(), {});
+    for (const QString& line : held) ownerLine(bot, line);
   });
 }
 
@@ -179,12 +191,14 @@ bool BotKeepers::ownerLine(qint16 bot, const QString& line) {
   Link* link = links_.value(bot);
   if (!link) return false;
   if (!link->ready()) {
-    // Still reading the database: a command now is neither run nor said.
+    // Still reading the database: a command waits for it, and is not said.
     const QString trigger = decodeText(link->keeper().Config().Trigger);
     if (!line.startsWith(trigger) || line.size() == trigger.size() || line.at(trigger.size()) == QLatin1Char(' '))
       return false;
-    w.recordLine(bot, wholeLine(colours::Rose, QStringLiteral("Keeper: still reading the users database; the "
-                                                              "command was not sent.")));
+    if (link->held().isEmpty())
+      w.recordLine(bot, wholeLine(colours::Rose, QStringLiteral("Keeper: still reading the users database; "
+                                                                "commands wait for it.")));
+    link->held().push_back(line);
     return true;
   }
   // The notices of one owner's line are shown together, one line per action:

@@ -128,7 +128,11 @@ void PgUsersStore::TakeNotices() {
   for (const QByteArray& payload : notices) {
     bool number = false;
     const qint64 xid = payload.toLongLong(&number);
-    if (!number || !loaded_.Sees(xid)) ++others_;
+    if (number && loading_) {
+      heardDuringLoad_.push_back(xid);
+    } else if (!number || !loaded_.Sees(xid)) {
+      ++others_;
+    }
   }
   if (!connected) {
     Lost(reason);
@@ -189,6 +193,14 @@ bool PgUsersStore::Run(const char* sql, const PgParams& params, PgResult* result
   return true;
 }
 
+void PgUsersStore::EndLoad(bool read) {
+  loading_ = false;
+  for (qint64 xid : heardDuringLoad_)
+    if (!read || !loaded_.Sees(xid)) ++others_;
+  heardDuringLoad_.clear();
+  Announce();
+}
+
 bool PgUsersStore::ChangedElsewhere() {
   if (down_.isEmpty()) {
     TakeNotices();
@@ -208,7 +220,12 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
   // Heard before the data is read: a change that lands during the load is seen again.
   TakeNotices();
   const qint64 seen = others_;
-  if (!Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", PgParams(), nullptr, false, error)) return false;
+  // A notice heard while reading may be of a change this read sees already.
+  loading_ = true;
+  if (!Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", PgParams(), nullptr, false, error)) {
+    EndLoad(false);
+    return false;
+  }
   PgResult snapshotText, entries, bans, mail;
   // The first statement takes the transaction's snapshot: the one every read below sees.
   const bool ok =
@@ -223,6 +240,7 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
       Run("COMMIT", PgParams(), nullptr, false, error);
   if (!ok) {
     if (down_.isEmpty()) Run("ROLLBACK", PgParams(), nullptr, false, nullptr);
+    EndLoad(false);
     return false;
   }
   UsersSnapshot loaded;
@@ -253,6 +271,7 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
       if (!xid.isEmpty()) loaded_.running.push_back(xid.toLongLong());
     }
   }
+  EndLoad(true);
   return true;
 }
 

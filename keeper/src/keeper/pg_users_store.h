@@ -84,6 +84,8 @@ private:
   void Lost(const QString& reason);
   // Reads notices that arrived; tells the watcher of others' changes.
   void TakeNotices();
+  // Counts the notices heard during a Load that its snapshot did not see.
+  void EndLoad(bool read);
   // Runs one statement; a change counts toward the generation once committed.
   bool Run(const char* sql, const PgParams& params, PgResult* result, bool change, QString* error);
   QString Describe(const QString& reason) const;
@@ -111,6 +113,9 @@ private:
   qint64 others_ = 0;        // others' changes heard of, and reconnections
   qint64 othersLoaded_ = 0;  // others_ at the last Load
   qint64 announced_ = 0;     // others_ when the watcher was last called
+  // Notices heard while a Load reads: judged against what that Load saw.
+  bool loading_ = false;
+  std::vector<qint64> heardDuringLoad_;
   std::function<void()> changed_;
   std::unique_ptr<QObject> watch_;  // the socket's notifier and the retry timer
   QTimer* retry_ = nullptr;         // owned by watch_
