@@ -170,8 +170,8 @@ void BotKeepers::stop(qint16 bot) {
 }
 
 void BotKeepers::report(qint16 bot, const QString& problem) {
-  w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper off: %1. This bot runs without its keeper until "
-                                                           "its next Connect.")
+  w.recordLine(bot, wholeLine(colours::Red, tr("Keeper off: %1. This bot runs without its keeper until "
+                                               "its next Connect.")
                                                 .arg(problem)));
 }
 
@@ -183,8 +183,8 @@ bool BotKeepers::ownerLine(qint16 bot, const QString& line) {
     const QString trigger = decodeText(link->keeper().Config().Trigger);
     if (!line.startsWith(trigger) || line.size() == trigger.size() || line.at(trigger.size()) == QLatin1Char(' '))
       return false;
-    w.recordLine(bot, wholeLine(colours::Rose, QStringLiteral("Keeper: still reading the users database; the "
-                                                              "command was not sent.")));
+    w.recordLine(bot, wholeLine(colours::Rose, tr("Keeper: still reading the users database; the "
+                                                  "command was not sent.")));
     return true;
   }
   // The notices of one owner's line are shown together, one line per action:
@@ -216,13 +216,13 @@ void BotKeepers::refresh() {
 QString BotKeepers::noticeText(const keeper::Notice& n) {
   QString who;
   switch (n.from) {
-    case keeper::Notice::From::OnSight: who = QStringLiteral("on sight"); break;
-    case keeper::Notice::From::Owner: who = QStringLiteral("you"); break;
+    case keeper::Notice::From::OnSight: who = tr("on sight"); break;
+    case keeper::Notice::From::Owner: who = tr("you"); break;
     case keeper::Notice::From::User: who = shownText(decodeText(n.Asker)); break;
   }
-  if (n.kind == keeper::Notice::Kind::Answer) return QStringLiteral("Keeper: ") + shownText(decodeText(n.What));
-  QString text = QStringLiteral("Keeper (%1): %2").arg(who, shownText(decodeText(n.What)));
-  if (!n.For.isEmpty()) text += QStringLiteral(" - ") + shownText(decodeText(n.For));
+  if (n.kind == keeper::Notice::Kind::Answer) return tr("Keeper: %1").arg(shownText(decodeText(n.What)));
+  QString text = tr("Keeper (%1): %2").arg(who, shownText(decodeText(n.What)));
+  if (!n.For.isEmpty()) text = tr("%1 - %2").arg(text, shownText(decodeText(n.For)));
   return text;
 }
 
@@ -236,7 +236,7 @@ void BotKeepers::keepConfig(qint16 bot, const keeper::KeeperConfig& config) {
   w.Settings[bot].Greet = decodeText(config.Greet);
   QString error;
   if (!SaveBotSettings(w.Ini, bot, w.Settings[bot], &error))
-    w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper: not saved to Config.ini: ") + error));
+    w.recordLine(bot, wholeLine(colours::Red, tr("Keeper: not saved to Config.ini: %1").arg(error)));
 }
 
 }  // namespace dravel
