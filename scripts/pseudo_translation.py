@@ -14,16 +14,16 @@ def pseudo(text):
 
 def main(source, target):
     tree = ET.parse(source)
-    root = tree.getroot()
-    root.set("language", "pseudo")
-    for message in root.iter("message"):
+    # The language stays the file's: lrelease keeps as many plural forms as it has.
+    for message in tree.getroot().iter("message"):
         text = message.findtext("source") or ""
         old = message.find("translation")
+        forms = len(old.findall("numerusform")) if old is not None else 0
         if old is not None:
             message.remove(old)
         translation = ET.SubElement(message, "translation")
         if message.get("numerus") == "yes":
-            for _ in range(2):
+            for _ in range(forms or 2):
                 ET.SubElement(translation, "numerusform").text = pseudo(text)
         else:
             translation.text = pseudo(text)

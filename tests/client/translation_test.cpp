@@ -44,8 +44,8 @@ bool isData(QString text) {
   return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
 }
 
-// Each text a user sees or hears from a window and everything in it, with
-// where it was found.
+// Each text a user sees or hears from a window and everything in it (hidden
+// parts too), with where it was found.
 struct Texts {
   QStringList found;
 
@@ -87,8 +87,8 @@ struct Texts {
   }
   void addWindow(const QWidget& window) {
     addWidget(window);
-    for (const QWidget* child : window.findChildren<QWidget*>())
-      if (child->isVisible() || qobject_cast<const QMenu*>(child)) addWidget(*child);
+    // Hidden ones too: a tab not in front, a caption in the ">>" menu, a menu.
+    for (const QWidget* child : window.findChildren<QWidget*>()) addWidget(*child);
   }
 };
 
@@ -139,11 +139,35 @@ TEST_F(Translated, EveryTextOfTheWindowItsDialogsAndItsMenusGoesThroughTheTransl
   texts.addWindow(*w->optionsDialog());
   texts.addWindow(*w->usersDialog());
   texts.addWindow(*w->ProfileForm.data());
-  ASSERT_GT(texts.found.size(), 60) << "the walk found the windows' texts";
+  ASSERT_GT(texts.found.size(), 100) << "the walk found the windows' texts";
   for (const QString& text : std::as_const(texts.found)) {
     const QString shown = text.mid(text.indexOf(QStringLiteral(": ")) + 2);
     EXPECT_TRUE(shown.contains(kMark) || isData(shown)) << text.toStdString();
   }
+}
+
+// A translation may move the names of a line about: they keep their colours,
+// and a name is never read for placeholders.
+TEST(Translations, ASentenceLineKeepsItsFillsColoursWhereverTheTranslationPutsThem) {
+  using namespace dravel::colours;
+  const ChatLine fills{{White, QStringLiteral("chat.example")}, {Peach, QStringLiteral("%1 100%")}};
+  struct Case {
+    const char* name;
+    const char* sentence;
+    Colour after;
+    ChatLine line;
+  };
+  const Case cases[] = {
+      {"inOrder", "Connecting %1 and %2.", Red,
+       {{Cyan, "Connecting "}, {White, "chat.example"}, {Cyan, " and "}, {Peach, "%1 100%"}, {Red, ".\r\n"}}},
+      {"reordered", "%2 then %1", Cyan,
+       {{Peach, "%1 100%"}, {Cyan, " then "}, {White, "chat.example\r\n"}}},
+      {"afterOfTheFillsColourJoinsIt", "Joined: %2", Peach, {{Cyan, "Joined: "}, {Peach, "%1 100%\r\n"}}},
+      {"noPlaceholder", "Nothing to fill", Red, {{Cyan, "Nothing to fill\r\n"}}},
+      {"aPlaceholderWithoutFillStays", "%3 and 100%", Red, {{Cyan, "%3 and 100%\r\n"}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sentenceLine(Cyan, QString::fromUtf8(c.sentence), fills, c.after), c.line) << c.name;
 }
 
 TEST(Translations, TheFirstOfTheUsersLanguagesThatDravelSpeaksIsPicked) {

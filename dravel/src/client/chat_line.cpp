@@ -3,12 +3,25 @@
 
 namespace dravel {
 
+namespace {
+
+// Adjacent text of one colour is one run, as a line written by hand would have it.
+void append(ChatLine& line, const ChatRun& run) {
+  if (run.text.isEmpty()) return;
+  if (!line.isEmpty() && line.last().colour == run.colour)
+    line.last().text += run.text;
+  else
+    line.append(run);
+}
+
+}  // namespace
+
 ChatLine sentenceLine(Colour colour, const QString& sentence, const ChatLine& fills, Colour after) {
   ChatLine line;
   QString text;
   bool filled = false;
   const auto flush = [&](Colour c) {
-    if (!text.isEmpty()) line.append({c, text});
+    append(line, {c, text});
     text.clear();
   };
   for (qsizetype i = 0; i < sentence.size(); ++i) {
@@ -21,7 +34,7 @@ ChatLine sentenceLine(Colour colour, const QString& sentence, const ChatLine& fi
     }
     flush(colour);
     filled = true;
-    if (!fills[fill].text.isEmpty()) line.append(fills[fill]);
+    append(line, fills[fill]);
     ++i;
   }
   text += QLatin1String(kLineEnd);
