@@ -390,6 +390,7 @@ TEST_F(NewUser, CaptionsNeverTouchWhateverTheFontAndLanguage) {
       for (const char* name : {"lblc", "lbld", "lblo", "lblnb", "lblcb", "lblusers", "lblscripts"}) {
         const auto* caption = w->findChild<LabelButton*>(name);
         EXPECT_EQ(caption->font().pointSize(), points) << name;
+        EXPECT_GT(caption->palette().color(caption->foregroundRole()).lightness(), 160) << name << " shows on black";
         EXPECT_GE(caption->width(), caption->sizeHint().width()) << name << " at " << where;
         boxes << caption->geometry();
       }

@@ -95,7 +95,7 @@ void Mainfrm::createControls() {
   // are flat greys too: the chat view's moves with every frame of a busy
   // channel, and the platform's shaded one cost more to draw than the lines.
   setStyleSheet(QStringLiteral(
-      "#Mainfrm > QLabel { color: rgb(224, 224, 224); }"
+      "#Mainfrm > QLabel, #Mainfrm > dravel--LabelButton { color: rgb(224, 224, 224); }"
       "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend {"
       " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
       "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"
