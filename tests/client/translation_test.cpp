@@ -76,8 +76,10 @@ struct Texts {
     if (const auto* l = qobject_cast<const QLabel*>(&w)) add(where, l->text());
     if (const auto* b = qobject_cast<const QAbstractButton*>(&w)) add(where, b->text());
     if (const auto* g = qobject_cast<const QGroupBox*>(&w)) add(where, g->title());
-    if (const auto* e = qobject_cast<const QLineEdit*>(&w)) add(where + QStringLiteral(" placeholder"), e->placeholderText());
-    if (const auto* e = qobject_cast<const QTextEdit*>(&w)) add(where + QStringLiteral(" placeholder"), e->placeholderText());
+    if (const auto* e = qobject_cast<const QLineEdit*>(&w))
+      add(where + QStringLiteral(" placeholder"), e->placeholderText());
+    if (const auto* e = qobject_cast<const QTextEdit*>(&w))
+      add(where + QStringLiteral(" placeholder"), e->placeholderText());
     if (const auto* e = qobject_cast<const QPlainTextEdit*>(&w))
       add(where + QStringLiteral(" placeholder"), e->placeholderText());
     if (const auto* t = qobject_cast<const QTabWidget*>(&w))
@@ -158,10 +160,11 @@ TEST(Translations, ASentenceLineKeepsItsFillsColoursWhereverTheTranslationPutsTh
     ChatLine line;
   };
   const Case cases[] = {
-      {"inOrder", "Connecting %1 and %2.", Red,
+      {"inOrder",
+       "Connecting %1 and %2.",
+       Red,
        {{Cyan, "Connecting "}, {White, "chat.example"}, {Cyan, " and "}, {Peach, "%1 100%"}, {Red, ".\r\n"}}},
-      {"reordered", "%2 then %1", Cyan,
-       {{Peach, "%1 100%"}, {Cyan, " then "}, {White, "chat.example\r\n"}}},
+      {"reordered", "%2 then %1", Cyan, {{Peach, "%1 100%"}, {Cyan, " then "}, {White, "chat.example\r\n"}}},
       {"afterOfTheFillsColourJoinsIt", "Joined: %2", Peach, {{Cyan, "Joined: "}, {Peach, "%1 100%\r\n"}}},
       {"noPlaceholder", "Nothing to fill", Red, {{Cyan, "Nothing to fill\r\n"}}},
       {"aPlaceholderWithoutFillStays", "%3 and 100%", Red, {{Cyan, "%3 and 100%\r\n"}}},
