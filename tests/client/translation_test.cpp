@@ -3,7 +3,9 @@
 // translation (shown with a pseudo-translation that wraps each text in
 // "[ü...ü]"), and the user's languages pick the translation that is there.
 
+#include "client/bot_keepers.h"
 #include "client/chat_view.h"
+#include "client/label_button.h"
 #include "client/translations.h"
 #include "client/users_dialog.h"
 #include "client_fixture.h"
@@ -12,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +41,11 @@ const QString kMark = QStringLiteral("[\u00fc");
 const QStringList kData = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
                            QStringLiteral("Lobby"), QStringLiteral("chat.example")};
 
+// Qt's own texts (a tab bar's scroll buttons), which Qt's translations translate.
+const QStringList kQtOwn = {QStringLiteral("Scroll Left"), QStringLiteral("Scroll Right")};
+
 bool isData(QString text) {
+  if (kQtOwn.contains(text)) return true;
   for (const QString& d : kData) text.remove(d);
   // What is left with no letter in it (numbers, ">>", "(2)") needs no words.
   return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
@@ -116,9 +123,9 @@ TEST_F(Translated, EveryTextOfTheWindowItsDialogsAndItsMenusGoesThroughTheTransl
   nets[0].bnet().raiseConnected();
   emit c.LoggedOnAs("alice", "alice", "RATS 0 0 0");
   emit c.JoinedChannel("Lobby", 0x01, false);
-  emit c.UserInChannel("carol", 0x02, "PXES 0 0 0", 40, "PXES");
-  emit c.UserJoins("bob", 0x00, "RATS 0 0 0", 0, "RATS");
-  emit c.UserLeaves("bob");
+  emit c.UserInChannel("carol", 0x02, "PXES 0 0 0", 40, "PXES", false);
+  emit c.UserJoins("bob", 0x00, "RATS 0 0 0", 0, "RATS", false);
+  emit c.UserLeaves("bob", 0, false);
 
   // The lines the client wrote itself (no server text was said).
   chat_view::settle(*w->RTBc);
@@ -143,7 +150,10 @@ TEST_F(Translated, EveryTextOfTheWindowItsDialogsAndItsMenusGoesThroughTheTransl
   texts.addWindow(*w->ProfileForm.data());
   ASSERT_GT(texts.found.size(), 100) << "the walk found the windows' texts";
   for (const QString& text : std::as_const(texts.found)) {
-    const QString shown = text.mid(text.indexOf(QStringLiteral(": ")) + 2);
+    // Paths are data too: the test's folder, the default users database.
+    const QString shown = text.mid(text.indexOf(QStringLiteral(": ")) + 2)
+                              .remove(QDir::toNativeSeparators(BotKeepers::defaultDatabase()))
+                              .remove(dir.path());
     EXPECT_TRUE(shown.contains(kMark) || isData(shown)) << text.toStdString();
   }
 }
@@ -164,7 +174,10 @@ TEST(Translations, ASentenceLineKeepsItsFillsColoursWhereverTheTranslationPutsTh
        "Connecting %1 and %2.",
        Red,
        {{Cyan, "Connecting "}, {White, "chat.example"}, {Cyan, " and "}, {Peach, "%1 100%"}, {Red, ".\r\n"}}},
-      {"reordered", "%2 then %1", Cyan, {{Peach, "%1 100%"}, {Cyan, " then "}, {White, "chat.example\r\n"}}},
+      {"reordered",
+       "%2 then %1",
+       Cyan,
+       {{Peach, "%1 100%"}, {Cyan, " then "}, {White, "chat.example"}, {Cyan, "\r\n"}}},
       {"afterOfTheFillsColourJoinsIt", "Joined: %2", Peach, {{Cyan, "Joined: "}, {Peach, "%1 100%\r\n"}}},
       {"noPlaceholder", "Nothing to fill", Red, {{Cyan, "Nothing to fill\r\n"}}},
       {"aPlaceholderWithoutFillStays", "%3 and 100%", Red, {{Cyan, "%3 and 100%\r\n"}}},
