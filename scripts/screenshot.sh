@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Takes the README's picture of the window: builds the client as ./run does
+# Takes the README's pictures of the window: builds the client as ./run does
 # (into build/), starts its demo on Qt's offscreen platform and lets it save the
-# window once the channel is busy. Run it again when the window changes.
-#   scripts/screenshot.sh [FILE]      (default docs/screenshot.png)
+# window once the channel is busy, in English (docs/screenshot.png) and in
+# German (docs/screenshot-de.png). Run it again when the window changes.
+#   scripts/screenshot.sh                 both pictures
+#   scripts/screenshot.sh FILE [LANGUAGE] one picture (LANGUAGE: en, de, ...; default en)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 install_packages "${BUILD_PACKAGES[@]}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_BUILD_TESTS=OFF
 cmake --build build -j2 --target dravel
-out=${1:-docs/screenshot.png}
-mkdir -p "$(dirname "$out")"
-QT_QPA_PLATFORM=offscreen build/dravel/dravel --demo --screenshot "$out"
-echo "Wrote $out"
+shoot() {
+  mkdir -p "$(dirname "$1")"
+  LANGUAGE=$2 QT_QPA_PLATFORM=offscreen build/dravel/dravel --demo --screenshot "$1"
+  echo "Wrote $1"
+}
+if [ $# -gt 0 ]; then
+  shoot "$1" "${2:-en}"
+else
+  shoot docs/screenshot.png en
+  shoot docs/screenshot-de.png de
+fi

@@ -2,6 +2,7 @@
 #include "client/about_box.h"
 #include "client/bot_scripts.h"
 #include "client/mainfrm.h"
+#include "client/translations.h"
 #include "client/window_place.h"
 #include "demo/demo_session.h"
 #include "settings/config_location.h"
@@ -21,27 +22,37 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("dravel"));
   QApplication::setApplicationVersion(dravel::dravelVersion());
   QApplication::setWindowIcon(dravel::applicationIcon());
+  dravel::installTranslations(app);
 
   QCommandLineParser options;
-  options.setApplicationDescription(QStringLiteral("A chat client for the classic Battle.net chat service."));
+  options.setApplicationDescription(
+      QCoreApplication::translate("main", "A chat client for the classic Battle.net chat service."));
   options.addHelpOption();
   options.addVersionOption();
-  const QCommandLineOption demo(QStringLiteral("demo"),
-                                QStringLiteral("Show two bots in a lively channel on simulated servers inside the "
-                                               "program: no account, no network, your Config.ini untouched."));
-  const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                      QStringLiteral("With --demo: save a picture of the window to <file> once the "
-                                                     "channel is busy, then quit."),
-                                      QStringLiteral("file"));
-  const QCommandLineOption config(QStringLiteral("config"),
-                                  QStringLiteral("Use the settings file <file> instead of the usual Config.ini (it is "
-                                                 "created when missing), so that several setups can live side by "
-                                                 "side."),
-                                  QStringLiteral("file"));
-  const QCommandLineOption script(QStringLiteral("script"),
-                                  QStringLiteral("With --demo: run the script <file> (repeat for more), for example "
-                                                 "examples/scripts/dice.js; Reload Scripts reads it afresh."),
-                                  QStringLiteral("file"));
+  const QCommandLineOption demo(
+      QStringLiteral("demo"),
+      QCoreApplication::translate("main",
+                                  "Show two bots in a lively channel on simulated servers inside the "
+                                  "program: no account, no network, your Config.ini untouched."));
+  const QCommandLineOption screenshot(
+      QStringLiteral("screenshot"),
+      QCoreApplication::translate("main",
+                                  "With --demo: save a picture of the window to <file> once the "
+                                  "channel is busy, then quit."),
+      QStringLiteral("file"));
+  const QCommandLineOption config(
+      QStringLiteral("config"),
+      QCoreApplication::translate("main",
+                                  "Use the settings file <file> instead of the usual Config.ini (it is "
+                                  "created when missing), so that several setups can live side by "
+                                  "side."),
+      QStringLiteral("file"));
+  const QCommandLineOption script(
+      QStringLiteral("script"),
+      QCoreApplication::translate("main",
+                                  "With --demo: run the script <file> (repeat for more), for example "
+                                  "examples/scripts/dice.js; Reload Scripts reads it afresh."),
+      QStringLiteral("file"));
   options.addOption(demo);
   options.addOption(screenshot);
   options.addOption(config);

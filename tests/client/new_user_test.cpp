@@ -3,7 +3,7 @@
 // waiting count, pasted lines, a failed logon told once, BNLS closing after the
 // logon, the set-up hint, bots and the window's place kept between runs, the
 // bot menu, the chat logs' folder, Connect on a bot online, the captions at any
-// font, and bots that connect at start-up.
+// font and language, and bots that connect at start-up.
 
 #include "client/chat_log.h"
 #include "client/chat_view.h"
@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
+#include <QTranslator>
 
 #include <functional>
 
@@ -371,26 +372,36 @@ TEST_F(NewUser, ConnectOnABotOnlineSaysItReconnectsAndDisconnectGoesToTheLog) {
   EXPECT_TRUE(log.readAll().endsWith("[13:05:09] Disconnected bot 1\n"));
 }
 
-TEST_F(NewUser, CaptionsNeverTouchWhateverTheFont) {
+// In English and in German, whose words are longer.
+TEST_F(NewUser, CaptionsNeverTouchWhateverTheFontAndLanguage) {
   const QFont before = QApplication::font();
-  for (const int points : {9, 16, 28}) {
-    QFont font = before;
-    font.setPointSize(points);
-    QApplication::setFont(font);  // the desktop's font
-    open();
-    QList<QRect> boxes;
-    for (const char* name : {"lblc", "lbld", "lblo", "lblnb", "lblcb", "lblusers", "lblscripts"}) {
-      const auto* caption = w->findChild<LabelButton*>(name);
-      EXPECT_EQ(caption->font().pointSize(), points) << name;
-      EXPECT_GE(caption->width(), caption->sizeHint().width()) << name << " at " << points << " pt";
-      boxes << caption->geometry();
-    }
-    for (int i = 1; i < boxes.size(); ++i) {
-      EXPECT_EQ(boxes[i].top(), boxes[0].top());
-      EXPECT_GT(boxes[i].left(), boxes[i - 1].right() + 2 * QFontMetrics(font).horizontalAdvance(' '))
-          << "caption " << i << " at " << points << " pt";
+  QTranslator german;
+  ASSERT_TRUE(german.load(QStringLiteral(DRAVEL_TRANSLATIONS_DIR "/dravel_de.qm")));
+  for (const bool inGerman : {false, true}) {
+    if (inGerman) QCoreApplication::installTranslator(&german);
+    for (const int points : {9, 16, 28}) {
+      const std::string where = std::to_string(points) + " pt" + (inGerman ? " in German" : "");
+      QFont font = before;
+      font.setPointSize(points);
+      QApplication::setFont(font);  // the desktop's font
+      open();
+      EXPECT_EQ(w->lblc->text(), inGerman ? "&Verbinden" : "&Connect");
+      QList<QRect> boxes;
+      for (const char* name : {"lblc", "lbld", "lblo", "lblnb", "lblcb", "lblusers", "lblscripts"}) {
+        const auto* caption = w->findChild<LabelButton*>(name);
+        EXPECT_EQ(caption->font().pointSize(), points) << name;
+        EXPECT_GT(caption->palette().color(caption->foregroundRole()).lightness(), 160) << name << " shows on black";
+        EXPECT_GE(caption->width(), caption->sizeHint().width()) << name << " at " << where;
+        boxes << caption->geometry();
+      }
+      for (int i = 1; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].top(), boxes[0].top());
+        EXPECT_GT(boxes[i].left(), boxes[i - 1].right() + 2 * QFontMetrics(font).horizontalAdvance(' '))
+            << "caption " << i << " at " << where;
+      }
     }
   }
+  QCoreApplication::removeTranslator(&german);
   QApplication::setFont(before);
 }
 

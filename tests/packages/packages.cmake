@@ -76,7 +76,8 @@ foreach(program usr/bin/quorvane-cli usr/bin/dravel usr/lib/libquorvane.so.0)
   endif()
 endforeach()
 foreach(file usr/share/man/man1/dravel.1.gz usr/share/man/man1/quorvane-cli.1.gz
-        usr/share/man/man1/quorvane-script-runner.1.gz usr/share/metainfo/org.quorvane.dravel.metainfo.xml)
+        usr/share/man/man1/quorvane-script-runner.1.gz usr/share/metainfo/org.quorvane.dravel.metainfo.xml
+        usr/share/dravel/translations/dravel_de.qm)
   if(NOT EXISTS ${root}/${file})
     message(FATAL_ERROR "no package holds /${file}")
   endif()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/about_box.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace dravel {
@@ -9,7 +10,8 @@ QString dravelVersion() { return QStringLiteral(DRAVEL_VERSION); }
 
 QMessageBox* openAboutBox(QWidget* parent) {
   const QString text =
-      QStringLiteral(
+      QCoreApplication::translate(
+          "AboutBox",
           "Dravel %1\n"
           "A chat client for the classic Battle.net chat service.\n\n"
           "Copyright 2026 the Quorvane developers.\n"
@@ -17,7 +19,8 @@ QMessageBox* openAboutBox(QWidget* parent) {
           "is under the GNU Lesser General Public License, version 3 or later. There is no warranty.\n\n"
           "Built with Qt %2, running on Qt %3.")
           .arg(dravelVersion(), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()));
-  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Dravel"), text, QMessageBox::Ok, parent);
+  auto* box = new QMessageBox(QMessageBox::Information, QCoreApplication::translate("AboutBox", "About Dravel"), text,
+                              QMessageBox::Ok, parent);
   box->setObjectName(QStringLiteral("aboutBox"));
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);

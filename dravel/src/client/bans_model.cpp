@@ -45,8 +45,9 @@ QVariant BansModel::data(const QModelIndex& index, int role) const {
 
 QVariant BansModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const kTitles[] = {"Channel", "Name", "Banned by", "Banned at", "Reason"};
-  return section >= 0 && section < ColumnCount ? QString::fromLatin1(kTitles[section]) : QVariant();
+  static const char* const kTitles[] = {QT_TR_NOOP("Channel"), QT_TR_NOOP("Name"), QT_TR_NOOP("Banned by"),
+                                        QT_TR_NOOP("Banned at"), QT_TR_NOOP("Reason")};
+  return section >= 0 && section < ColumnCount ? tr(kTitles[section]) : QVariant();
 }
 
 }  // namespace dravel

@@ -129,9 +129,9 @@ void BotKeepers::start(qint16 bot) {
     if (!ok) {
       report(bot, error);
       if (!link->held().isEmpty())
-        w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper: %1 commands typed meanwhile were not "
-                                                                 "carried out.")
-                                                      .arg(link->held().size())));
+        w.recordLine(
+            bot, wholeLine(colours::Red,
+                           tr("Keeper: %1 commands typed meanwhile were not carried out.").arg(link->held().size())));
       // Not from within the link's own answer: it goes once that is over.
       links_.remove(bot);
       QMetaObject::invokeMethod(
@@ -182,8 +182,8 @@ void BotKeepers::stop(qint16 bot) {
 }
 
 void BotKeepers::report(qint16 bot, const QString& problem) {
-  w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper off: %1. This bot runs without its keeper until "
-                                                           "its next Connect.")
+  w.recordLine(bot, wholeLine(colours::Red, tr("Keeper off: %1. This bot runs without its keeper until "
+                                               "its next Connect.")
                                                 .arg(problem)));
 }
 
@@ -196,8 +196,8 @@ bool BotKeepers::ownerLine(qint16 bot, const QString& line) {
     if (!line.startsWith(trigger) || line.size() == trigger.size() || line.at(trigger.size()) == QLatin1Char(' '))
       return false;
     if (link->held().isEmpty())
-      w.recordLine(bot, wholeLine(colours::Rose, QStringLiteral("Keeper: still reading the users database; "
-                                                                "commands wait for it.")));
+      w.recordLine(bot,
+                   wholeLine(colours::Rose, tr("Keeper: still reading the users database; commands wait for it.")));
     link->held().push_back(line);
     return true;
   }
@@ -230,13 +230,13 @@ void BotKeepers::refresh() {
 QString BotKeepers::noticeText(const keeper::Notice& n) {
   QString who;
   switch (n.from) {
-    case keeper::Notice::From::OnSight: who = QStringLiteral("on sight"); break;
-    case keeper::Notice::From::Owner: who = QStringLiteral("you"); break;
+    case keeper::Notice::From::OnSight: who = tr("on sight"); break;
+    case keeper::Notice::From::Owner: who = tr("you"); break;
     case keeper::Notice::From::User: who = shownText(decodeText(n.Asker)); break;
   }
-  if (n.kind == keeper::Notice::Kind::Answer) return QStringLiteral("Keeper: ") + shownText(decodeText(n.What));
-  QString text = QStringLiteral("Keeper (%1): %2").arg(who, shownText(decodeText(n.What)));
-  if (!n.For.isEmpty()) text += QStringLiteral(" - ") + shownText(decodeText(n.For));
+  if (n.kind == keeper::Notice::Kind::Answer) return tr("Keeper: %1").arg(shownText(decodeText(n.What)));
+  QString text = tr("Keeper (%1): %2").arg(who, shownText(decodeText(n.What)));
+  if (!n.For.isEmpty()) text = tr("%1 - %2").arg(text, shownText(decodeText(n.For)));
   return text;
 }
 
@@ -250,7 +250,7 @@ void BotKeepers::keepConfig(qint16 bot, const keeper::KeeperConfig& config) {
   w.Settings[bot].Greet = decodeText(config.Greet);
   QString error;
   if (!SaveBotSettings(w.Ini, bot, w.Settings[bot], &error))
-    w.recordLine(bot, wholeLine(colours::Red, QStringLiteral("Keeper: not saved to Config.ini: ") + error));
+    w.recordLine(bot, wholeLine(colours::Red, tr("Keeper: not saved to Config.ini: %1").arg(error)));
 }
 
 }  // namespace dravel

@@ -33,20 +33,20 @@ void Mainfrm::refreshBotMenu() {
     mnucb1[bot]->setVisible(!data.removed);
     if (data.removed) continue;
     QString account = shownText(accountName(bot));
-    if (account.isEmpty()) account = QStringLiteral("no account");
+    if (account.isEmpty()) account = tr("no account");
     const bool inChannel = data.connected && !data.channel.isEmpty() && data.channel != u"Disconnected";
-    const QString where = inChannel ? QStringLiteral("in ") + shownText(data.channel) : QStringLiteral("offline");
+    const QString where = inChannel ? tr("in %1").arg(shownText(data.channel)) : tr("offline");
     QAction* item = mnucb1[bot];
-    item->setText(QStringLiteral("%1  %2, %3").arg(bot).arg(literal(account), literal(where)));
+    item->setText(tr("%1  %2, %3").arg(bot).arg(literal(account), literal(where)));
     item->setCheckable(true);
     item->setChecked(bot == CurrentBot);
   }
-  mnuremove->setText(QStringLiteral("Remove Bot %1...").arg(CurrentBot));
+  mnuremove->setText(tr("Remove Bot %1...").arg(CurrentBot));
   mnuremove->setEnabled(CurrentBot > 1);
 }
 
 void Mainfrm::createRemoveBotItem() {
-  mnuremove = new QAction(QStringLiteral("Remove Bot..."), this);
+  mnuremove = new QAction(tr("Remove Bot..."), this);
   mnuremove->setObjectName(QStringLiteral("mnuremove"));
   connect(mnuremove, &QAction::triggered, this, [this] { askRemoveBot(CurrentBot); });
   mnupop->addSeparator();
@@ -57,17 +57,17 @@ void Mainfrm::askRemoveBot(qint16 bot) {
   if (bot < 1 || bot > BotCount || Bots[bot].removed) return;
   if (bot == 1) {
     // Start-up always has bot 1: its section would come back empty.
-    AddChat(wholeLine(colours::Ochre, QStringLiteral("Bot 1 is always there and cannot be removed; empty its "
-                                                     "settings in Options instead.")));
+    AddChat(wholeLine(colours::Ochre, tr("Bot 1 is always there and cannot be removed; empty its "
+                                         "settings in Options instead.")));
     return;
   }
-  auto* confirm = new QMessageBox(
-      QMessageBox::Warning, QStringLiteral("Remove Bot"),
-      QStringLiteral("Remove bot %1 (%2)? It is disconnected and its section of %3 is deleted, its password in "
-                     "the desktop keyring too; its chat logs stay. The other bots keep their numbers.")
-          .arg(bot)
-          .arg(shownText(botName(bot)), Ini.FileName),
-      QMessageBox::Yes | QMessageBox::No, this);
+  auto* confirm =
+      new QMessageBox(QMessageBox::Warning, tr("Remove Bot"),
+                      tr("Remove bot %1 (%2)? It is disconnected and its section of %3 is deleted, its password in "
+                         "the desktop keyring too; its chat logs stay. The other bots keep their numbers.")
+                          .arg(bot)
+                          .arg(shownText(botName(bot)), Ini.FileName),
+                      QMessageBox::Yes | QMessageBox::No, this);
   confirm->setObjectName(QStringLiteral("confirmRemoveBot"));
   confirm->setTextFormat(Qt::PlainText);
   confirm->setDefaultButton(QMessageBox::No);
@@ -84,11 +84,9 @@ void Mainfrm::removeBot(qint16 bot) {
   Ini.SectionName = QString::number(bot);
   QString why;
   if (!Ini.RemoveSection(&why)) {
-    recordLine(
-        bot,
-        wholeLine(
-            colours::Red,
-            QStringLiteral("Bot %1 was not removed: %2 could not be written (%3).").arg(bot).arg(Ini.FileName, why)));
+    recordLine(bot,
+               wholeLine(colours::Red,
+                         tr("Bot %1 was not removed: %2 could not be written (%3).").arg(bot).arg(Ini.FileName, why)));
     return;
   }
   if (keyring) deleteKeyringPassword(keyringEntryOf(bot), this, [](const KeyringAnswer&) {});
@@ -113,7 +111,7 @@ void Mainfrm::removeBot(qint16 bot) {
   while (shown > 1 && Bots[shown].removed) --shown;
   if (isViewed(bot)) mnucb1_Click(shown);
   AddTimestamp();
-  AddChat(wholeLine(colours::White, QStringLiteral("Removed bot %1; the other bots keep their numbers.").arg(bot)));
+  AddChat(wholeLine(colours::White, tr("Removed bot %1; the other bots keep their numbers.").arg(bot)));
 }
 
 }  // namespace dravel

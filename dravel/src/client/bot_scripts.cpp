@@ -41,8 +41,8 @@ namespace {
 
 // "2 loaded", or "2 of 3 loaded" when some did not.
 QString loadedText(int loaded, qsizetype files) {
-  return loaded == files ? QStringLiteral("%1 loaded").arg(loaded)
-                         : QStringLiteral("%1 of %2 loaded").arg(loaded).arg(files);
+  return loaded == files ? BotScripts::tr("%1 loaded").arg(loaded)
+                         : BotScripts::tr("%1 of %2 loaded").arg(loaded).arg(files);
 }
 
 }  // namespace
@@ -50,10 +50,10 @@ QString loadedText(int loaded, qsizetype files) {
 void BotScripts::start() {
   const QStringList files = scriptFiles();
   if (files.isEmpty()) return;  // nothing made, nothing said
-  loadAndSay(QStringLiteral("Scripts: "), files);
+  loadAndSay(tr("Scripts: %1."), files);
 }
 
-void BotScripts::reload() { loadAndSay(QStringLiteral("Scripts reloaded: "), scriptFiles()); }
+void BotScripts::reload() { loadAndSay(tr("Scripts reloaded: %1."), scriptFiles()); }
 
 void BotScripts::loadAndSay(const QString& what, const QStringList& files) {
   // No files and nothing running: there is nothing to make or to stop.
@@ -72,16 +72,14 @@ void BotScripts::loaded(int count, int files) {
 void BotScripts::sayLoaded(const QString& what, int loaded, int files) {
   // None: where to put them.
   const QString text = files == 0 && files_.isEmpty()
-                           ? QStringLiteral("none yet; put *.js files in %1 and click Reload Scripts")
-                                 .arg(shownText(QDir::toNativeSeparators(folder_)))
-                       : files == 0 ? QStringLiteral("none")
-                                    : loadedText(loaded, files) + from();
-  w.recordLine(w.CurrentBot, wholeLine(colours::White, what + text + QLatin1Char('.')));
+                           ? tr("none yet; put *.js files in %1 and click Reload Scripts").arg(shownFolder())
+                       : files == 0       ? tr("none")
+                       : files_.isEmpty() ? tr("%1 from %2").arg(loadedText(loaded, files), shownFolder())
+                                          : loadedText(loaded, files);
+  w.recordLine(w.CurrentBot, wholeLine(colours::White, what.arg(text)));
 }
 
-QString BotScripts::from() const {
-  return files_.isEmpty() ? QStringLiteral(" from ") + shownText(QDir::toNativeSeparators(folder_)) : QString();
-}
+QString BotScripts::shownFolder() const { return shownText(QDir::toNativeSeparators(folder_)); }
 
 void BotScripts::createHost() {
   // Scripts keep their values in the users database every bot shares; where it

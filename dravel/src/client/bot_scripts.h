@@ -66,7 +66,7 @@ private:
   void sayLoaded(const QString& what, int loaded, int files);
   void createHost();
   void show(const scripting::ScriptMessage& message);
-  QString from() const;  // " from FOLDER" for the folder's scripts
+  QString shownFolder() const;  // the scripts folder as the chat view shows it
 
   Mainfrm& w;
   QString folder_;

@@ -29,8 +29,6 @@ namespace dravel {
 
 namespace {
 
-const QString kChangeBot = QStringLiteral("Change &Bot");
-
 QIcon markIcon(const QColor& colour) {
   QPixmap dot(12, 12);
   dot.fill(Qt::transparent);
@@ -113,8 +111,9 @@ void Mainfrm::openChatLogsFolder() {
   const bool opened = openFolder ? openFolder(url) : QDesktopServices::openUrl(url);
   if (opened) return;
   // No file manager here: the folder's place is what the user needs.
-  AddChat(wholeLine(colours::Ochre, QStringLiteral("The chat logs are in %1 (no program here opens folders).")
-                                        .arg(QDir::toNativeSeparators(chatLog->folder()))));
+  AddChat(wholeLine(
+      colours::Ochre,
+      tr("The chat logs are in %1 (no program here opens folders).").arg(QDir::toNativeSeparators(chatLog->folder()))));
 }
 
 void Mainfrm::setFolderOpener(std::function<bool(const QUrl&)> opener) { openFolder = std::move(opener); }
@@ -124,7 +123,7 @@ void Mainfrm::RTBc_ContextMenu(const QPoint& at) {
   menu->setObjectName(QStringLiteral("mnuchat"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addSeparator();
-  QAction* logs = menu->addAction(QStringLiteral("Open Chat Logs Folder"), this, &Mainfrm::openChatLogsFolder);
+  QAction* logs = menu->addAction(tr("Open Chat Logs Folder"), this, &Mainfrm::openChatLogsFolder);
   logs->setObjectName(QStringLiteral("mnulogs"));
   menu->popup(RTBc->viewport()->mapToGlobal(at));
 }
@@ -165,15 +164,15 @@ void Mainfrm::showUnreadMarks() {
     item->setProperty("unread", int(mark));
   }
   // The bot menu is closed most of the time: its button carries the mark too.
-  lblcb->setText(strongest == Unread::None ? kChangeBot : kChangeBot + QStringLiteral(" \u25CF"));
+  lblcb->setText(strongest == Unread::None ? tr("Change &Bot") : tr("Change &Bot") + QStringLiteral(" \u25CF"));
   lblcb->setStyleSheet(
       strongest == Unread::None
           ? QString()
           : QStringLiteral("color: %1;").arg((strongest == Unread::Attention ? kAttentionMark : kChatMark).name()));
   lblcb->adjustSize();
-  lblcb->setAccessibleName(strongest == Unread::None        ? QStringLiteral("Change Bot")
-                           : strongest == Unread::Attention ? QStringLiteral("Change Bot, a bot is wanted")
-                                                            : QStringLiteral("Change Bot, unread chat"));
+  lblcb->setAccessibleName(strongest == Unread::None        ? tr("Change Bot")
+                           : strongest == Unread::Attention ? tr("Change Bot, a bot is wanted")
+                                                            : tr("Change Bot, unread chat"));
 }
 
 QString Mainfrm::accountName(qint16 bot) const {
@@ -186,7 +185,7 @@ QString Mainfrm::accountName(qint16 bot) const {
 
 QString Mainfrm::botName(qint16 bot) const {
   const QString name = accountName(bot);
-  return name.isEmpty() ? QStringLiteral("Bot %1").arg(bot) : name;
+  return name.isEmpty() ? tr("Bot %1").arg(bot) : name;
 }
 
 QString Mainfrm::ownChatName(qint16 bot) const {
@@ -201,8 +200,8 @@ void Mainfrm::updateWindowTitle() {
   if (CurrentBot < 1 || CurrentBot >= Bots.size()) return;
   const QString channel = Bots[CurrentBot].channel;
   const bool inChannel = Bots[CurrentBot].connected && !channel.isEmpty() && channel != u"Disconnected";
-  setWindowTitle(inChannel ? QStringLiteral("%1 in %2 - Dravel").arg(shownText(botName(CurrentBot)), shownText(channel))
-                           : QStringLiteral("%1 - Dravel").arg(shownText(botName(CurrentBot))));
+  setWindowTitle(inChannel ? tr("%1 in %2 - Dravel").arg(shownText(botName(CurrentBot)), shownText(channel))
+                           : tr("%1 - Dravel").arg(shownText(botName(CurrentBot))));
 }
 
 bool Mainfrm::hasServerAndAccount(const BotSettings& settings) {
@@ -219,14 +218,14 @@ bool Mainfrm::needsSetUp(qint16 bot) const {
 }
 
 QString Mainfrm::setUpHint() {
-  return QStringLiteral(
+  return tr(
       "This bot has no server or account yet. Click Options to set it up, "
       "or start Dravel with ./run --demo to look around first.");
 }
 
 void Mainfrm::showSetUpHint() {
   const bool needed = needsSetUp(CurrentBot);
-  RTBc->setPlaceholderText(needed ? setUpHint() : QStringLiteral("Click Connect to log on."));
+  RTBc->setPlaceholderText(needed ? setUpHint() : tr("Click Connect to log on."));
   if (!needed && setUpHintInView) dropSetUpHintLine();
 }
 

@@ -40,7 +40,7 @@ void Mainfrm::restoreBots() {
   }
   if (restored > 1) {
     AddTimestamp();
-    AddChat(wholeLine(colours::White, QStringLiteral("Loaded bots 1 to %1 from Config.ini.").arg(restored)));
+    AddChat(wholeLine(colours::White, tr("Loaded bots 1 to %1 from Config.ini.").arg(restored)));
   }
 }
 

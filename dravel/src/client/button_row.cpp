@@ -46,8 +46,8 @@ void Mainfrm::placeButtons() {
 
 void Mainfrm::createOverflowButton() {
   lblmore = new LabelButton(QStringLiteral(">>"), QStringLiteral("lblmore"),
-                            QStringLiteral("The captions the window is too narrow to show"), this);
-  lblmore->setAccessibleName(QStringLiteral("More"));
+                            tr("The captions the window is too narrow to show"), this);
+  lblmore->setAccessibleName(tr("More"));
   mnumore = new QMenu(this);
   mnumore->setObjectName(QStringLiteral("mnumore"));
   connect(lblmore, &LabelButton::clicked, this, [this] { mnumore->popup(menuPlace(lblmore)); });

@@ -35,12 +35,13 @@ void showSelected(QListWidget& list) {
   list.update();
 }
 
-QString channelLabel(qint32 flags) {
-  if (flags & 0x08) return QStringLiteral("Joined Silent Channel: ");
-  if (flags & 0x02) return QStringLiteral("Joined Moderated Channel: ");
-  if (flags & 0x04) return QStringLiteral("Joined Product Specific Channel: ");
-  if (flags & 0x01) return QStringLiteral("Joined Public Channel: ");
-  return QStringLiteral("Joined Private Channel: ");
+// The line telling the channel joined, %1 standing for its name.
+QString joinedSentence(qint32 flags) {
+  if (flags & 0x08) return EventPresenter::tr("Joined Silent Channel: %1");
+  if (flags & 0x02) return EventPresenter::tr("Joined Moderated Channel: %1");
+  if (flags & 0x04) return EventPresenter::tr("Joined Product Specific Channel: %1");
+  if (flags & 0x01) return EventPresenter::tr("Joined Public Channel: %1");
+  return EventPresenter::tr("Joined Private Channel: %1");
 }
 
 // A user on Diablo II, by the product the chat event names in reading order:
@@ -55,7 +56,7 @@ void EventPresenter::JoinedChannel(int Index, const QByteArray& ChannelName, qin
   BotData& bot = w.Bots[n];
   bot.ClearUserList();
   bot.channel = name;
-  const ChatLine joined{{SteelBlue, channelLabel(flags)}, {Peach, shownText(name) + QLatin1String(kLineEnd)}};
+  const ChatLine joined = sentenceLine(SteelBlue, joinedSentence(flags), {{Peach, shownText(name)}}, Peach);
   recordInHistory(n, joined);
   if (!w.isViewed(n)) return;
   w.txtchan->setText(shownText(bot.channel));
@@ -93,14 +94,14 @@ void EventPresenter::UserInChannel(int Index, const QByteArray& Username, qint32
   const QString name = userName(n, Username, onDiablo(Product));
   const QString description = decodeText(Message);
   userArrives(Index, name, flags, Product, description, Ping,
-              shownText(name) + QStringLiteral(" is in the channel using ") + shownText(description));
+              tr("%1 is in the channel using %2").arg(shownText(name), shownText(description)));
 }
 
 void EventPresenter::UserJoins(int Index, const QByteArray& Username, qint32 flags, const QByteArray& Message,
                                qint32 Ping, const QByteArray& Product) {
   const QString name = userName(botOf(Index), Username, onDiablo(Product));
   userArrives(Index, name, flags, Product, QString(), Ping,
-              shownText(name) + QStringLiteral(" has joined the channel using ") + shownText(decodeText(Message)));
+              tr("%1 has joined the channel using %2").arg(shownText(name), shownText(decodeText(Message))));
 }
 
 void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
@@ -108,7 +109,7 @@ void EventPresenter::UserLeaves(int Index, const QByteArray& Username) {
   const QString name = userName(n, Username);
   w.Bots[n].RemoveUser(name);
   const bool notices = w.Settings[n].EnterLeaveNotices;
-  const ChatLine line = wholeLine(GrassGreen, shownText(name) + QStringLiteral(" has left the channel."));
+  const ChatLine line = wholeLine(GrassGreen, tr("%1 has left the channel.").arg(shownText(name)));
   if (notices) recordInHistory(n, line);
   if (!w.isViewed(n)) return;
   if (const int row = listedRow(*w.lstusers, name); row >= 0) delete w.lstusers->takeItem(row);
@@ -158,7 +159,7 @@ void EventPresenter::UserEmote(int Index, const QByteArray& Username, const QByt
 void EventPresenter::WhisperFromUser(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
   const QString name = userName(n, Username);
-  const ChatLine line{{Salmon, QStringLiteral("From: ") + shownText(name) + QStringLiteral(": ")},
+  const ChatLine line{{Salmon, tr("From: %1: ").arg(shownText(name))},
                       {White, shownText(decodeText(Message)) + QLatin1String(kLineEnd)}};
   if (w.whisperToWindow(n, Username, name, line, true)) return;
   record(n, line);
@@ -168,7 +169,7 @@ void EventPresenter::WhisperFromUser(int Index, const QByteArray& Username, cons
 void EventPresenter::WhisperToUser(int Index, const QByteArray& Username, const QByteArray& Message) {
   const qint16 n = botOf(Index);
   const QString name = userName(n, Username);
-  const ChatLine line{{Salmon, QStringLiteral("To: ") + shownText(name) + QStringLiteral(": ")},
+  const ChatLine line{{Salmon, tr("To: %1: ").arg(shownText(name))},
                       {White, shownText(decodeText(Message)) + QLatin1String(kLineEnd)}};
   if (w.whisperToWindow(n, Username, name, line, false)) return;
   record(n, line);

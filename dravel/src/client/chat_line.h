@@ -24,4 +24,13 @@ inline constexpr const char* kLineEnd = "\r\n";
 // A whole line of one run: the text in one colour, ended by CR LF.
 inline ChatLine wholeLine(Colour colour, const QString& text) { return {{colour, text + QLatin1String(kLineEnd)}}; }
 
+// A whole line from a (translated) sentence whose %1..%9 stand for runs of
+// their own colour, taken from `fills` in number order: the sentence's text is
+// in `colour`, the text after its last placeholder in `after`, and CR LF ends
+// it. A fill's text is never read for placeholders.
+ChatLine sentenceLine(Colour colour, const QString& sentence, const ChatLine& fills, Colour after);
+inline ChatLine sentenceLine(Colour colour, const QString& sentence, const ChatLine& fills) {
+  return sentenceLine(colour, sentence, fills, colour);
+}
+
 }  // namespace dravel

@@ -3,6 +3,7 @@
 
 #include "tools/local_clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -31,7 +32,8 @@ QString ChatLog::fileName(qint16 bot, QDate day) {
 std::optional<QString> ChatLog::failed(BotFile& f, const QString& path, const QString& reason) {
   f.failed = true;
   f.file.reset();
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "ChatLog",
              "Chat log not written: %1: %2. This bot's chat is not logged until tomorrow or until its "
              "settings are saved again.")
       .arg(QDir::toNativeSeparators(path), reason);
@@ -49,7 +51,8 @@ std::optional<QString> ChatLog::write(qint16 bot, const ChatLine& entry) {
   if (f.failed) return std::nullopt;
   if (!f.file) {
     const QString path = QDir(folder_).filePath(fileName(bot, day));
-    if (!QDir().mkpath(folder_)) return failed(f, path, QStringLiteral("the folder cannot be made"));
+    if (!QDir().mkpath(folder_))
+      return failed(f, path, QCoreApplication::translate("ChatLog", "the folder cannot be made"));
     f.file = std::make_unique<QFile>(path);
     if (!f.file->open(QIODevice::WriteOnly | QIODevice::Append)) return failed(f, path, f.file->errorString());
   }

@@ -20,11 +20,11 @@ using namespace colours;
 
 void EventPresenter::BNLSConnecting(int Index) {
   logonNotes.remove(botOf(Index));  // a new logon: nothing said about it yet
-  record(botOf(Index), wholeLine(SteelBlue, QStringLiteral("Establishing connection to Battle.Net Logon Server...")));
+  record(botOf(Index), wholeLine(SteelBlue, tr("Establishing connection to Battle.Net Logon Server...")));
 }
 
 void EventPresenter::BNLSConnected(int Index) {
-  record(botOf(Index), wholeLine(SageGreen, QStringLiteral("Successfully connected to Battle.Net Logon Server!")));
+  record(botOf(Index), wholeLine(SageGreen, tr("Successfully connected to Battle.Net Logon Server!")));
 }
 
 // Once the bot is in chat it needs BNLS no more, and a BNLS server closes an
@@ -32,36 +32,36 @@ void EventPresenter::BNLSConnected(int Index) {
 void EventPresenter::BNLSDisconnected(int Index) {
   if (w.Bots[botOf(Index)].connected) return;
   said(Index, quorvane::logon_failure::BNLSClosed);
-  record(botOf(Index), wholeLine(Rose, QStringLiteral("Disconnected from Battle.Net Logon Server.")));
+  record(botOf(Index), wholeLine(Rose, tr("Disconnected from Battle.Net Logon Server.")));
 }
 
 void EventPresenter::BNLSError(int Index, qint16 ErrorNumber, const QByteArray& Description) {
   if (w.Bots[botOf(Index)].connected) return;
   said(Index, quorvane::logon_failure::BNLSClosed);
-  record(botOf(Index),
-         wholeLine(Rose, QStringLiteral("BNLS Error #%1:").arg(ErrorNumber) + shownText(decodeText(Description))));
+  record(
+      botOf(Index),
+      wholeLine(Rose, tr("BNLS Error #%1:%2").arg(QString::number(ErrorNumber), shownText(decodeText(Description)))));
 }
 
 void EventPresenter::BNLSAuthEvent(int Index, bool Success) {
   if (!Success) said(Index, quorvane::logon_failure::BNLSAuthorization);
-  recordOutcome(Index, Success, wholeLine(SageGreen, QStringLiteral("BNLS Authorization passed successfully!")),
-                wholeLine(Red, QStringLiteral("BNLS Authorization failed!")));
+  recordOutcome(Index, Success, wholeLine(SageGreen, tr("BNLS Authorization passed successfully!")),
+                wholeLine(Red, tr("BNLS Authorization failed!")));
 }
 
 void EventPresenter::BnetConnecting(int Index) {
-  record(botOf(Index), {{SteelBlue, QStringLiteral("Establishing connection to ")},
-                        {White, decodeText(w.conn[Index]->Server())},
-                        {Cyan, QStringLiteral("...\r\n")}});
+  record(botOf(Index), sentenceLine(SteelBlue, tr("Establishing connection to %1..."),
+                                    {{White, decodeText(w.conn[Index]->Server())}}, Cyan));
 }
 
 void EventPresenter::BnetConnected(int Index) {
-  record(botOf(Index), wholeLine(SageGreen, QStringLiteral("Successfully connected to Battle.Net!")));
+  record(botOf(Index), wholeLine(SageGreen, tr("Successfully connected to Battle.Net!")));
 }
 
 void EventPresenter::PasswordChange(int Index, bool Success) {
   if (!Success) said(Index, quorvane::logon_failure::PasswordChangeRefused);
-  recordOutcome(Index, Success, wholeLine(BrightGreen, QStringLiteral("Password changed successfully!")),
-                wholeLine(Red, QStringLiteral("Password change failed.")));
+  recordOutcome(Index, Success, wholeLine(BrightGreen, tr("Password changed successfully!")),
+                wholeLine(Red, tr("Password change failed.")));
 }
 
 void EventPresenter::recordOutcome(int Index, bool Success, const ChatLine& passed, const ChatLine& failed) {
@@ -75,28 +75,28 @@ void EventPresenter::LogonEvent(int Index, qint32 Message) {
     const char* text;
   };
   static const Outcome outcomes[] = {
-      {Rose, "Attempt to log on failed, account doesn't exist!"},
-      {Red, "Attempt to log on failed, bad password!"},
-      {SageGreen, "Logged on successfully!"},
-      {Magenta, "Attempting to create account..."},
-      {SageGreen, "Account created successfully!"},
+      {Rose, QT_TR_NOOP("Attempt to log on failed, account doesn't exist!")},
+      {Red, QT_TR_NOOP("Attempt to log on failed, bad password!")},
+      {SageGreen, QT_TR_NOOP("Logged on successfully!")},
+      {Magenta, QT_TR_NOOP("Attempting to create account...")},
+      {SageGreen, QT_TR_NOOP("Account created successfully!")},
   };
   if (Message < 0 || Message >= qint32(std::size(outcomes))) return;
   if (Message == 0) said(Index, quorvane::logon_failure::AccountMissing);
   if (Message == 1) said(Index, quorvane::logon_failure::WrongPassword);
   const Outcome& o = outcomes[Message];
-  record(botOf(Index), wholeLine(o.colour, QString::fromLatin1(o.text)));
+  record(botOf(Index), wholeLine(o.colour, tr(o.text)));
 }
 
 void EventPresenter::VersionCheck(int Index, qint32 Message) {
   static const char* const verdicts[] = {
-      "Version check and CD-Key check passed.",
-      "Version check failed -- bad version.",
-      "CD-Key check failed -- invalid key.",
-      "Version check failed -- updated hashes needed.",
-      "CD-Key check failed -- key is for a different product.",
-      "CD-Key check failed -- key is banned from Battle.Net.",
-      "CD-Key check failed -- key is already in use.",
+      QT_TR_NOOP("Version check and CD-Key check passed."),
+      QT_TR_NOOP("Version check failed -- bad version."),
+      QT_TR_NOOP("CD-Key check failed -- invalid key."),
+      QT_TR_NOOP("Version check failed -- updated hashes needed."),
+      QT_TR_NOOP("CD-Key check failed -- key is for a different product."),
+      QT_TR_NOOP("CD-Key check failed -- key is banned from Battle.Net."),
+      QT_TR_NOOP("CD-Key check failed -- key is already in use."),
   };
   // The failure each verdict tells. A key in use is told again by the logon's
   // own sentence, which names who holds it.
@@ -112,7 +112,7 @@ void EventPresenter::VersionCheck(int Index, qint32 Message) {
   if (Message < 0 || Message >= qint32(std::size(verdicts))) return;
   if (failures[Message]) said(Index, failures[Message]);
   const bool passed = Message == 0;
-  record(botOf(Index), wholeLine(passed ? SageGreen : Red, QString::fromLatin1(verdicts[Message])));
+  record(botOf(Index), wholeLine(passed ? SageGreen : Red, tr(verdicts[Message])));
   if (!passed) w.conn[Index]->Disconnect();
 }
 
@@ -141,7 +141,7 @@ void EventPresenter::LogonFailed(int Index, const QByteArray& Reason, const QByt
 }
 
 ChatLine EventPresenter::notReconnecting() {
-  return wholeLine(Ochre, QStringLiteral("Not reconnecting: click Connect to try again."));
+  return wholeLine(Ochre, tr("Not reconnecting: click Connect to try again."));
 }
 
 void EventPresenter::said(int Index, const char* reason) { logonNotes[botOf(Index)].said.insert(reason); }
@@ -155,23 +155,22 @@ void EventPresenter::connectionLost(qint16 bot, const ChatLine& lost) {
   w.stopAntiIdle(bot);
   if (!w.isViewed(bot)) return;
   w.lstusers->clear();
-  w.txtchan->setText(QStringLiteral("Disconnected"));
+  w.txtchan->setText(Mainfrm::tr("Disconnected"));
   show(bot, lost);
 }
 
 void EventPresenter::BnetDisconnected(int Index) {
   said(Index, quorvane::logon_failure::ServerClosed);
-  connectionLost(botOf(Index), {{Red, QStringLiteral("Disconnected from ")},
-                                {White, decodeText(w.conn[Index]->Server())},
-                                {Red, QStringLiteral(".\r\n")}});
+  connectionLost(botOf(Index),
+                 sentenceLine(Red, tr("Disconnected from %1."), {{White, decodeText(w.conn[Index]->Server())}}));
 }
 
 void EventPresenter::BnetError(int Index, qint16 ErrorNumber, const QByteArray& Description) {
   said(Index, quorvane::logon_failure::SocketError);
-  connectionLost(botOf(Index), {{Red, QStringLiteral("Battle.Net Error #")},
-                                {White, QString::number(ErrorNumber)},
-                                {Red, QStringLiteral(":")},
-                                {White, shownText(decodeText(Description)) + QLatin1String(kLineEnd)}});
+  connectionLost(
+      botOf(Index),
+      sentenceLine(Red, tr("Battle.Net Error #%1:%2"),
+                   {{White, QString::number(ErrorNumber)}, {White, shownText(decodeText(Description))}}, White));
   // A bot that reconnects keeps its sockets for the helper to close, and its
   // waiting lines, which the component's Disconnect would drop.
   if (!w.reconnectorOf(botOf(Index))) w.conn[Index]->Disconnect();

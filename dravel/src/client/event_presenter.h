@@ -5,6 +5,7 @@
 #include "client/chat_line.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -22,6 +23,8 @@ class Mainfrm;
 // and, for the viewed bot, of the window. Each handler gets the index of the
 // component that raised the event; bot n is served by component n-1.
 class EventPresenter {
+  Q_DECLARE_TR_FUNCTIONS(EventPresenter)
+
 public:
   explicit EventPresenter(Mainfrm& window);
 

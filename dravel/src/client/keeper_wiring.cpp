@@ -37,8 +37,8 @@ QString accountOf(const QString& listed) { return decodeText(keeper::AccountOf(l
 }  // namespace
 
 void Mainfrm::createKeeperControls() {
-  lblusers = new LabelButton(QStringLiteral("&Users"), QStringLiteral("lblusers"),
-                             QStringLiteral("Opens the users database of the channel keepers"), this);
+  lblusers = new LabelButton(tr("&Users"), QStringLiteral("lblusers"),
+                             tr("Opens the users database of the channel keepers"), this);
   placeButtons();
   connect(lblusers, &LabelButton::clicked, this, &Mainfrm::lblusers_Click);
 
@@ -86,8 +86,7 @@ void Mainfrm::askList(qint16 n, const QString& account, bool shitlist) {
       },
       [this, n, account, shitlist, outcome] {
         if (!outcome->read) {
-          recordLine(n, wholeLine(colours::Red,
-                                  QStringLiteral("Users database: %1 not added: %2").arg(account, outcome->error)));
+          recordLine(n, wholeLine(colours::Red, tr("Users database: %1 not added: %2").arg(account, outcome->error)));
           return;
         }
         if (!shitlist) {
@@ -107,9 +106,9 @@ void Mainfrm::askList(qint16 n, const QString& account, bool shitlist) {
 }
 
 void Mainfrm::confirmSafelist(qint16 n, const QString& account) {
-  auto* confirm = new QMessageBox(QMessageBox::Warning, QStringLiteral("Add to Safelist"),
-                                  QStringLiteral("%1 is on the shitlist. On both lists the safelist wins: the keeper "
-                                                 "no longer removes them. Add %1 to the safelist?")
+  auto* confirm = new QMessageBox(QMessageBox::Warning, tr("Add to Safelist"),
+                                  tr("%1 is on the shitlist. On both lists the safelist wins: the keeper "
+                                     "no longer removes them. Add %1 to the safelist?")
                                       .arg(shownText(account)),
                                   QMessageBox::Yes | QMessageBox::No, this);
   confirm->setObjectName(QStringLiteral("confirmSafelist"));
@@ -153,12 +152,10 @@ void Mainfrm::addToList(qint16 n, const QString& account, bool shitlist, const Q
       },
       [this, n, account, shitlist, outcome] {
         if (outcome->added) {
-          recordLine(n, wholeLine(colours::Peach, QStringLiteral("Users database: %1 added to the %2.")
-                                                      .arg(account, shitlist ? QStringLiteral("shitlist")
-                                                                             : QStringLiteral("safelist"))));
+          recordLine(n, wholeLine(colours::Peach, tr("Users database: %1 added to the %2.")
+                                                      .arg(account, shitlist ? tr("shitlist") : tr("safelist"))));
         } else {
-          recordLine(n, wholeLine(colours::Red,
-                                  QStringLiteral("Users database: %1 not added: %2").arg(account, outcome->error)));
+          recordLine(n, wholeLine(colours::Red, tr("Users database: %1 not added: %2").arg(account, outcome->error)));
         }
       });
 }

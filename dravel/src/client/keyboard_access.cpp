@@ -34,15 +34,15 @@ QAction* shortcut(QWidget& window, const QString& name, const QList<QKeySequence
 }  // namespace
 
 void Mainfrm::createKeyboardAccess() {
-  RTBc->setAccessibleName(QStringLiteral("Chat"));
-  RTBc->setAccessibleDescription(QStringLiteral("The viewed bot's chat, the newest line last"));
+  RTBc->setAccessibleName(tr("Chat"));
+  RTBc->setAccessibleDescription(tr("The viewed bot's chat, the newest line last"));
   RTBc->setFocusPolicy(Qt::StrongFocus);
-  txtchan->setAccessibleName(QStringLiteral("Channel"));
-  txtchan->setAccessibleDescription(QStringLiteral("The viewed bot's channel and how many users are in it"));
-  lstusers->setAccessibleName(QStringLiteral("Users in the channel"));
-  lstusers->setAccessibleDescription(QStringLiteral("Operators first; the context menu acts on a user"));
-  txtsend->setAccessibleName(QStringLiteral("Chat input"));
-  txtsend->setAccessibleDescription(QStringLiteral("Enter sends the line; Tab completes a user's name"));
+  txtchan->setAccessibleName(tr("Channel"));
+  txtchan->setAccessibleDescription(tr("The viewed bot's channel and how many users are in it"));
+  lstusers->setAccessibleName(tr("Users in the channel"));
+  lstusers->setAccessibleDescription(tr("Operators first; the context menu acts on a user"));
+  txtsend->setAccessibleName(tr("Chat input"));
+  txtsend->setAccessibleDescription(tr("Enter sends the line; Tab completes a user's name"));
 
   QList<QWidget*> order;
   for (LabelButton* caption : captionRow()) order.append(caption);

@@ -12,7 +12,8 @@ namespace dravel {
 
 namespace {
 
-const QString kStays = QStringLiteral("The desktop keyring did not take bot %1's password (%2); it stays in %3.");
+const char* const kStays =
+    QT_TRANSLATE_NOOP("dravel::Mainfrm", "The desktop keyring did not take bot %1's password (%2); it stays in %3.");
 
 }  // namespace
 
@@ -26,9 +27,9 @@ bool Mainfrm::readPasswordThenConnect(qint16 n) {
       connectComponent(n, answer.password);
       return;
     }
-    const QString why = answer.missing ? QStringLiteral("it holds no password for this bot") : answer.error;
-    recordLine(n, wholeLine(colours::Red, QStringLiteral("Could not read bot %1's password from the desktop keyring "
-                                                         "(%2); not connected. Type it in Options.")
+    const QString why = answer.missing ? tr("it holds no password for this bot") : answer.error;
+    recordLine(n, wholeLine(colours::Red, tr("Could not read bot %1's password from the desktop keyring "
+                                             "(%2); not connected. Type it in Options.")
                                               .arg(n)
                                               .arg(why)));
   });
@@ -52,7 +53,7 @@ void Mainfrm::keyringSettingsSaved(qint16 bot, const BotSettings& before, const 
 void Mainfrm::moveIntoKeyring(qint16 bot, const QString& password) {
   writeKeyringPassword(keyringEntryOf(bot), password, this, [this, bot, password](const KeyringAnswer& answer) {
     if (!answer.ok) {
-      recordLine(bot, wholeLine(colours::Red, kStays.arg(bot).arg(answer.error, Ini.FileName)));
+      recordLine(bot, wholeLine(colours::Red, tr(kStays).arg(bot).arg(answer.error, Ini.FileName)));
       return;
     }
     BotSettings s = LoadBotSettings(Ini, bot);
@@ -60,15 +61,14 @@ void Mainfrm::moveIntoKeyring(qint16 bot, const QString& password) {
     s.Password.clear();
     QString why;
     if (!SaveBotSettings(Ini, bot, s, &why)) {
-      recordLine(bot, wholeLine(colours::Red, QStringLiteral("Bot %1's password is in the desktop keyring, but %2 "
-                                                             "could not be written (%3): it is still there too.")
+      recordLine(bot, wholeLine(colours::Red, tr("Bot %1's password is in the desktop keyring, but %2 "
+                                                 "could not be written (%3): it is still there too.")
                                                   .arg(bot)
                                                   .arg(Ini.FileName, why)));
       return;
     }
     Settings[bot] = s;
-    recordLine(bot,
-               wholeLine(colours::Ochre, QStringLiteral("Bot %1's password is kept in the desktop keyring.").arg(bot)));
+    recordLine(bot, wholeLine(colours::Ochre, tr("Bot %1's password is kept in the desktop keyring.").arg(bot)));
   });
 }
 
@@ -83,8 +83,8 @@ void Mainfrm::moveOutOfKeyring(qint16 bot) {
     if (!answer.ok && !answer.missing) s.PasswordInKeyring = true;
     QString why;
     if (!SaveBotSettings(Ini, bot, s, &why)) {
-      recordLine(bot, wholeLine(colours::Red, QStringLiteral("Could not write bot %1's password to %2 (%3); it stays "
-                                                             "in the desktop keyring.")
+      recordLine(bot, wholeLine(colours::Red, tr("Could not write bot %1's password to %2 (%3); it stays "
+                                                 "in the desktop keyring.")
                                                   .arg(bot)
                                                   .arg(Ini.FileName, why)));
       return;
@@ -92,14 +92,12 @@ void Mainfrm::moveOutOfKeyring(qint16 bot) {
     Settings[bot] = s;
     if (answer.ok) {
       deleteKeyringPassword(entry, this, [](const KeyringAnswer&) {});
-      recordLine(bot, wholeLine(colours::Ochre,
-                                QStringLiteral("Bot %1's password is back in %2.").arg(bot).arg(Ini.FileName)));
+      recordLine(bot, wholeLine(colours::Ochre, tr("Bot %1's password is back in %2.").arg(bot).arg(Ini.FileName)));
     } else if (!answer.missing) {
-      recordLine(bot,
-                 wholeLine(colours::Red, QStringLiteral("Could not read bot %1's password from the desktop keyring "
-                                                        "(%2); it stays there.")
-                                             .arg(bot)
-                                             .arg(answer.error)));
+      recordLine(bot, wholeLine(colours::Red, tr("Could not read bot %1's password from the desktop keyring "
+                                                 "(%2); it stays there.")
+                                                  .arg(bot)
+                                                  .arg(answer.error)));
     }
   });
 }

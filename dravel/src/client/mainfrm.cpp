@@ -95,7 +95,7 @@ void Mainfrm::createControls() {
   // are flat greys too: the chat view's moves with every frame of a busy
   // channel, and the platform's shaded one cost more to draw than the lines.
   setStyleSheet(QStringLiteral(
-      "#Mainfrm > QLabel { color: rgb(224, 224, 224); }"
+      "#Mainfrm > QLabel, #Mainfrm > dravel--LabelButton { color: rgb(224, 224, 224); }"
       "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend {"
       " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
       "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"
@@ -109,15 +109,12 @@ void Mainfrm::createControls() {
       " background: none; }"));
 
   createOverflowButton();
-  lblc = new LabelButton(QStringLiteral("&Connect"), QStringLiteral("lblc"),
-                         QStringLiteral("Connects the viewed bot to its server"), this);
-  lbld = new LabelButton(QStringLiteral("&Disconnect"), QStringLiteral("lbld"),
-                         QStringLiteral("Disconnects the viewed bot"), this);
-  lblo = new LabelButton(QStringLiteral("&Options"), QStringLiteral("lblo"),
-                         QStringLiteral("Opens the viewed bot's settings"), this);
-  lblnb = new LabelButton(QStringLiteral("&New Bot"), QStringLiteral("lblnb"), QStringLiteral("Adds a bot"), this);
-  lblcb = new LabelButton(QStringLiteral("Change &Bot"), QStringLiteral("lblcb"),
-                          QStringLiteral("Opens the menu of bots, to pick the one to view"), this);
+  lblc = new LabelButton(tr("&Connect"), QStringLiteral("lblc"), tr("Connects the viewed bot to its server"), this);
+  lbld = new LabelButton(tr("&Disconnect"), QStringLiteral("lbld"), tr("Disconnects the viewed bot"), this);
+  lblo = new LabelButton(tr("&Options"), QStringLiteral("lblo"), tr("Opens the viewed bot's settings"), this);
+  lblnb = new LabelButton(tr("&New Bot"), QStringLiteral("lblnb"), tr("Adds a bot"), this);
+  lblcb = new LabelButton(tr("Change &Bot"), QStringLiteral("lblcb"),
+                          tr("Opens the menu of bots, to pick the one to view"), this);
   connect(lblc, &LabelButton::clicked, this, &Mainfrm::lblc_Click);
   connect(lbld, &LabelButton::clicked, this, &Mainfrm::lbld_Click);
   connect(lblo, &LabelButton::clicked, this, &Mainfrm::lblo_Click);
@@ -172,8 +169,8 @@ void Mainfrm::createControls() {
   txtsend->resize(txtsend->width(), twips(285));
   txtsend->installEventFilter(this);
   txtsend->setPlaceholderText(
-      QStringLiteral("Type here and press Enter to chat.  /ping HOST, /dns NAME, "
-                     "/profile NAME run here; other / commands go to the server."));
+      tr("Type here and press Enter to chat.  /ping HOST, /dns NAME, "
+         "/profile NAME run here; other / commands go to the server."));
 }
 
 void Mainfrm::createMenu() {
@@ -267,8 +264,13 @@ void Mainfrm::AntiIdleTick(qint16 bot) {
   stopAntiIdle(bot);
 }
 
+QString Mainfrm::shownChannel(qint16 bot) const {
+  const QString& channel = Bots[bot].channel;
+  return channel == u"Disconnected" ? tr("Disconnected") : shownText(channel);
+}
+
 void Mainfrm::showChannelWithCount() {
-  txtchan->setText(shownText(Bots[CurrentBot].channel) + QStringLiteral(" (") + QString::number(lstusers->count()) +
+  txtchan->setText(shownChannel(CurrentBot) + QStringLiteral(" (") + QString::number(lstusers->count()) +
                    QLatin1Char(')'));
 }
 
@@ -286,9 +288,9 @@ void Mainfrm::connectBot(qint16 n) {
   }
   if (lacksRealmCharacter(Settings[n])) {
     // No realm takes a logon without a character: nothing is sent.
-    recordLine(n, wholeLine(colours::Red, QStringLiteral("This bot connects to a Diablo II realm but names no realm "
-                                                         "character: enter one in Options under \"Realm Char\", or "
-                                                         "untick \"Connect to realms\". Not connecting.")));
+    recordLine(n, wholeLine(colours::Red, tr("This bot connects to a Diablo II realm but names no realm "
+                                             "character: enter one in Options under \"Realm Char\", or "
+                                             "untick \"Connect to realms\". Not connecting.")));
     return;
   }
   if (readPasswordThenConnect(n)) return;  // Connect goes on once the keyring answers
@@ -335,8 +337,8 @@ void Mainfrm::lbld_Click() {
   Bots[n].ClearUserList();
   stopAntiIdle(n);
   lstusers->clear();
-  txtchan->setText(QStringLiteral("Disconnected"));
-  const ChatLine line{{colours::White, QStringLiteral("Disconnected bot %1\r\n").arg(n)}};
+  txtchan->setText(tr("Disconnected"));
+  const ChatLine line{{colours::White, tr("Disconnected bot %1").arg(n) + QLatin1String(kLineEnd)}};
   AddTimestamp();
   AddChat(line);
   keepInChatLog(n, line);
@@ -356,7 +358,7 @@ void Mainfrm::lblnb_Click() {
   // The user made it to set it up: it is shown at once.
   mnucb1_Click(n);
   AddTimestamp();
-  AddChat(wholeLine(colours::White, QStringLiteral("Loaded a new bot: bot %1. Its settings are in Options.").arg(n)));
+  AddChat(wholeLine(colours::White, tr("Loaded a new bot: bot %1. Its settings are in Options.").arg(n)));
 }
 
 qint16 Mainfrm::createBot() {
@@ -385,7 +387,7 @@ void Mainfrm::mnucb1_Click(qint16 bot) {
   showChannelWithCount();
   showWaiting();
   AddTimestamp();
-  AddChat({{colours::Green, QStringLiteral("Now viewing bot %1\r\n").arg(bot)}});
+  AddChat({{colours::Green, tr("Now viewing bot %1").arg(bot) + QLatin1String(kLineEnd)}});
   clearUnread(bot);
   updateWindowTitle();
   setUpHintInView = false;  // the view was filled afresh

@@ -119,6 +119,8 @@ public:
   bool isViewed(qint16 bot) const { return bot == CurrentBot; }
   // txtchan shows the viewed bot's channel and the number of listed users.
   void showChannelWithCount();
+  // The bot's channel as shown: "Disconnected" in the window's language while it is in none.
+  QString shownChannel(qint16 bot) const;
 
   // Each bot's history, chat log and unread mark, the window title and the
   // set-up hint (bot_status.cpp).

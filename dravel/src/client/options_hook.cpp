@@ -46,13 +46,11 @@ void Mainfrm::openOptionsDialog(qint16 BotID) {
 void Mainfrm::homeChannelSaved(qint16 bot, const BotSettings& before, const BotSettings& saved) {
   const QString channel = saved.HomeChannel.trimmed();
   if (!Bots[bot].connected || channel == before.HomeChannel.trimmed()) return;
-  const QString text = channel.isEmpty()
-                           ? QStringLiteral("Bot %1 has no home channel from its next Connect on.").arg(bot)
-                           : QStringLiteral(
-                                 "Bot %1's home channel is now %2: it is joined at the next Connect. "
-                                 "Type /join %2 to go there now.")
-                                 .arg(bot)
-                                 .arg(shownText(channel));
+  const QString text = channel.isEmpty() ? tr("Bot %1 has no home channel from its next Connect on.").arg(bot)
+                                         : tr("Bot %1's home channel is now %2: it is joined at the next Connect. "
+                                              "Type /join %2 to go there now.")
+                                               .arg(bot)
+                                               .arg(shownText(channel));
   recordLine(bot, wholeLine(colours::Ochre, text));
 }
 

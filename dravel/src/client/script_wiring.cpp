@@ -12,9 +12,9 @@
 namespace dravel {
 
 void Mainfrm::createScriptControls() {
-  lblscripts = new LabelButton(QStringLiteral("&Reload Scripts"), QStringLiteral("lblscripts"),
-                               QStringLiteral("Loads the scripts folder afresh; no bot is disconnected"), this);
-  lblscripts->setToolTip(QStringLiteral("Loads the scripts folder afresh; no bot is disconnected."));
+  lblscripts = new LabelButton(tr("&Reload Scripts"), QStringLiteral("lblscripts"),
+                               tr("Loads the scripts folder afresh; no bot is disconnected"), this);
+  lblscripts->setToolTip(tr("Loads the scripts folder afresh; no bot is disconnected."));
   connect(lblscripts, &LabelButton::clicked, this, &Mainfrm::lblscripts_Click);
   placeButtons();
   connect(keepers_.get(), &BotKeepers::keeperChanged, scripts_.get(), &BotScripts::keeperChanged);
@@ -35,7 +35,7 @@ void Mainfrm::showScriptProblem(qint16 bot, const ChatLine& line, bool everyBot)
   recordLine(bot, line);
   if (!everyBot || isViewed(bot)) return;
   ChatLine shown = line;
-  shown.prepend({colours::Red, QStringLiteral("Bot %1: ").arg(bot)});
+  shown.prepend({colours::Red, tr("Bot %1: ").arg(bot)});
   AddTimestamp();
   AddChat(shown);
 }

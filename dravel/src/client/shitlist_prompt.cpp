@@ -15,19 +15,19 @@ namespace {
 
 QString warningText(const QString& name, int rank, bool safelisted) {
   if (rank > 0 && safelisted)
-    return QStringLiteral(
+    return ShitlistPrompt::tr(
                "%1 holds rank %2 and is on the safelist. The safelist keeps them in the channel "
                "while they stay on it.")
         .arg(name)
         .arg(rank);
   if (rank > 0)
-    return QStringLiteral(
+    return ShitlistPrompt::tr(
                "%1 holds rank %2. On the shitlist they are removed from the channel now and "
                "whenever they come back.")
         .arg(name)
         .arg(rank);
   if (safelisted)
-    return QStringLiteral("%1 is on the safelist. The safelist keeps them in the channel while they stay on it.")
+    return ShitlistPrompt::tr("%1 is on the safelist. The safelist keeps them in the channel while they stay on it.")
         .arg(name);
   return {};
 }
@@ -38,14 +38,14 @@ ShitlistPrompt::ShitlistPrompt(const QString& account, int rank, bool safelisted
     : QDialog(parent),
       txtreason(new QLineEdit(this)),
       lblwarning(new QLabel(this)),
-      cmdok(new QPushButton(QStringLiteral("Add to Shitlist"), this)) {
+      cmdok(new QPushButton(tr("Add to Shitlist"), this)) {
   const QString name = shownText(account);
   setObjectName(QStringLiteral("ShitlistPrompt"));
-  setWindowTitle(QStringLiteral("Add %1 to the Shitlist").arg(name));
-  auto* question = new QLabel(QStringLiteral("Why is %1 removed on sight?").arg(name), this);
+  setWindowTitle(tr("Add %1 to the Shitlist").arg(name));
+  auto* question = new QLabel(tr("Why is %1 removed on sight?").arg(name), this);
   question->setTextFormat(Qt::PlainText);
   txtreason->setObjectName(QStringLiteral("txtreason"));
-  txtreason->setPlaceholderText(QStringLiteral("the reason, kept with the entry and given on removal"));
+  txtreason->setPlaceholderText(tr("the reason, kept with the entry and given on removal"));
   txtreason->setMinimumWidth(320);
   lblwarning->setObjectName(QStringLiteral("lblwarning"));
   lblwarning->setTextFormat(Qt::PlainText);
@@ -55,7 +55,7 @@ ShitlistPrompt::ShitlistPrompt(const QString& account, int rank, bool safelisted
   lblwarning->setVisible(!lblwarning->text().isEmpty());
   cmdok->setObjectName(QStringLiteral("cmdok"));
   cmdok->setEnabled(false);
-  auto* cmdc = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* cmdc = new QPushButton(tr("Cancel"), this);
   cmdc->setObjectName(QStringLiteral("cmdc"));
   // A warned user is not added by a stray Enter.
   cmdok->setDefault(!lblwarning->isVisibleTo(this));

@@ -51,14 +51,14 @@ void Mainfrm::useReconnector(qint16 bot, bool on) {
 // Connect on a bot that is online ends its session for a new logon: said in
 // its view, and its channel and users, which belong to the old session, go.
 void Mainfrm::endSessionForReconnect(qint16 n) {
-  recordLine(n, wholeLine(Ochre, QStringLiteral("Reconnecting: the session online now ends and a new logon begins.")));
+  recordLine(n, wholeLine(Ochre, tr("Reconnecting: the session online now ends and a new logon begins.")));
   Bots[n].channel = QStringLiteral("Disconnected");
   Bots[n].ClearUserList();
   Bots[n].connected = false;
   stopAntiIdle(n);
   if (!isViewed(n)) return;
   lstusers->clear();
-  txtchan->setText(QStringLiteral("Disconnected"));
+  txtchan->setText(tr("Disconnected"));
 }
 
 void Mainfrm::showWaiting() {
@@ -75,7 +75,7 @@ void Mainfrm::showWaiting() {
     layout->addWidget(lblwaiting);
   }
   const qint32 waiting = CurrentBot >= 1 && CurrentBot < Bots.size() ? Bots[CurrentBot].waiting : 0;
-  lblwaiting->setText(QStringLiteral("(%1 waiting)").arg(waiting));
+  lblwaiting->setText(tr("(%1 waiting)").arg(waiting));
   lblwaiting->setVisible(waiting > 0);
   // Typed text stops short of the label.
   txtsend->setTextMargins(0, 0, waiting > 0 ? lblwaiting->sizeHint().width() + 8 : 0, 0);
@@ -111,20 +111,18 @@ void EventPresenter::QueuedLineSent(int Index, const QByteArray& Message) {
 
 // One line per refused line, with its text, so nothing typed is lost from sight.
 void EventPresenter::SendQueueFull(int Index, const QByteArray& Message, qint32 Waiting) {
-  record(botOf(Index),
-         wholeLine(Red, QStringLiteral("Not sent, the send queue has no room (%1 lines waiting): ").arg(Waiting) +
-                            decodeText(Message)));
+  record(botOf(Index), wholeLine(Red, tr("Not sent, the send queue has no room (%1 lines waiting): %2")
+                                          .arg(QString::number(Waiting), decodeText(Message))));
 }
 
 void EventPresenter::ReconnectScheduled(int Index, qint32 Seconds) {
   const quorvane::Reconnector* r = w.reconnectorOf(botOf(Index));
   const qint32 next = r ? r->Tries() + 1 : 1;
-  record(botOf(Index),
-         wholeLine(Ochre, QStringLiteral("Reconnecting in %1 seconds (try %2)...").arg(Seconds).arg(next)));
+  record(botOf(Index), wholeLine(Ochre, tr("Reconnecting in %1 seconds (try %2)...").arg(Seconds).arg(next)));
 }
 
 void EventPresenter::LogonWaiting(int Index, qint32 Seconds) {
-  record(botOf(Index), wholeLine(Ochre, QStringLiteral("Waiting %1 s for the server's logon spacing...").arg(Seconds)));
+  record(botOf(Index), wholeLine(Ochre, tr("Waiting %1 s for the server's logon spacing...").arg(Seconds)));
 }
 
 void EventPresenter::GaveUp(int Index, const QByteArray& Reason, const QByteArray& Description) {
@@ -135,7 +133,7 @@ void EventPresenter::GaveUp(int Index, const QByteArray& Reason, const QByteArra
     return;
   }
   const QString why = Description.isEmpty() ? decodeText(Reason) : decodeText(Description);
-  record(botOf(Index), wholeLine(Red, QStringLiteral("Not reconnecting: ") + shownText(why)));
+  record(botOf(Index), wholeLine(Red, tr("Not reconnecting: %1").arg(shownText(why))));
 }
 
 }  // namespace dravel

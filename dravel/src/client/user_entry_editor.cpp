@@ -19,25 +19,25 @@ UserEntryEditor::UserEntryEditor(const keeper::Entry& entry, QWidget* parent)
       entry_(entry),
       txtname(new QLineEdit(this)),
       spnrank(new QSpinBox(this)),
-      chksafe(new QCheckBox(QStringLiteral("Safelist: never removed by the keeper"), this)),
-      chkshit(new QCheckBox(QStringLiteral("Shitlist: removed on sight"), this)),
+      chksafe(new QCheckBox(tr("Safelist: never removed by the keeper"), this)),
+      chkshit(new QCheckBox(tr("Shitlist: removed on sight"), this)),
       txtreason(new QLineEdit(this)),
       lblwarning(new QLabel(this)),
-      cmdok(new QPushButton(QStringLiteral("OK"), this)) {
+      cmdok(new QPushButton(tr("OK"), this)) {
   setObjectName(QStringLiteral("UserEntryEditor"));
-  setWindowTitle(entry.Name.isEmpty() ? QStringLiteral("Add User") : QStringLiteral("Edit User"));
+  setWindowTitle(entry.Name.isEmpty() ? tr("Add User") : tr("Edit User"));
   txtname->setObjectName(QStringLiteral("txtname"));
-  txtname->setPlaceholderText(QStringLiteral("a name, or a pattern with * and ?"));
+  txtname->setPlaceholderText(tr("a name, or a pattern with * and ?"));
   txtname->setMinimumWidth(220);
   spnrank->setObjectName(QStringLiteral("spnrank"));
   spnrank->setRange(keeper::kLowestRank, keeper::kHighestRank);
   chksafe->setObjectName(QStringLiteral("chksafe"));
   chkshit->setObjectName(QStringLiteral("chkshit"));
   txtreason->setObjectName(QStringLiteral("txtreason"));
-  txtreason->setPlaceholderText(QStringLiteral("why, for the shitlist"));
+  txtreason->setPlaceholderText(tr("why, for the shitlist"));
   cmdok->setObjectName(QStringLiteral("cmdok"));
   cmdok->setDefault(true);
-  auto* cmdc = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* cmdc = new QPushButton(tr("Cancel"), this);
   cmdc->setObjectName(QStringLiteral("cmdc"));
 
   txtname->setText(decodeText(entry.Name));
@@ -47,15 +47,15 @@ UserEntryEditor::UserEntryEditor(const keeper::Entry& entry, QWidget* parent)
   txtreason->setText(decodeText(entry.Reason));
 
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Name:"), txtname);
-  form->addRow(QStringLiteral("Rank (0 to 100):"), spnrank);
+  form->addRow(tr("Name:"), txtname);
+  form->addRow(tr("Rank (0 to 100):"), spnrank);
   form->addRow(QString(), chksafe);
   form->addRow(QString(), chkshit);
-  form->addRow(QStringLiteral("Reason:"), txtreason);
+  form->addRow(tr("Reason:"), txtreason);
   lblwarning->setObjectName(QStringLiteral("lblwarning"));
   lblwarning->setText(
-      QStringLiteral("On both lists: the safelist wins, and the keeper never removes a user "
-                     "this entry matches."));
+      tr("On both lists: the safelist wins, and the keeper never removes a user "
+         "this entry matches."));
   lblwarning->setWordWrap(true);
   lblwarning->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
   form->addRow(QString(), lblwarning);

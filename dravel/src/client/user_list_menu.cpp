@@ -24,16 +24,16 @@ QMenu* UserListMenu::menuFor(const QString& name, bool chatting, bool databaseOp
     a->setEnabled(enabled && bool(action));
     connect(a, &QAction::triggered, this, [action, name] { action(name); });
   };
-  item("mnuwhisper", QStringLiteral("Whisper"), actions_.whisper, chatting);
-  item("mnuprofile", QStringLiteral("Profile"), actions_.profile, chatting);
+  item("mnuwhisper", tr("Whisper"), actions_.whisper, chatting);
+  item("mnuprofile", tr("Profile"), actions_.profile, chatting);
   menu->addSeparator();
-  item("mnusafe", QStringLiteral("Add to Safelist"), actions_.safelist, databaseOpen);
+  item("mnusafe", tr("Add to Safelist"), actions_.safelist, databaseOpen);
   menu->addSeparator();
   // What removes a user sits together, apart from the safelist; the shitlist
   // asks first (a reason, and a warning for a ranked or safelisted user).
-  item("mnukick", QStringLiteral("Kick"), actions_.kick, chatting);
-  item("mnuban", QStringLiteral("Ban"), actions_.ban, chatting);
-  item("mnushit", QStringLiteral("Add to Shitlist..."), actions_.shitlist, databaseOpen);
+  item("mnukick", tr("Kick"), actions_.kick, chatting);
+  item("mnuban", tr("Ban"), actions_.ban, chatting);
+  item("mnushit", tr("Add to Shitlist..."), actions_.shitlist, databaseOpen);
   return menu;
 }
 

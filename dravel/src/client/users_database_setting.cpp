@@ -91,13 +91,12 @@ void Mainfrm::usersDatabaseTyped(const QString& typed) {
   setUsersDatabase(typed);
   writeKeyringPassword(kKeyringEntry, password, this, [this](const KeyringAnswer& answer) {
     if (CurrentBot < 1) return;
-    recordLine(CurrentBot,
-               answer.ok ? wholeLine(colours::Ochre,
-                                     QStringLiteral("The users database's password is kept in the desktop keyring."))
-                         : wholeLine(colours::Red, QStringLiteral("The desktop keyring did not take the users "
+    recordLine(CurrentBot, answer.ok ? wholeLine(colours::Ochre,
+                                                 tr("The users database's password is kept in the desktop keyring."))
+                                     : wholeLine(colours::Red, tr("The desktop keyring did not take the users "
                                                                   "database's password (%1): it is used until Dravel "
                                                                   "ends; keep it in ~/.pgpass instead.")
-                                                       .arg(answer.error)));
+                                                                   .arg(answer.error)));
   });
 }
 

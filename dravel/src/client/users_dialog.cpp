@@ -37,18 +37,18 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
       txtfilter(new QLineEdit(this)),
       lblerror(new QLabel(this)),
       lblstatus(new QLabel(this)),
-      cmdadd(new QPushButton(QStringLiteral("Add..."), this)),
-      cmdedit(new QPushButton(QStringLiteral("Edit..."), this)),
-      cmdremove(new QPushButton(QStringLiteral("Remove"), this)),
+      cmdadd(new QPushButton(tr("Add..."), this)),
+      cmdedit(new QPushButton(tr("Edit..."), this)),
+      cmdremove(new QPushButton(tr("Remove"), this)),
       bans_(new BansModel(this)),
       bansProxy_(new QSortFilterProxyModel(this)),
       tblbans(new QTableView(this)),
-      cmdlift(new QPushButton(QStringLiteral("Lift"), this)),
+      cmdlift(new QPushButton(tr("Lift"), this)),
       tabs(new QTabWidget(this)),
       poll_(new QTimer(this)) {
   setObjectName(QStringLiteral("UsersDialog"));
   // Which database: a file, or a server's address without its password.
-  setWindowTitle(QStringLiteral("Users - %1")
+  setWindowTitle(tr("Users - %1")
                      .arg(keeper::IsPostgresAddress(fileName) ? keeper::ShownAddress(fileName)
                                                               : QDir::toNativeSeparators(fileName)));
   resize(720, 420);
@@ -68,10 +68,10 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   connect(tblusers, &QTableView::doubleClicked, this, &UsersDialog::editEntry);
 
   txtfilter->setObjectName(QStringLiteral("txtfilter"));
-  txtfilter->setPlaceholderText(QStringLiteral("Filter: a name, a flag, a reason..."));
+  txtfilter->setPlaceholderText(tr("Filter: a name, a flag, a reason..."));
   txtfilter->setClearButtonEnabled(true);
-  txtfilter->setAccessibleName(QStringLiteral("Filter"));
-  tblusers->setAccessibleName(QStringLiteral("Users database entries"));
+  txtfilter->setAccessibleName(tr("Filter"));
+  tblusers->setAccessibleName(tr("Users database entries"));
   connect(txtfilter, &QLineEdit::textChanged, proxy_, &QSortFilterProxyModel::setFilterFixedString);
   connect(txtfilter, &QLineEdit::textChanged, bansProxy_, &QSortFilterProxyModel::setFilterFixedString);
 
@@ -86,7 +86,7 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   cmdadd->setObjectName(QStringLiteral("cmdadd"));
   cmdedit->setObjectName(QStringLiteral("cmdedit"));
   cmdremove->setObjectName(QStringLiteral("cmdremove"));
-  auto* cmdclose = new QPushButton(QStringLiteral("Close"), this);
+  auto* cmdclose = new QPushButton(tr("Close"), this);
   cmdclose->setObjectName(QStringLiteral("cmdclose"));
   cmdadd->setAutoDefault(false);
   cmdedit->setAutoDefault(false);
@@ -105,9 +105,9 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(txtfilter);
   tabs->setObjectName(QStringLiteral("tabs"));
-  tabs->setAccessibleName(QStringLiteral("Users and bans"));
-  tabs->addTab(tblusers, QStringLiteral("Users"));
-  tabs->addTab(createBansTab(), QStringLiteral("Bans"));
+  tabs->setAccessibleName(tr("Users and bans"));
+  tabs->addTab(tblusers, tr("Users"));
+  tabs->addTab(createBansTab(), tr("Bans"));
   connect(tabs, &QTabWidget::currentChanged, this, &UsersDialog::tabChanged);
   fitHeadings();
   layout->addWidget(tabs, 1);
@@ -189,7 +189,7 @@ void UsersDialog::change(std::function<bool(keeper::UsersStore&, QString* error)
         showOutcome(*outcome);
         // The keepers' watch on the file tells them; they act on the users in their channels.
         if (outcome->saved)
-          lblstatus->setText(QStringLiteral("Saved. Keepers sharing this database act on it now."));
+          lblstatus->setText(tr("Saved. Keepers sharing this database act on it now."));
         else if (!outcome->error.isEmpty())
           lblstatus->clear();
       });
@@ -269,8 +269,8 @@ void UsersDialog::removeEntries() {
   for (int row : rows) names.append(model_->entry(row).Name);
   auto* confirm = new QMessageBox(
       QMessageBox::Question, windowTitle(),
-      names.size() == 1 ? QStringLiteral("Remove %1 from the users database?").arg(decodeText(names.first()))
-                        : QStringLiteral("Remove these %1 entries from the users database?").arg(names.size()),
+      names.size() == 1 ? tr("Remove %1 from the users database?").arg(decodeText(names.first()))
+                        : tr("Remove these %n entries from the users database?", nullptr, int(names.size())),
       QMessageBox::Yes | QMessageBox::No, this);
   confirm->setObjectName(QStringLiteral("confirmRemove"));
   confirm->setTextFormat(Qt::PlainText);
@@ -305,8 +305,8 @@ QWidget* UsersDialog::createBansTab() {
   cmdlift->setObjectName(QStringLiteral("cmdlift"));
   cmdlift->setAutoDefault(false);
   cmdlift->setToolTip(
-      QStringLiteral("Takes the selected bans out of the users database; the keepers stop "
-                     "banning these users again."));
+      tr("Takes the selected bans out of the users database; the keepers stop "
+         "banning these users again."));
   connect(cmdlift, &QPushButton::clicked, this, &UsersDialog::liftBans);
   auto* page = new QWidget(this);
   auto* row = new QHBoxLayout;

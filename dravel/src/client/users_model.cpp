@@ -36,8 +36,8 @@ int UsersModel::columnCount(const QModelIndex& parent) const { return parent.isV
 
 QString UsersModel::flagsText(const keeper::Entry& e) {
   QStringList flags;
-  if (e.Safelist) flags.append(QStringLiteral("Safelist"));
-  if (e.Shitlist) flags.append(QStringLiteral("Shitlist"));
+  if (e.Safelist) flags.append(tr("Safelist"));
+  if (e.Shitlist) flags.append(tr("Shitlist"));
   return flags.join(QStringLiteral(", "));
 }
 
@@ -48,7 +48,7 @@ QString UsersModel::timeText(qint64 msecs) {
 
 QString UsersModel::authorText(const QByteArray& author) {
   // Entries made in the dialog before it wrote the keeper's word read "(owner)".
-  if (author == "(owner)") return QStringLiteral("owner");
+  if (author == "(owner)") return tr("owner");
   return shownText(decodeText(author), TextPlace::OwnLine);
 }
 
@@ -80,8 +80,9 @@ QVariant UsersModel::data(const QModelIndex& index, int role) const {
 
 QVariant UsersModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const kTitles[] = {"Name or pattern", "Rank", "Flags", "Reason", "Added by", "Added at"};
-  return section >= 0 && section < ColumnCount ? QString::fromLatin1(kTitles[section]) : QVariant();
+  static const char* const kTitles[] = {QT_TR_NOOP("Name or pattern"), QT_TR_NOOP("Rank"),     QT_TR_NOOP("Flags"),
+                                        QT_TR_NOOP("Reason"),          QT_TR_NOOP("Added by"), QT_TR_NOOP("Added at")};
+  return section >= 0 && section < ColumnCount ? tr(kTitles[section]) : QVariant();
 }
 
 }  // namespace dravel

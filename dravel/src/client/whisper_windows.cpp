@@ -21,7 +21,7 @@ WhisperConversation::WhisperConversation(const QString& title, QWidget* parent)
   // The chat's colours are made for the main window's black.
   RTBw->setStyleSheet(QStringLiteral("QTextEdit { background: black; color: rgb(224, 224, 224); }"));
   txtwhisper->setObjectName(QStringLiteral("txtwhisper"));
-  txtwhisper->setPlaceholderText(QStringLiteral("Type here and press Enter to whisper %1.").arg(title));
+  txtwhisper->setPlaceholderText(tr("Type here and press Enter to whisper %1.").arg(title));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(RTBw, 1);
   layout->addWidget(txtwhisper);
@@ -39,7 +39,7 @@ void WhisperConversation::addLine(const ChatLine& line) { chat_view::addChat(*RT
 WhisperWindows::WhisperWindows(Sender send, QWidget* parent)
     : QWidget(parent, Qt::Window), send_(std::move(send)), tabs(new QTabWidget(this)) {
   setObjectName(QStringLiteral("WhisperWindows"));
-  setWindowTitle(QStringLiteral("Whispers - Dravel"));
+  setWindowTitle(tr("Whispers - Dravel"));
   resize(520, 360);
   tabs->setObjectName(QStringLiteral("tabwhispers"));
   tabs->setTabsClosable(true);
@@ -61,10 +61,10 @@ void WhisperWindows::addLine(qint16 bot, const QByteArray& account, const QStrin
                              const ChatLine& line) {
   WhisperConversation*& c = conversations_[{bot, account}];
   if (!c) {
-    c = new WhisperConversation(QStringLiteral("%1 (bot %2)").arg(shownName).arg(bot), this);
+    c = new WhisperConversation(tr("%1 (bot %2)").arg(shownName).arg(bot), this);
     connect(c, &WhisperConversation::typed, this, [this, bot, target, c](const QString& text) {
       if (!send_(bot, target, text))
-        c->addLine(wholeLine(colours::Red, QStringLiteral("Bot %1 is not connected: not whispered.").arg(bot)));
+        c->addLine(wholeLine(colours::Red, tr("Bot %1 is not connected: not whispered.").arg(bot)));
     });
   }
   c->addLine(line);

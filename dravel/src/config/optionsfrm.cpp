@@ -39,8 +39,8 @@ QLineEdit* lineEdit(const char* name, QWidget* parent) {
   return edit;
 }
 
-QCheckBox* checkBox(const char* name, const char* caption, QWidget* parent) {
-  auto* box = new QCheckBox(QLatin1String(caption), parent);
+QCheckBox* checkBox(const char* name, const QString& caption, QWidget* parent) {
+  auto* box = new QCheckBox(caption, parent);
   box->setObjectName(QLatin1String(name));
   return box;
 }
@@ -69,19 +69,19 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       txtbnls(lineEdit("txtbnls", this)),
       txtproxy(lineEdit("txtproxy", this)),
       prod(new QButtonGroup(this)),
-      chkcr(checkBox("chkcr", "Connect to realms when using Diablo II", this)),
-      chkdt(checkBox("chkdt", "Display timestamps", this)),
-      chkeln(checkBox("chkeln", "Display enter/leave notifications", this)),
-      chkrod(checkBox("chkrod", "Reconnect on disconnect", this)),
-      chkuww(checkBox("chkuww", "Use whisper windows", this)),
-      chkdab(checkBox("chkdab", "Display Ad-banner link/number?", this)),
-      chklh(checkBox("chklh", "Hash the password and CD-keys here (never send them to BNLS)", this)),
-      chklog(checkBox("chklog", "Keep chat logs (one file per day)", this)),
-      chkcos(checkBox("chkcos", "Connect when Dravel starts", this)),
-      chkkr(checkBox("chkkr", "Keep the password in the desktop keyring", this)),
-      chkann(checkBox("chkann", "Announce new lines to screen readers", this)) {
+      chkcr(checkBox("chkcr", tr("Connect to realms when using Diablo II"), this)),
+      chkdt(checkBox("chkdt", tr("Display timestamps"), this)),
+      chkeln(checkBox("chkeln", tr("Display enter/leave notifications"), this)),
+      chkrod(checkBox("chkrod", tr("Reconnect on disconnect"), this)),
+      chkuww(checkBox("chkuww", tr("Use whisper windows"), this)),
+      chkdab(checkBox("chkdab", tr("Display Ad-banner link/number?"), this)),
+      chklh(checkBox("chklh", tr("Hash the password and CD-keys here (never send them to BNLS)"), this)),
+      chklog(checkBox("chklog", tr("Keep chat logs (one file per day)"), this)),
+      chkcos(checkBox("chkcos", tr("Connect when Dravel starts"), this)),
+      chkkr(checkBox("chkkr", tr("Keep the password in the desktop keyring"), this)),
+      chkann(checkBox("chkann", tr("Announce new lines to screen readers"), this)) {
   setObjectName(QStringLiteral("optionsfrm"));
-  setWindowTitle(QStringLiteral("Options for bot %1").arg(BotID));
+  setWindowTitle(tr("Options for bot %1").arg(BotID));
   txtpass->setEchoMode(QLineEdit::Password);
 
   auto* fields = new QGridLayout;
@@ -90,51 +90,52 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   fields->setColumnStretch(1, 1);
   fields->setColumnStretch(3, 1);
   // Each label names its field for screen readers (its buddy).
-  const auto label = [this](const char* text, QWidget* field) {
-    auto* caption = new QLabel(QLatin1String(text), this);
+  const auto label = [this](const QString& text, QWidget* field) {
+    auto* caption = new QLabel(text, this);
     caption->setBuddy(field);
     return caption;
   };
-  const auto row = [&](int r, const char* text, QLineEdit* edit) {
+  const auto row = [&](int r, const QString& text, QLineEdit* edit) {
     fields->addWidget(label(text, edit), r, 0);
     fields->addWidget(edit, r, 1, 1, 3);
   };
-  row(0, "Username:", txtuser);
-  fields->addWidget(label("Password:", txtpass), 1, 0);
+  row(0, tr("Username:"), txtuser);
+  fields->addWidget(label(tr("Password:"), txtpass), 1, 0);
   auto* password = new QHBoxLayout;
   password->addWidget(txtpass, 1);
   // Shows the password only while held down.
-  auto* cmdshow = new QPushButton(QStringLiteral("Show"), this);
+  auto* cmdshow = new QPushButton(tr("Show"), this);
   cmdshow->setObjectName(QStringLiteral("cmdshow"));
   cmdshow->setAutoDefault(false);
-  cmdshow->setToolTip(QStringLiteral("Hold to show the password"));
-  cmdshow->setAccessibleName(QStringLiteral("Show the password"));
+  cmdshow->setToolTip(tr("Hold to show the password"));
+  cmdshow->setAccessibleName(tr("Show the password"));
   connect(cmdshow, &QPushButton::pressed, this, [this] { txtpass->setEchoMode(QLineEdit::Normal); });
   connect(cmdshow, &QPushButton::released, this, [this] { txtpass->setEchoMode(QLineEdit::Password); });
   password->addWidget(cmdshow);
   fields->addLayout(password, 1, 1, 1, 3);
-  row(2, "Server:", txtserver);
-  row(3, "Channel:", txtchan);
-  row(4, "CD-Key:", txtcdkey);
-  fields->addWidget(label("Realm:", txtrealm), 5, 0);
+  row(2, tr("Server:"), txtserver);
+  row(3, tr("Channel:"), txtchan);
+  row(4, tr("CD-Key:"), txtcdkey);
+  fields->addWidget(label(tr("Realm:"), txtrealm), 5, 0);
   fields->addWidget(txtrealm, 5, 1);
-  fields->addWidget(label("Idle:", txtidle), 5, 2);
+  fields->addWidget(label(tr("Idle:"), txtidle), 5, 2);
   fields->addWidget(txtidle, 5, 3);
-  row(6, "Realm Character:", txtrc);
-  row(7, "Lord of Destruction CD-Key:", txtlod);
-  row(8, "BNLS Server:", txtbnls);
-  txtbnls->setPlaceholderText(QStringLiteral("default"));
+  row(6, tr("Realm Character:"), txtrc);
+  row(7, tr("Lord of Destruction CD-Key:"), txtlod);
+  row(8, tr("BNLS Server:"), txtbnls);
+  txtbnls->setPlaceholderText(tr("default"));
   fields->addWidget(chklh, 9, 1, 1, 3);
-  row(10, "Proxy:", txtproxy);
-  txtproxy->setPlaceholderText(QStringLiteral("none (socks5://user:password@host:port)"));
+  row(10, tr("Proxy:"), txtproxy);
+  txtproxy->setPlaceholderText(tr("none (socks5://user:password@host:port)"));
   fields->addWidget(chkkr, 11, 1, 1, 3);
 
-  auto* products = new QGroupBox(QStringLiteral("Product:"), this);
+  auto* products = new QGroupBox(tr("Product:"), this);
   auto* productColumn = new QVBoxLayout(products);
-  const char* captions[] = {"Starcraft",    "Starcraft:Broodwar", "Warcraft II",
-                            "Warcraft III", "Diablo II",          "Diablo II Lord of Destruction"};
+  const char* const captions[] = {QT_TR_NOOP("Starcraft"),   QT_TR_NOOP("Starcraft:Broodwar"),
+                                  QT_TR_NOOP("Warcraft II"), QT_TR_NOOP("Warcraft III"),
+                                  QT_TR_NOOP("Diablo II"),   QT_TR_NOOP("Diablo II Lord of Destruction")};
   for (int i = 0; i < 6; ++i) {
-    auto* button = new QRadioButton(QLatin1String(captions[i]), products);
+    auto* button = new QRadioButton(tr(captions[i]), products);
     button->setObjectName(QStringLiteral("prod(%1)").arg(i));
     prod->addButton(button, i);
     productColumn->addWidget(button);
@@ -151,12 +152,12 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
     checks->addWidget(boxes[i], i / 2, i % 2);
   }
 
-  auto* cmdok = new QPushButton(QStringLiteral("OK"), this);
+  auto* cmdok = new QPushButton(tr("OK"), this);
   cmdok->setObjectName(QStringLiteral("cmdok"));
   cmdok->setDefault(true);
-  auto* cmdc = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* cmdc = new QPushButton(tr("Cancel"), this);
   cmdc->setObjectName(QStringLiteral("cmdc"));
-  auto* cmdabout = new QPushButton(QStringLiteral("About Dravel"), this);
+  auto* cmdabout = new QPushButton(tr("About Dravel"), this);
   cmdabout->setObjectName(QStringLiteral("cmdabout"));
   connect(cmdabout, &QPushButton::clicked, this, [this] { openAboutBox(this); });
   auto* buttons = new QHBoxLayout;
@@ -180,8 +181,8 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
 
 // The channel keeper: on or off, the trigger of its commands, the greeting.
 QWidget* optionsfrm::keeperBox() {
-  auto* box = new QGroupBox(QStringLiteral("Channel keeper:"), this);
-  chkkeeper = checkBox("chkkeeper", "Keep the channel with the users database (Users...)", box);
+  auto* box = new QGroupBox(tr("Channel keeper:"), this);
+  chkkeeper = checkBox("chkkeeper", tr("Keep the channel with the users database (Users...)"), box);
   txttrigger = lineEdit("txttrigger", box);
   txttrigger->setMinimumWidth(40);
   txttrigger->setMaxLength(8);
@@ -189,23 +190,23 @@ QWidget* optionsfrm::keeperBox() {
   // nobody expects, and a leading slash would make every command a server one.
   txttrigger->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([^\\s/]\\S*)?")), txttrigger));
-  txttrigger->setToolTip(QStringLiteral("Lines that begin with this are commands for the keeper"));
+  txttrigger->setToolTip(tr("Lines that begin with this are commands for the keeper"));
   txtgreet = lineEdit("txtgreet", box);
-  txtgreet->setPlaceholderText(QStringLiteral("no greeting (%user and %channel are filled in)"));
+  txtgreet->setPlaceholderText(tr("no greeting (%user and %channel are filled in)"));
   txtusersdb = lineEdit("txtusersdb", box);
   txtusersdb->setToolTip(
-      QStringLiteral("For all bots: a file, or a PostgreSQL server the bots of several machines share, "
-                     "postgresql://USER@HOST/DB?sslmode=verify-full (a password typed here is kept in the "
-                     "desktop keyring)"));
+      tr("For all bots: a file, or a PostgreSQL server the bots of several machines share, "
+         "postgresql://USER@HOST/DB?sslmode=verify-full (a password typed here is kept in the "
+         "desktop keyring)"));
   auto* grid = new QGridLayout(box);
   grid->addWidget(chkkeeper, 0, 0, 1, 4);
-  auto* usersdb = new QLabel(QStringLiteral("Users database:"), box);
+  auto* usersdb = new QLabel(tr("Users database:"), box);
   usersdb->setBuddy(txtusersdb);
   grid->addWidget(usersdb, 2, 0);
   grid->addWidget(txtusersdb, 2, 1, 1, 3);
-  auto* trigger = new QLabel(QStringLiteral("Trigger:"), box);
+  auto* trigger = new QLabel(tr("Trigger:"), box);
   trigger->setBuddy(txttrigger);
-  auto* greet = new QLabel(QStringLiteral("Greet:"), box);
+  auto* greet = new QLabel(tr("Greet:"), box);
   greet->setBuddy(txtgreet);
   grid->addWidget(trigger, 1, 0);
   grid->addWidget(txttrigger, 1, 1);
@@ -228,8 +229,7 @@ void optionsfrm::display(const BotSettings& s) {
   txtbnls->setText(s.BNLSServer);
   txtproxy->setText(s.Proxy);
   // A password the keyring holds is not read into the dialog: typing one replaces it.
-  txtpass->setPlaceholderText(s.PasswordInKeyring && s.Password.isEmpty() ? QStringLiteral("in the desktop keyring")
-                                                                          : QString());
+  txtpass->setPlaceholderText(s.PasswordInKeyring && s.Password.isEmpty() ? tr("in the desktop keyring") : QString());
   if (QAbstractButton* button = prod->button(int(productCodes().indexOf(s.Product)))) {
     button->setChecked(true);
   }
@@ -295,8 +295,8 @@ void optionsfrm::cmdok_Click() {
   QString reason;
   if (!SaveBotSettings(ini_, BotID, changed, &reason)) {
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                QStringLiteral("The settings could not be saved to %1: %2\n\nNothing was changed; "
-                                               "your edits are still here.")
+                                tr("The settings could not be saved to %1: %2\n\nNothing was changed; "
+                                   "your edits are still here.")
                                     .arg(QDir::toNativeSeparators(ini_.FileName), reason),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("saveError"));

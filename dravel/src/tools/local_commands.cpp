@@ -6,6 +6,7 @@
 #include "tools/ping_host.h"
 #include "tools/sockets_library.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -52,7 +53,7 @@ bool dns(const QString& argument, const LocalCommandContext& context) {
     if (!address) {
       return false;
     }
-    context.print(QStringLiteral("Could not resolve ") + argument);
+    context.print(QCoreApplication::translate("LocalCommands", "Could not resolve %1").arg(argument));
     return true;
   }
   lookUpThenPrint(
@@ -60,8 +61,8 @@ bool dns(const QString& argument, const LocalCommandContext& context) {
       [argument, address] { return address ? QStringList(officialNameOf(argument)) : addressesOf(argument).mid(0, 1); },
       [argument](const QStringList& found) {
         const QString first = found.value(0);
-        return first.isEmpty() ? QStringLiteral("Could not resolve ") + argument
-                               : QStringLiteral("Resolved %1 to %2").arg(argument, first);
+        return first.isEmpty() ? QCoreApplication::translate("LocalCommands", "Could not resolve %1").arg(argument)
+                               : QCoreApplication::translate("LocalCommands", "Resolved %1 to %2").arg(argument, first);
       });
   return true;
 }
@@ -73,14 +74,15 @@ bool nslookup(const QString& argument, const LocalCommandContext& context) {
   lookUpThenPrint(
       context, [argument] { return addressesOf(argument); },
       [argument](const QStringList& addresses) {
-        return addresses.isEmpty() ? QStringLiteral("Unable to resolve ") + argument
-                                   : QStringLiteral("Resolved %1 to %2").arg(argument, addresses.join(u", "));
+        return addresses.isEmpty() ? QCoreApplication::translate("LocalCommands", "Unable to resolve %1").arg(argument)
+                                   : QCoreApplication::translate("LocalCommands", "Resolved %1 to %2")
+                                         .arg(argument, addresses.join(u", "));
       });
   return true;
 }
 
 void ping(const QString& argument, const LocalCommandContext& context) {
-  const QString dead = argument + QStringLiteral(" is dead or unresponsive.");
+  const QString dead = QCoreApplication::translate("LocalCommands", "%1 is dead or unresponsive.").arg(argument);
   if (argument.trimmed().isEmpty() || !SocketsInitialize()) {
     context.print(dead);
     return;
@@ -95,7 +97,8 @@ void ping(const QString& argument, const LocalCommandContext& context) {
           return;
         }
         PingTime = qint32(reply->RoundTripTime);
-        print(QStringLiteral("%1 returned a ping time of: %2 ms.").arg(argument, QString::number(PingTime)));
+        print(QCoreApplication::translate("LocalCommands", "%1 returned a ping time of: %2 ms.")
+                  .arg(argument, QString::number(PingTime)));
       });
 }
 

@@ -39,23 +39,24 @@ profilefrm::profilefrm(QWidget* parent)
       txtgender(box("txtgender", 1, this)),
       txtloc(box("txtloc", 1, this)),
       txtdesc(box("txtdesc", 4, this)),
-      cmdset(new QPushButton(QStringLiteral("Set"), this)) {
+      cmdset(new QPushButton(tr("Set"), this)) {
   setObjectName(QStringLiteral("profilefrm"));
-  setWindowTitle(QStringLiteral("Profile"));
+  setWindowTitle(tr("Profile"));
   setAttribute(Qt::WA_DeleteOnClose);
   setStyleSheet(QStringLiteral("QDialog, QLabel, QPlainTextEdit { background-color: black; color: #c0c0c0; }"));
 
   auto* fields = new QGridLayout;
-  const char* labels[] = {"Username:", "Gender:", "Location:", "Description:"};
+  const char* const labels[] = {QT_TR_NOOP("Username:"), QT_TR_NOOP("Gender:"), QT_TR_NOOP("Location:"),
+                                QT_TR_NOOP("Description:")};
   QPlainTextEdit* const boxes[] = {txtuser, txtgender, txtloc, txtdesc};
   for (int r = 0; r < 4; ++r) {
-    auto* label = new QLabel(QLatin1String(labels[r]), this);
+    auto* label = new QLabel(tr(labels[r]), this);
     label->setBuddy(boxes[r]);  // names the box for screen readers
     fields->addWidget(label, r, 0, Qt::AlignTop);
     fields->addWidget(boxes[r], r, 1);
   }
 
-  auto* cmdok = new QPushButton(QStringLiteral("OK"), this);
+  auto* cmdok = new QPushButton(tr("OK"), this);
   cmdok->setObjectName(QStringLiteral("cmdok"));
   cmdset->setObjectName(QStringLiteral("cmdset"));
   cmdset->setEnabled(false);

@@ -3,6 +3,8 @@
 
 #include "tools/tool_message_box.h"
 
+#include <QCoreApplication>
+
 namespace dravel {
 
 namespace {
@@ -20,21 +22,25 @@ bool SocketsInitialize() {
   const SocketsStartup s = library().start ? library().start() : SocketsStartup{};
   if (s.error != 0) {
     showToolMessageBox(
-        QStringLiteral("Windows Sockets for 32 bit Windows environments is not successfully responding."),
+        QCoreApplication::translate("SocketsLibrary",
+                                    "Windows Sockets for 32 bit Windows environments is not successfully responding."),
         ToolBoxIcon::None);
     return false;
   }
   if (s.major < 1 || (s.major == 1 && s.minor < 1)) {
-    showToolMessageBox(QStringLiteral("Windows Sockets Version %1.%2 is not supported by Windows Sockets for 32 bit "
-                                      "Windows environments.")
-                           .arg(s.major)
-                           .arg(s.minor),
-                       ToolBoxIcon::Warning);
+    showToolMessageBox(
+        QCoreApplication::translate("SocketsLibrary",
+                                    "Windows Sockets Version %1.%2 is not supported by Windows Sockets for 32 bit "
+                                    "Windows environments.")
+            .arg(s.major)
+            .arg(s.minor),
+        ToolBoxIcon::Warning);
     return false;
   }
   if (s.maxSockets < 1) {
-    showToolMessageBox(QStringLiteral("This application requires a minimum of 1 supported sockets."),
-                       ToolBoxIcon::Warning);
+    showToolMessageBox(
+        QCoreApplication::translate("SocketsLibrary", "This application requires a minimum of 1 supported sockets."),
+        ToolBoxIcon::Warning);
     return false;
   }
   return true;
@@ -43,7 +49,9 @@ bool SocketsInitialize() {
 void SocketsCleanup() {
   const int code = library().stop ? library().stop() : 0;
   if (code != 0) {
-    showToolMessageBox(QStringLiteral("Windows Sockets error %1 occurred in Cleanup.").arg(code), ToolBoxIcon::Warning);
+    showToolMessageBox(
+        QCoreApplication::translate("SocketsLibrary", "Windows Sockets error %1 occurred in Cleanup.").arg(code),
+        ToolBoxIcon::Warning);
   }
 }
 
