@@ -3,8 +3,7 @@
 # Runs the soak with its users database on a private PostgreSQL server, made
 # the way the tests make theirs: initdb into a temporary folder, the server on
 # 127.0.0.1 at a free port with fsync off, a role with a password and a fresh
-# database; the server is stopped and the folder removed afterwards. Every bot's
-# keeper has a connection of its own, so max_connections is the bots plus room.
+# database; the server is stopped and the folder removed afterwards.
 #
 #   bench/soak/with_postgres.sh SOAK [SOAK OPTIONS...]
 #   bench/soak/with_postgres.sh build-test/bench/soak/soak --bots 200 --minutes 2 --period 60
@@ -15,13 +14,6 @@ shift
 
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$bin/postgres" ] || { echo "with_postgres.sh: no PostgreSQL programs under /usr/lib/postgresql" >&2; exit 2; }
-
-bots=200
-prev=
-for arg in "$@"; do
-  [ "$prev" = --bots ] && bots=$arg
-  prev=$arg
-done
 
 dir=$(mktemp -d)
 # PostgreSQL refuses to run as root: the server runs as nobody then.
@@ -41,13 +33,13 @@ password=soak-$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')
 as_server "$bin/initdb" -D "$dir/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -N -E UTF8 \
   --locale=C >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 2; }
 as_server "$bin/pg_ctl" -w -D "$dir/data" -l "$dir/server.log" \
-  -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=$((bots + 50))" start >/dev/null ||
+  -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null ||
   { cat "$dir/server.log" >&2; exit 2; }
 sql() { as_server "$bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U postgres -d postgres -c "$1"; }
 sql "CREATE ROLE keeper LOGIN PASSWORD '$password'"
 sql "CREATE DATABASE soak_users OWNER keeper"
 
-echo "soak: users on PostgreSQL $("$bin/postgres" --version | sed 's/.* //') at 127.0.0.1:$port (max_connections $((bots + 50)))"
+echo "soak: users on PostgreSQL $("$bin/postgres" --version | awk '{print $3}') at 127.0.0.1:$port"
 status=0
 "$soak" "$@" --users "postgresql://keeper:$password@127.0.0.1:$port/soak_users" || status=$?
 exit $status
