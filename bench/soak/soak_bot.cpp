@@ -4,7 +4,7 @@
 #include "event_wait.h"
 
 #include "keeper/keeper_adapter.h"
-#include "keeper/users_store_address.h"
+#include "keeper/threaded_store_access.h"
 #include "simulation/sim_server.h"
 
 #include <quorvane/logon_pacer.h>
@@ -65,17 +65,22 @@ SoakBot::~SoakBot() {
   m_component.reset();
 }
 
-bool SoakBot::openKeeper(const QString& database, QString* error) {
-  m_store = keeper::OpenUsersStore(database, keeper::SqliteUsersStore::OpenMode::ExistingOnly, error);
-  if (!m_store) return false;
-  m_keeper = std::make_unique<keeper::Keeper>(*m_store, keeper::KeeperConfig{},
+void SoakBot::openKeeper(keeper::ThreadedStoreAccess& access) {
+  m_share = access.Share();
+  m_keeper = std::make_unique<keeper::Keeper>(*m_share, keeper::KeeperConfig{},
                                               [] { return QDateTime::currentMSecsSinceEpoch(); });
-  if (!m_keeper->Load(error)) return false;
+  // The keeper hears the connection from the start and catches up once the database is read.
   m_adapter = std::make_unique<keeper::KeeperAdapter>(*m_keeper, *m_component);
   connect(m_adapter.get(), &keeper::KeeperAdapter::KeeperNotice, this, [this](const keeper::Notice& notice) {
     if (notice.kind == keeper::Notice::Kind::Problem) problem("keeper: " + notice.What);
   });
-  return true;
+  m_keeper->Load([this](bool ok, const QString& error) {
+    if (!ok) problem("keeper: " + error.toUtf8());
+  });
+}
+
+void SoakBot::refreshKeeper() {
+  if (m_adapter) m_adapter->Refresh();
 }
 
 void SoakBot::start() { m_pacer.Connect(m_component.get()); }

@@ -17,7 +17,8 @@ class Quorvane;
 namespace keeper {
 class Keeper;
 class KeeperAdapter;
-class UsersStore;
+class StoreAccess;
+class ThreadedStoreAccess;
 }  // namespace keeper
 
 namespace quorvane {
@@ -42,8 +43,12 @@ public:
           PasteLedger& ledger);
   ~SoakBot() override;
 
-  // Opens the keeper on the users database; false, with *error, when it cannot.
-  bool openKeeper(const QString& database, QString* error);
+  // Starts the keeper on its share of the users database's thread (which
+  // must outlive the bot); it reads the database there and acts once read. A
+  // database that cannot be read is one of the bot's problems.
+  void openKeeper(keeper::ThreadedStoreAccess& access);
+  // The database changed: the keeper reads it again.
+  void refreshKeeper();
   // Asks the pacer for the first logon.
   void start();
 
@@ -79,7 +84,7 @@ private:
   quorvane::LogonPacer& m_pacer;
   std::unique_ptr<Quorvane> m_component;
   quorvane::Reconnector* m_reconnector = nullptr;  // owned by the component
-  std::unique_ptr<keeper::UsersStore> m_store;
+  std::unique_ptr<keeper::StoreAccess> m_share;    // outlives the keeper
   std::unique_ptr<keeper::Keeper> m_keeper;
   std::unique_ptr<keeper::KeeperAdapter> m_adapter;
   bool m_inChannel = false;

@@ -6,6 +6,7 @@
 #include "process_stats.h"
 #include "soak_bot.h"
 
+#include "keeper/threaded_store_access.h"
 #include "keeper/users_store_address.h"
 
 #include <quorvane/logon_pacer.h>
@@ -69,6 +70,11 @@ bool SoakRun::setUp() {
     std::fprintf(stderr, "soak: %s\n", keeperError.toLocal8Bit().constData());
     return false;
   }
+  m_users =
+      std::make_unique<keeper::ThreadedStoreAccess>(usersDatabase(), keeper::SqliteUsersStore::OpenMode::ExistingOnly);
+  m_users->WatchChanges([this] {
+    for (auto& bot : m_bots) bot->refreshKeeper();
+  });
   m_pacer = std::make_unique<quorvane::LogonPacer>();
   m_pacer->setLogonSpacing(m_o.spacingMs);
   const qint64 window = std::max<qint64>(0, m_o.spacingMs - kAcceptAllowanceMs);
@@ -81,10 +87,7 @@ bool SoakRun::setUp() {
   for (int i = 0; i < m_o.bots; ++i) {
     const int server = i % m_o.servers;
     auto bot = std::make_unique<SoakBot>(i + 1, server, m_child.addresses()[server], *m_pacer, m_ledger);
-    if (!bot->openKeeper(usersDatabase(), &keeperError)) {
-      std::fprintf(stderr, "soak: %s\n", keeperError.toLocal8Bit().constData());
-      return false;
-    }
+    bot->openKeeper(*m_users);
     QObject::connect(bot.get(), &SoakBot::logonStarted, [this](int s) {
       const qint64 now = steadyMs();
       m_hostStarts[size_t(s)].add(now);

@@ -14,6 +14,10 @@
 #include <optional>
 #include <vector>
 
+namespace keeper {
+class ThreadedStoreAccess;
+}
+
 namespace quorvane {
 class LogonPacer;
 }
@@ -66,6 +70,9 @@ private:
   ChildServers m_child;
   std::unique_ptr<quorvane::LogonPacer> m_pacer;
   PasteLedger m_ledger;
+  // The users database on a thread of its own, shared by every bot's keeper
+  // as Dravel shares it; it outlives the bots.
+  std::unique_ptr<keeper::ThreadedStoreAccess> m_users;
   std::vector<std::unique_ptr<SoakBot>> m_bots;
   std::vector<LogonGaps> m_starts;                // per server: BNLS accepts, the servers' clock
   std::vector<LogonGaps> m_bnetStarts;            // per server: chat server accepts

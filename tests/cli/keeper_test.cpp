@@ -7,14 +7,12 @@
 // the removals, so each run takes a few seconds.
 
 #include "cli_options.h"
+#include "keeper_run.h"
 #include "kit/printers.h"
-#include "kit/wait.h"
-#include "simulation/sim_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace simulation;
@@ -60,43 +58,6 @@ TEST(CliOptions, Keeper) {
   for (const auto& [args, error] : mistakes)
     EXPECT_EQ(cli::parseOptions(args).error, error) << args.join(' ').toStdString();
 }
-
-const SimUser kVisitor{"", 0, 30, "RATS 0 0 0 0 0 0 0 0 RATS"};
-SimUser visitor(const QByteArray& name) {
-  SimUser user = kVisitor;
-  user.name = name;
-  return user;
-}
-
-// One run of the program as a bot named Warden in the channel Keep; its input
-// stays open until `finish`.
-struct KeeperRun {
-  QProcess cli;
-  QByteArray out;
-  QByteArray err;
-
-  KeeperRun(const SimServer& server, const QString& file, const QStringList& extra) {
-    QObject::connect(&cli, &QProcess::readyReadStandardOutput, [this] { out += cli.readAllStandardOutput(); });
-    QObject::connect(&cli, &QProcess::readyReadStandardError, [this] { err += cli.readAllStandardError(); });
-    cli.start(
-        QStringLiteral(QUORVANE_CLI_PATH),
-        QStringList{"--server", QStringLiteral("127.0.0.1:%1").arg(server.bnetPort()), "--bnls",
-                    QStringLiteral("127.0.0.1:%1").arg(server.bnlsPort()), "--user", "Warden", "--password", "secret",
-                    "--product", "RATS", "--cdkey", "1234567890123", "--channel", "Keep", "--keeper", file}
-            << extra);
-    EXPECT_TRUE(cli.waitForStarted(10000));
-  }
-  bool prints(const QByteArray& text, int ms = 20000) {
-    return waitUntil([&] { return out.contains(text) || cli.state() == QProcess::NotRunning; }, ms) &&
-           out.contains(text);
-  }
-  // Input ends: the program exits once the lines waiting have left.
-  int finish() {
-    cli.closeWriteChannel();
-    EXPECT_TRUE(waitUntil([&] { return cli.state() == QProcess::NotRunning; }, 30000));
-    return cli.exitCode();
-  }
-};
 
 TEST(CliProgram, KeepsItsChannelAgainstLoopbackServers) {
   QTemporaryDir dir;

@@ -3,10 +3,12 @@
 #include "client/user_entry_editor.h"
 #include "client/users_dialog.h"
 #include "client/users_model.h"
+#include "kit/postgres_server.h"
 #include "kit/printers.h"
 #include "kit/wait.h"
 
 #include <keeper/sqlite_users_store.h>
+#include <keeper/users_store_address.h>
 
 #include <gtest/gtest.h>
 
@@ -177,29 +179,46 @@ TEST_F(UsersDialogTest, AddsEditsAndRemovesEntries) {
   }
 }
 
-TEST_F(UsersDialogTest, ShowsWhatAnotherConnectionChanged) {
-  UsersDialog dlg(file);
+// The dialog is not asked to look: the database's own word of the change
+// (the watch on the file, the server's notice) brings it.
+class UsersDialogWatch : public UsersDialogTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UsersDialogWatch, ShowsWhatAnotherConnectionChangedUnasked) {
+  QString address = file;
+  if (GetParam()) {
+    QString why;
+    PostgresServer* server = PostgresServer::Shared(&why);
+    if (!server) GTEST_SKIP() << why.toStdString();
+    address = server->Address(server->NewDatabase());
+  }
+  UsersDialog dlg(address);
   settle(dlg);
-  auto store = other();
-  put(*store, entry("Sable", 70, false, false, "", "Rowan"));
-  EXPECT_TRUE(shown(dlg).isEmpty()) << "not before it looks";
-  dlg.poll();
-  settle(dlg);
-  ASSERT_EQ(shown(dlg).size(), 1);
+  ASSERT_TRUE(dlg.isOpen());
+  QString error;
+  auto store = keeper::OpenUsersStore(address, SqliteUsersStore::OpenMode::ExistingOnly, &error);
+  ASSERT_TRUE(store) << error.toStdString();
+  ASSERT_TRUE(store->PutEntry(entry("Sable", 70, false, false, "", "Rowan"), &error)) << error.toStdString();
+  // Well inside the five seconds of the slow look kept for a database that cannot tell.
+  ASSERT_TRUE(waitUntil([&] { return shown(dlg).size() == 1; }, 4000)) << "no word of the change";
   EXPECT_TRUE(shown(dlg).first().startsWith(u"Sable|70"));
 
   // A row selected before another's change stays selected after it.
   selectRow(dlg, 0);
-  put(*store, entry("Sable", 75, false, false, "", "Rowan"));
-  put(*store, entry("Ash", 10, false, false, "", "Rowan"));
-  dlg.poll();
-  settle(dlg);
+  ASSERT_TRUE(store->PutEntry(entry("Sable", 75, false, false, "", "Rowan"), &error));
+  ASSERT_TRUE(store->PutEntry(entry("Ash", 10, false, false, "", "Rowan"), &error));
+  ASSERT_TRUE(waitUntil(
+      [&] { return shown(dlg).size() == 2 && !shown(dlg).filter(QStringLiteral("Sable|75|")).isEmpty(); }, 3000));
   auto* table = dlg.findChild<QTableView*>(QStringLiteral("tblusers"));
   const QModelIndexList selected = table->selectionModel()->selectedRows();
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected.first().data().toString(), QStringLiteral("Sable"));
   EXPECT_EQ(selected.first().siblingAtColumn(1).data().toInt(), 75);
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, UsersDialogWatch, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "PostgreSQL" : "SqliteFile");
+                         });
 
 TEST_F(UsersDialogTest, AFileThatIsNotADatabaseIsReportedAndLeftAlone) {
   const QByteArray bytes = "these are not the users you are looking for\n";

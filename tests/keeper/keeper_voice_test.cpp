@@ -65,7 +65,8 @@ struct Bot {
 // heartbeats running (ten times as often as a host's: the test waits less).
 class Room {
 public:
-  explicit Room(bool shared) {
+  // Without heartbeats, a bot hears of the voice only through its own claims and questions.
+  explicit Room(bool shared, bool heartbeats = true) {
     QString error;
     EXPECT_TRUE(SqliteUsersStore::Open(path(), Mode::CreateIfMissing, &error)) << error.toStdString();
     auto seed = SqliteUsersStore::Open(path(), Mode::ExistingOnly, &error);
@@ -78,7 +79,7 @@ public:
     QObject::connect(&heartbeat_, &QTimer::timeout, [this] {
       for (auto& bot : bots_) bot->Take(bot->keeper.Heartbeat());
     });
-    heartbeat_.start(Keeper::kHeartbeatMs / 10);
+    if (heartbeats) heartbeat_.start(Keeper::kHeartbeatMs / 10);
   }
   ~Room() {
     heartbeat_.stop();
@@ -208,6 +209,37 @@ TEST(OneVoice, ABotWithOperatorStatusIsPreferredAndOneThatLosesItGivesWay) {
   room.All([](Keeper& k) { return k.FlagsUpdate("Op", 0); });
   room.All([](Keeper& k) { return k.FlagsUpdate("Plain", kOp); });
   EXPECT_TRUE(waitUntil([&] { return room.OneSpeaks() && plain.keeper.Speaking(); }, 5000));
+}
+
+// The operator takes the voice over from a bot without the status: the old
+// holder asks the store again before it answers or greets (a claim older than
+// kVoiceDoubtMs), so it goes quiet at once, not at its next heartbeat.
+TEST(OneVoice, AHolderWithoutStatusAsksBeforeItSpeaksAndFallsQuietAtOnceOnATakeOver) {
+  Room room(false, false);
+  Bot& plain = room.Join("Plain", false);
+  ASSERT_TRUE(waitUntil([&] { return plain.keeper.Speaking(); }, 10000));
+  room.now += Keeper::kVoiceDoubtMs + 1;
+  room.Forget();
+  // Still the holder: it answers and greets once the store says so.
+  plain.Take(plain.keeper.UserTalk("Alice", ".whoami"));
+  plain.Take(plain.keeper.UserTalk("Alice", ".whoami"));
+  EXPECT_EQ(plain.Count(Action::Kind::Chat), 0) << "not before the store answers";
+  EXPECT_TRUE(waitUntil([&] { return plain.Count(Action::Kind::Chat) == 2; }, 10000));
+  room.now += Keeper::kVoiceDoubtMs + 1;
+  plain.Take(plain.keeper.UserJoins("Newcomer", 0));
+  EXPECT_TRUE(waitUntil([&] { return plain.Count(Action::Kind::Chat) == 3; }, 10000)) << "the greeting";
+
+  Bot& op = room.Join("Op", true);
+  ASSERT_TRUE(waitUntil([&] { return op.keeper.Speaking(); }, 10000));
+  ASSERT_TRUE(plain.keeper.Speaking()) << "no heartbeat has told it yet";
+  room.now += Keeper::kVoiceDoubtMs + 1;
+  room.Forget();
+  room.All([](Keeper& k) { return k.UserTalk("Alice", ".whoami"); });
+  room.All([](Keeper& k) { return k.UserJoins("Another", 0); });
+  ASSERT_TRUE(waitUntil([&] { return !plain.keeper.Speaking(); }, 10000));
+  runEventLoopFor(100);
+  EXPECT_EQ(op.Count(Action::Kind::Chat), 2) << "the answer and the greeting";
+  EXPECT_EQ(plain.Count(Action::Kind::Chat), 0);
 }
 
 TEST(OneVoice, AClaimThatRunsOutIsTakenOver) {

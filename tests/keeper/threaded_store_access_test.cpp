@@ -73,10 +73,13 @@ TEST(ThreadedStoreAccess, RunsJobsInOrderOnItsThreadAndAnswersOnTheCallers) {
   EXPECT_EQ(snapshot.Entries.size(), size_t(kJobs));
 }
 
-TEST(ThreadedStoreAccess, OnceDestroyedItWaitsForTheJobUnderWayAndAnswersNothing) {
+// A keeper's last job (giving up its voice) is detached: the program ending
+// at once after it does not drop it.
+TEST(ThreadedStoreAccess, OnceDestroyedItWaitsForTheJobUnderWayRunsTheDetachedAndAnswersNothing) {
   QTemporaryDir dir;
   QSemaphore started, release;
   std::atomic<int> ran{0};
+  std::atomic<int> detached{0};
   int answered = 0;
   std::thread releaser;
   {
@@ -89,6 +92,7 @@ TEST(ThreadedStoreAccess, OnceDestroyedItWaitsForTheJobUnderWayAndAnswersNothing
         },
         [&] { ++answered; });
     access.Run([&](UsersStore&) { ++ran; }, [&] { ++answered; });
+    access.Share()->RunDetached([&](UsersStore&) { ++detached; });
     started.acquire();
     // Let go of the first job only while the access is being destroyed.
     releaser = std::thread([&] {
@@ -98,6 +102,7 @@ TEST(ThreadedStoreAccess, OnceDestroyedItWaitsForTheJobUnderWayAndAnswersNothing
   }
   releaser.join();
   EXPECT_EQ(ran, 1) << "the job under way ends; the waiting one is dropped";
+  EXPECT_EQ(detached, 1) << "the detached one runs before the store closes";
   runEventLoopFor(50);
   EXPECT_EQ(answered, 0);
 }

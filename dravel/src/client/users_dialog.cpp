@@ -20,11 +20,11 @@
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace dravel {
 
@@ -44,8 +44,7 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
       bansProxy_(new QSortFilterProxyModel(this)),
       tblbans(new QTableView(this)),
       cmdlift(new QPushButton(tr("Lift"), this)),
-      tabs(new QTabWidget(this)),
-      poll_(new QTimer(this)) {
+      tabs(new QTabWidget(this)) {
   setObjectName(QStringLiteral("UsersDialog"));
   // Which database: a file, or a server's address without its password.
   setWindowTitle(tr("Users - %1")
@@ -121,7 +120,6 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   ++waiting_;
   access_ = std::make_unique<keeper::ThreadedStoreAccess>(fileName, keeper::SqliteUsersStore::OpenMode::CreateIfMissing,
                                                           [this](const QString& error) { opened(error); });
-  connect(poll_, &QTimer::timeout, this, &UsersDialog::poll);
 }
 
 UsersDialog::~UsersDialog() = default;
@@ -144,7 +142,7 @@ void UsersDialog::opened(const QString& error) {
   txtfilter->setEnabled(true);
   tabChanged();
   reload();
-  poll_->start(kPollInterval);
+  access_->WatchChanges([this] { poll(); });
 }
 
 void UsersDialog::showError(const QString& text) {
@@ -154,7 +152,11 @@ void UsersDialog::showError(const QString& text) {
 
 void UsersDialog::poll() {
   // One look at a time: a file held by another writer is not asked again and again.
-  if (!open_ || polling_) return;
+  if (!open_) return;
+  if (polling_) {
+    pollAgain_ = true;  // the look under way may have read before this change
+    return;
+  }
   polling_ = true;
   ++waiting_;
   auto outcome = std::make_shared<Outcome>();
@@ -166,6 +168,7 @@ void UsersDialog::poll() {
         polling_ = false;
         --waiting_;
         if (outcome->loaded || !outcome->error.isEmpty()) showOutcome(*outcome);
+        if (std::exchange(pollAgain_, false)) poll();
       });
 }
 

@@ -14,7 +14,6 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTabWidget;
 class QTableView;
-class QTimer;
 
 namespace keeper {
 class ThreadedStoreAccess;
@@ -31,13 +30,12 @@ class UsersModel;
 // removed; beside it, on a tab of its own, the keepers' bans, which are lifted
 // here (the keepers see the change when they next look at the file). It has its own connection to the file, on a thread
 // of its own (keeper::ThreadedStoreAccess): every read and write runs there, and what it found comes back to the
-// window, which never waits for the file. It looks now and then whether a bot or another program changed it, and shows
-// the change.
+// window, which never waits for the file. It reads the database again when the database says a bot or another program
+// changed it (the watch on the file, the server's notice), and shows the change; only a database that cannot tell is
+// looked at now and then.
 class UsersDialog : public QDialog {
   Q_OBJECT
 public:
-  // How often the dialog looks for changes made elsewhere.
-  static constexpr int kPollInterval = 1000;
   // Who added an entry through the dialog, in its "Added by" column: the
   // owner, in the word the keeper writes for the owner's own commands.
   static constexpr const char* kAuthor = "owner";
@@ -50,7 +48,8 @@ public:
   bool isOpen() const { return open_; }
   // Whether something it asked of the file has not come back yet.
   bool busy() const { return waiting_ > 0; }
-  // Reads the file again if someone else changed it (once the last look is back).
+  // Reads the file again if someone else changed it (once the last look is back);
+  // the database's word of a change calls it.
   void poll();
   // The clock behind "Added at", in milliseconds since the Unix epoch.
   void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
@@ -84,6 +83,7 @@ private:
   bool open_ = false;
   int waiting_ = 0;
   bool polling_ = false;
+  bool pollAgain_ = false;  // told of a change while a look was under way
   UsersModel* model_;
   QSortFilterProxyModel* proxy_;
   QTableView* tblusers;
@@ -98,7 +98,6 @@ private:
   QTableView* tblbans;
   QPushButton* cmdlift;
   QTabWidget* tabs;
-  QTimer* poll_;
   // Last: destroyed first, it drops what has not come back yet.
   std::unique_ptr<keeper::ThreadedStoreAccess> access_;
 };

@@ -217,6 +217,7 @@ Output Keeper::JoinedChannel(const QByteArray& ChannelName) {
   state_->pendingBans.clear();
   state_->removing.clear();
   state_->banRefused = false;
+  state_->voiceDoubts.clear();  // each was for the channel left
   if (loaded_ && operator_) {
     Note({}, Notice::Kind::Done, "no longer a channel operator (left the channel)", {}, out);
   }
@@ -280,7 +281,11 @@ void Keeper::UserSeen(const QByteArray& username, bool joined, Output& out) {
   if (!Speaking()) return;
   if (operator_ && OnSight(username, out)) return;
   DeliverMail(username, out);
-  if (joined) Greet(username, out);
+  if (!joined || config_.Greet.isEmpty()) return;
+  const qint64 channel = state_->channelSerial;
+  WhenVoiced(out, [this, username, channel](Output& later) {
+    if (channel == state_->channelSerial && state_->present.Contains(username)) Greet(username, later);
+  });
 }
 
 Output Keeper::UserLeaves(const QByteArray& Username) {
@@ -362,15 +367,62 @@ void Keeper::ClaimVoice(Output& out, qint64 keepUntil) {
       [key, bot, holds, until, now](UsersStore& store, StoreResult& result) {
         result.ok = store.ClaimVoice(key, bot, holds, until, now, &result.holder, &result.error);
       },
-      [this, channel, until](const StoreResult& result, Output& later) {
+      [this, channel, until, now](const StoreResult& result, Output& later) {
         state_->claiming = false;
         if (channel == state_->channelSerial) {
           // A failure that lasts is told once; the claim held so far runs out.
           if (!result.ok && !state_->voiceFailing) Note({}, Notice::Kind::Problem, result.error.toUtf8(), {}, later);
           state_->voiceFailing = !result.ok;
-          if (result.ok) VoiceIs(result.holder, until, later);
+          if (result.ok) {
+            state_->voiceCheckedAt = now;
+            VoiceIs(result.holder, until, later);
+          }
         }
         if (std::exchange(state_->claimAgain, false)) ClaimVoice(later);
+      });
+}
+
+void Keeper::WhenVoiced(Output& out, std::function<void(Output&)> act) {
+  const bool sure = operator_ || !Voiced() || clock_() - state_->voiceCheckedAt <= kVoiceDoubtMs;
+  if (sure && state_->voiceDoubts.empty()) {
+    act(out);
+    return;
+  }
+  // A store that hangs does not gather the channel's chatter without end.
+  constexpr size_t kMostDoubts = 64;
+  if (state_->voiceDoubts.size() >= kMostDoubts) return;
+  state_->voiceDoubts.push_back(std::move(act));
+  if (!state_->voiceAsking) AskVoice(out);
+}
+
+void Keeper::AskVoice(Output& out) {
+  state_->voiceAsking = true;
+  const QByteArray key = state_->voiceKey;
+  const QByteArray bot = state_->selfName;
+  const qint64 until = state_->voiceUntil;
+  const qint64 now = clock_();
+  const qint64 channel = state_->channelSerial;
+  // Asked with the claim held, as a heartbeat asks: the store has nothing to write.
+  Store(
+      out,
+      [key, bot, until, now](UsersStore& store, StoreResult& result) {
+        result.ok = store.ClaimVoice(key, bot, false, until, now, &result.holder, &result.error);
+      },
+      [this, channel, until, now](const StoreResult& result, Output& later) {
+        state_->voiceAsking = false;
+        if (channel != state_->channelSerial) {
+          // What was asked meanwhile is for the channel the bot is in now.
+          if (!state_->voiceDoubts.empty()) AskVoice(later);
+          return;
+        }
+        if (result.ok) {
+          state_->voiceCheckedAt = now;
+          VoiceIs(result.holder, until, later);
+        }
+        // A store that fails leaves the claim held so far to run out.
+        std::vector<std::function<void(Output&)>> acts = std::exchange(state_->voiceDoubts, {});
+        if (!Speaking()) return;
+        for (auto& act : acts) act(later);
       });
 }
 
@@ -512,7 +564,11 @@ Output Keeper::UserTalk(const QByteArray& Username, const QByteArray& Message) {
   Output out;
   // Another bot speaks for the channel: it answers.
   if (!loaded_ || IsSelf(Username) || !Speaking()) return out;
-  Command({Asker::Via::Channel, Username, 0}, Message, out);
+  if (!Message.startsWith(config_.Trigger)) return out;  // no command
+  const qint64 channel = state_->channelSerial;
+  WhenVoiced(out, [this, Username, Message, channel](Output& later) {
+    if (channel == state_->channelSerial) Command({Asker::Via::Channel, Username, 0}, Message, later);
+  });
   return out;
 }
 

@@ -59,6 +59,10 @@ public:
   // each heartbeat, and the host gives one every kHeartbeatMs.
   static constexpr qint64 kVoiceLeaseMs = 15000;
   static constexpr int kHeartbeatMs = 2000;
+  // A holder without operator status can lose the voice to a bot with it at
+  // any time: before it answers for the channel, it asks the store again
+  // unless its last claim came back within this long.
+  static constexpr qint64 kVoiceDoubtMs = 250;
 
   // access must outlive the keeper.
   Keeper(StoreAccess& access, KeeperConfig config, Clock clock);
@@ -187,6 +191,11 @@ private:
   void ClaimVoice(Output& out, qint64 keepUntil = 0);
   // Gives up the voice claimed for the channel it is leaving.
   void ReleaseVoice();
+  // Does `act` for the channel now, or, where the voice may have been taken
+  // over since the last claim came back (kVoiceDoubtMs), once the store says
+  // this bot still holds it; the acts asked meanwhile follow in order.
+  void WhenVoiced(Output& out, std::function<void(Output&)> act);
+  void AskVoice(Output& out);
   // A claim came back: the keeper holds the voice until `until`, or `holder` does.
   void VoiceIs(const QByteArray& holder, qint64 until, Output& out);
   // Acts on every user in the channel as on sight (a new list, a new voice).

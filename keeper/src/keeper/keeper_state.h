@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -102,6 +103,11 @@ struct Keeper::State {
   QByteArray voiceHolder;  // the holder as the last claim found it
   qint64 voiceUntil = 0;   // this bot holds the voice until then (0: it does not)
   bool voiceFailing = false;
+  qint64 voiceCheckedAt = 0;  // when the last claim that came back was made
+  // What a holder without operator status does for the channel once the store
+  // says it still holds the voice (asking: the question is on its way).
+  std::vector<std::function<void(Output&)>> voiceDoubts;
+  bool voiceAsking = false;
 
   // Mail whose whisper is on its way, by the ticket of its line.
   struct Delivery {

@@ -151,7 +151,7 @@ struct ThreadedStoreAccess::Worker {
       Job job;
       {
         QMutexLocker lock(&mutex);
-        if (stopping) break;
+        if (stopping && jobs.empty()) break;
         if (jobs.empty()) {
           lock.unlock();
           // Until a job comes (Add wakes it) or the watch has something to say.
@@ -239,7 +239,17 @@ ThreadedStoreAccess::~ThreadedStoreAccess() {
   {
     QMutexLocker lock(&worker_->mutex);
     worker_->stopping = true;
-    dropped.swap(worker_->jobs);
+    // What must run even once its owner is gone (a keeper giving up its
+    // voice as the program ends) runs before the store closes.
+    std::deque<Job>& jobs = worker_->jobs;
+    for (auto it = jobs.begin(); it != jobs.end();) {
+      if (it->detached) {
+        ++it;
+      } else {
+        dropped.push_back(std::move(*it));
+        it = jobs.erase(it);
+      }
+    }
     if (worker_->dispatcher) worker_->dispatcher->wakeUp();
   }
   worker_->thread->wait();

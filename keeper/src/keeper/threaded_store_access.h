@@ -17,8 +17,9 @@ namespace keeper {
 // every job runs there, one at a time and in order, and each then() comes back
 // through the event loop of the thread that made this object (the caller's
 // thread), so that neither waits for the file nor for another writer.
-// Destroying it waits for the job under way, drops those still waiting and
-// every then() not yet delivered, and closes the store on its thread.
+// Destroying it waits for the job under way, drops those still waiting (but
+// for RunDetached's: they run first) and every then() not yet delivered, and
+// closes the store on its thread.
 // Several keepers (bots) share one, each through its own Share().
 //
 // What a host calls: one ThreadedStoreAccess per file for the whole program,
