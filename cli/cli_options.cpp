@@ -51,6 +51,7 @@ const QCommandLineOption kKeepAlive("keep-alive", {}, "SECONDS");
 const QCommandLineOption kKeeper("keeper", {}, "DATABASE");
 const QCommandLineOption kTrigger("trigger", {}, "X");
 const QCommandLineOption kGreet("greet", {}, "TEXT");
+const QCommandLineOption kClanRanks("clan-ranks", {}, "MAPPING");
 const QCommandLineOption kSendTimeout("send-timeout", {}, "SECONDS");
 const QCommandLineOption kScript("script", {}, "FILE");
 const QCommandLineOption kLogonSpacing("logon-spacing", {}, "MS");
@@ -61,9 +62,10 @@ constexpr qsizetype kMaxTrigger = 8;
 QCommandLineOption settingOption(const SettingOption& o) { return {QString::fromLatin1(o.name), {}, "VALUE"}; }
 
 QList<QCommandLineOption> allOptions() {
-  QList<QCommandLineOption> options{kHelp,   kVersion,      kDebug,        kStay,        kUseRealm,  kConfig,
-                                    kBot,    kLogonTimeout, kLocalHashing, kSendQueue,   kReconnect, kKeepAlive,
-                                    kKeeper, kTrigger,      kGreet,        kSendTimeout, kScript,    kLogonSpacing};
+  QList<QCommandLineOption> options{kHelp,        kVersion,   kDebug,        kStay,         kUseRealm,
+                                    kConfig,      kBot,       kLogonTimeout, kLocalHashing, kSendQueue,
+                                    kReconnect,   kKeepAlive, kKeeper,       kTrigger,      kGreet,
+                                    kSendTimeout, kScript,    kLogonSpacing, kClanRanks};
   for (const SettingOption& o : kSettingOptions) options.append(settingOption(o));
   return options;
 }
@@ -235,6 +237,12 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
       return fail("--trigger needs 1 to 8 characters, no space and no leading /, not \"" + t + "\"");
   }
   if (parser.isSet(kGreet)) o.keeper.greet = bytes(parser.value(kGreet));
+  if (parser.isSet(kClanRanks)) {
+    QByteArray why;
+    const std::optional<keeper::ClanRankMap> map = keeper::ParseClanRanks(bytes(parser.value(kClanRanks)), &why);
+    if (!map) return fail("--clan-ranks: " + why);
+    o.keeper.clanRanks = *map;
+  }
   if (QByteArray e = readNumber(parser, kSendTimeout, 1, "a number of seconds of 1 or more", &o.sendTimeout);
       !e.isEmpty())
     return fail(e);
@@ -249,8 +257,10 @@ ParsedOptions parseOptions(const QByteArrayList& given) {
   }
 
   if (o.bot && o.configFile.isEmpty()) return fail("--bot needs --config FILE");
-  if ((parser.isSet(kTrigger) || parser.isSet(kGreet)) && o.keeper.file.isEmpty())
-    return fail(QByteArray(parser.isSet(kTrigger) ? "--trigger" : "--greet") + " needs --keeper FILE");
+  for (const QCommandLineOption* option : {&kTrigger, &kGreet, &kClanRanks}) {
+    if (parser.isSet(*option) && o.keeper.file.isEmpty())
+      return fail("--" + bytes(option->names().first()) + " needs --keeper FILE");
+  }
   return parsed;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "keeper/clan_ranks.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QMap>
@@ -53,11 +55,12 @@ struct SimulateRequest {
   QByteArray username;
 };
 
-// What --keeper, --trigger and --greet ask for.
+// What --keeper, --trigger, --greet and --clan-ranks ask for.
 struct KeeperOptions {
   QByteArray file;  // the users database (a file or a postgresql:// address); empty: no keeper
   QByteArray trigger = ".";
-  QByteArray greet;  // empty: no greeting
+  QByteArray greet;               // empty: no greeting
+  keeper::ClanRankMap clanRanks;  // empty: clan ranks give no keeper rank
 };
 
 // What the command line asks for. Only the settings given on it are in

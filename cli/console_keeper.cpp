@@ -38,7 +38,8 @@ ConsoleKeeper::ConsoleKeeper(Quorvane& component, const KeeperOptions& options)
     if (m_adapter) m_adapter->Refresh();
   });
   m_share = m_access->Share();
-  m_keeper = std::make_unique<keeper::Keeper>(*m_share, keeper::KeeperConfig{options.trigger, options.greet},
+  m_keeper = std::make_unique<keeper::Keeper>(*m_share,
+                                              keeper::KeeperConfig{options.trigger, options.greet, options.clanRanks},
                                               [] { return QDateTime::currentMSecsSinceEpoch(); });
   // The keeper hears the connection from the start: a logon that ends before
   // the database is read (on its thread) is caught up with once it is.

@@ -142,6 +142,10 @@ Keeping the channel:
                             them; ". hi" is chat)
   --greet TEXT              greet each joining user; %user and %channel are
                             filled in
+  --clan-ranks MAPPING      keeper ranks for the members of the bot's clan
+                            without an entry of their own, as "Chieftain 90,
+                            Shaman 70, Grunt 40, Peon 20" (Initiate too; off
+                            unless given)
   Each thing the keeper does or declines is one line among the events:
     KeeperAction<TAB>WHAT<TAB>FOR<TAB>BY     (also KeeperRefused, KeeperProblem)
     KeeperAnswer<TAB>TEXT                    its answer to your own command

@@ -4,9 +4,12 @@
 // lines, the clock moving, and a users database that another writer fills with
 // any entries (ranks in and out of range, safelist and shitlist patterns,
 // reasons), bans and mail, and that fails on request. Commands offered by
-// someone else (scripts) come and go. After each event the Output is checked:
-// no line to send holds NUL, CR or LF; a removal fits the server's line; and a
-// user's command never acts on a rank as high as the user's own.
+// someone else (scripts) come and go. The bot's clan comes and changes (its
+// roster, the bot's clan rank, the answers to its requests), and clan ranks
+// may stand for keeper ranks. After each event the Output is checked: no line
+// to send holds NUL, CR or LF; a removal fits the server's line; a user's
+// command never acts on a rank as high as the user's own, keeper rank or clan
+// rank; and no clan request asks what the bot's own clan rank cannot do.
 
 #include "flow/chat_text.h"
 #include "keeper/keeper.h"
@@ -55,6 +58,14 @@ enum Op : quint8 {
   OfferCommand,
   WithdrawCommands,
   SetConfig,
+  ClanInfo,
+  ClanRoster,
+  ClanMember,
+  ClanMemberRemoved,
+  ClanRankChanged,
+  ClanAnswer,
+  ClanMotd,
+  SetClanRanks,
   OpCount
 };
 
@@ -315,6 +326,56 @@ void CheckOnSight(const std::vector<Entry>& entries, const std::vector<Ban>& ban
   }
 }
 
+// The bot's clan as the keeper was told it, kept the plain way beside it.
+struct ClanModel {
+  QByteArray self;  // the bot's account
+  QByteArray tag;
+  int selfRank = -1;
+  QHash<QByteArray, int> members;  // folded name -> clan rank
+  ClanRankMap map;
+
+  void Forget() {
+    tag.clear();
+    selfRank = -1;
+    members.clear();
+  }
+  std::optional<int> RankOf(const QByteArray& account) const {
+    if (tag.isEmpty()) return std::nullopt;
+    const auto it = members.constFind(FoldName(account));
+    if (it == members.constEnd()) return std::nullopt;
+    return *it;
+  }
+  // The keeper rank: the list's, or the clan's where the account has no entry of its own and that is higher.
+  int KeeperRank(const AccessList& list, const QByteArray& account) const {
+    const int plain = list.StandingOf(account).Rank;
+    const std::optional<int> clanRank = RankOf(account);
+    if (!clanRank || list.Find(account) || IsPattern(account) || SameName(account, self)) return plain;
+    return std::max(plain, map.For(*clanRank));
+  }
+};
+
+// What a user's command may ask of the clan: only what the bot's clan rank
+// allows, on members ranked below the user in keeper rank and clan rank.
+void CheckClan(const ClanModel& clan, const AccessList& before, const Output& out, int rank, const QByteArray& asker) {
+  const std::optional<int> mine = clan.RankOf(AccountOf(asker));
+  for (const Action& action : out.Actions) {
+    const bool officer = action.kind == Action::Kind::ClanInvite || action.kind == Action::Kind::ClanRemove ||
+                         action.kind == Action::Kind::ClanRank || action.kind == Action::Kind::ClanSetMotd;
+    if (!officer) continue;
+    if (clan.tag.isEmpty() || clan.selfRank < 3) Fail("a clan request the bot's clan rank cannot make", action.User);
+    if (action.kind != Action::Kind::ClanRemove && action.kind != Action::Kind::ClanRank) continue;
+    const std::optional<int> theirs = clan.RankOf(action.User);
+    if (!theirs) Fail("a clan request for someone outside the clan", action.User);
+    if (clan.KeeperRank(before, action.User) >= rank) Fail("a clan request on a keeper rank not below", action.User);
+    if (*theirs >= clan.selfRank) Fail("a clan request on a clan rank not below the bot's", action.User);
+    if (mine && *theirs >= *mine) Fail("a clan request on a clan rank not below the asker's", action.User);
+    if (action.kind != Action::Kind::ClanRank) continue;
+    if (action.ClanRank < 1 || action.ClanRank >= clan.selfRank)
+      Fail("a clan rank the server does not give", action.User);
+    if (mine && action.ClanRank >= *mine) Fail("a clan rank not below the asker's", action.User);
+  }
+}
+
 // The host's settings come from one line of its settings file each.
 KeeperConfig ConfigFrom(Reader& in) {
   const auto line = [&in] {
@@ -351,13 +412,19 @@ void Run(const QByteArray& data) {
   if (!k.Load(&error)) return;
   auto offered = std::make_shared<OfferedCommands>();
   k.SetExtraCommands(offered);
+  ClanModel clan;
   std::vector<Ban> bansEver = store.data.Bans;
 
   while (!in.AtEnd()) {
     const auto op = static_cast<quint8>(in.Byte() % OpCount);
     Output out;
     switch (op) {
-      case LoggedOnAs: out = k.LoggedOnAs(in.Name()); break;
+      case LoggedOnAs: {
+        const QByteArray name = in.Name();
+        out = k.LoggedOnAs(name);
+        clan.self = AccountOf(name);
+        break;
+      }
       case JoinedChannel: out = k.JoinedChannel(in.Name()); break;
       case UserInChannel:
       case UserJoins:
@@ -378,14 +445,19 @@ void Run(const QByteArray& data) {
         const QByteArray name = in.Name();
         const QByteArray text = in.Text();
         // The user's rank, the list and every present user's standing before the command.
-        const int rank = k.Users().StandingOf(AccountOf(name)).Rank;
+        const int rank = clan.KeeperRank(k.Users(), AccountOf(name));
         const std::vector<Entry> before = k.Users().Entries();
         out = op == UserTalk ? k.UserTalk(name, text) : k.WhisperFromUser(name, text);
         AccessList old;
         old.Assign(before);
         std::vector<Standing> targets;
-        for (const Action& action : out.Actions) targets.push_back(old.StandingOf(AccountOf(action.User)));
+        for (const Action& action : out.Actions) {
+          Standing target = old.StandingOf(AccountOf(action.User));
+          target.Rank = clan.KeeperRank(old, AccountOf(action.User));
+          targets.push_back(target);
+        }
         CheckRanks(before, k.Users(), targets, out, rank);
+        CheckClan(clan, old, out, rank, name);
         break;
       }
       case UserEmote: {
@@ -396,7 +468,11 @@ void Run(const QByteArray& data) {
       case ServerInfo: out = k.ServerInfo(in.Text()); break;
       case ServerError: out = k.ServerError(in.Text()); break;
       case ServerRefusesBan: out = k.ServerError(Keeper::kBanRefused); break;
-      case Disconnected: out = k.Disconnected(); break;
+      case Disconnected:
+        out = k.Disconnected();
+        clan.Forget();
+        clan.self.clear();
+        break;
       case OwnerLine: out = k.OwnerLine(in.Text()); break;
       case ClockMoves: now += in.Number(); break;
       case Refresh: out = k.Refresh(); break;
@@ -448,7 +524,86 @@ void Run(const QByteArray& data) {
         offered = std::make_shared<OfferedCommands>();
         k.SetExtraCommands(in.Byte() & 1 ? offered : nullptr);
         break;
-      case SetConfig: k.SetConfig(ConfigFrom(in)); break;
+      case SetConfig: {
+        KeeperConfig config = ConfigFrom(in);
+        config.ClanRanks = clan.map;
+        k.SetConfig(config);
+        break;
+      }
+      case ClanInfo: {
+        const QByteArray tag = in.Name();
+        const int rank = in.Byte() % 6;
+        out = k.ClanInfo(tag, rank);
+        clan.Forget();
+        clan.tag = tag;
+        clan.selfRank = rank;
+        break;
+      }
+      case ClanRoster: {
+        const int count = in.Byte() % 8;
+        out = k.ClanMemberList(count);
+        clan.members.clear();
+        for (int i = 0; i < count; ++i) {
+          const QByteArray name = in.Name();
+          const int rank = in.Byte() % 6;
+          out = k.ClanMember(name, rank);
+          if (!clan.tag.isEmpty() && !name.isEmpty()) {
+            clan.members.insert(FoldName(name), rank);
+            if (SameName(AccountOf(name), clan.self)) clan.selfRank = rank;
+          }
+          CheckLines(out);
+        }
+        break;
+      }
+      case ClanMember: {
+        const QByteArray name = in.Name();
+        const int rank = in.Byte() % 6;
+        out = k.ClanMember(name, rank);
+        if (!clan.tag.isEmpty() && !name.isEmpty()) {
+          clan.members.insert(FoldName(name), rank);
+          if (SameName(AccountOf(name), clan.self)) clan.selfRank = rank;
+        }
+        break;
+      }
+      case ClanMemberRemoved: {
+        const QByteArray name = in.Name();
+        out = k.ClanMemberRemoved(name);
+        if (!clan.self.isEmpty() && SameName(AccountOf(name), clan.self)) {
+          clan.Forget();
+        } else {
+          clan.members.remove(FoldName(name));
+        }
+        break;
+      }
+      case ClanRankChanged: {
+        const int rank = in.Byte() % 6;
+        out = k.ClanRankChanged(rank);
+        clan.selfRank = rank;
+        if (!clan.self.isEmpty()) clan.members.insert(FoldName(clan.self), rank);
+        break;
+      }
+      case ClanAnswer: {
+        static const char* const kWords[] = {"Success", "Accepted", "Declined", "NotAuthorized", "NotSent", ""};
+        const qint64 ticket = in.Byte();
+        const QByteArray word = kWords[in.Byte() % 6];
+        out = k.ClanAnswer(ticket, word, in.Text());
+        break;
+      }
+      case ClanMotd: {
+        const qint64 ticket = in.Byte();
+        out = k.ClanMotd(ticket, in.Text());
+        break;
+      }
+      case SetClanRanks: {
+        for (int& rank : clan.map.Ranks) {
+          const quint8 b = in.Byte();
+          rank = b & 0x80 ? -1 : b % (keeper::kHighestRank + 1);
+        }
+        KeeperConfig config = k.Config();
+        config.ClanRanks = clan.map;
+        k.SetConfig(config);
+        break;
+      }
       default: break;
     }
     CheckLines(out);

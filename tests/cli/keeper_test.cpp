@@ -25,11 +25,14 @@ TEST(CliOptions, Keeper) {
   EXPECT_FALSE(none.options.sendQueue);
 
   const cli::ParsedOptions all =
-      cli::parseOptions({"--keeper", "users.db", "--trigger", "!!", "--greet=Welcome, %user!"});
+      cli::parseOptions({"--keeper", "users.db", "--trigger", "!!", "--greet=Welcome, %user!", "--clan-ranks",
+                         "Chieftain 90, shaman=70"});
   ASSERT_EQ(all.error, "");
   EXPECT_EQ(all.options.keeper.file, "users.db");
   EXPECT_EQ(all.options.keeper.trigger, "!!");
   EXPECT_EQ(all.options.keeper.greet, "Welcome, %user!");
+  EXPECT_EQ(keeper::FormatClanRanks(all.options.keeper.clanRanks), "Chieftain 90, Shaman 70");
+  EXPECT_TRUE(cli::parseOptions({"--keeper=k.db"}).options.keeper.clanRanks.Empty());
   EXPECT_TRUE(all.options.sendQueue) << "removals must not flood the server";
   EXPECT_EQ(cli::parseOptions({"--keeper=k.db"}).options.keeper.trigger, ".");
   const cli::ParsedOptions copy = cli::parseOptions({"--copy-users", "users.db", "postgresql://k@h/db"});
@@ -47,6 +50,9 @@ TEST(CliOptions, Keeper) {
       {{"--copy-users=a.db", "b.db"}, "--copy-users takes FROM TO"},
       {{"--trigger", "!"}, "--trigger needs --keeper FILE"},
       {{"--greet", "hi"}, "--greet needs --keeper FILE"},
+      {{"--clan-ranks", "Peon 20"}, "--clan-ranks needs --keeper FILE"},
+      {{"--keeper", "k.db", "--clan-ranks", "Warlord 90"},
+       "--clan-ranks: \"Warlord\" is no clan rank (Initiate, Peon, Grunt, Shaman or Chieftain)"},
       {{"--keeper", "k.db", "--trigger="}, "--trigger needs 1 to 8 characters, no space and no leading /, not \"\""},
       {{"--keeper", "k.db", "--trigger", "/k"},
        "--trigger needs 1 to 8 characters, no space and no leading /, not \"/k\""},

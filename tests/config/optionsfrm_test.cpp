@@ -76,6 +76,7 @@ BotSettings sample(int variant) {
   s.Keeper = variant % 2;
   s.Trigger = variant % 2 ? QStringLiteral("!") : QStringLiteral("#");
   s.Greet = QStringLiteral("Hello %user ") + v;
+  s.ClanRanks = variant % 2 ? QStringLiteral("Chieftain 90, Shaman 70") : QStringLiteral("Peon 1") + v;
   s.ConnectOnStart = !(variant % 2);
   s.Proxy = QStringLiteral("socks5://u") + v + QStringLiteral(":p@127.0.0.1:1080");
   s.PasswordInKeyring = variant % 2;
@@ -97,7 +98,7 @@ TEST_F(OptionsDialog, ShowsEveryFieldAndOkSavesEveryEdit) {
       {"txtidle", &BotSettings::AntiIdle},   {"txtrc", &BotSettings::RealmChar},
       {"txtlod", &BotSettings::LoDCDKey},    {"txtbnls", &BotSettings::BNLSServer},
       {"txttrigger", &BotSettings::Trigger}, {"txtgreet", &BotSettings::Greet},
-      {"txtproxy", &BotSettings::Proxy}};
+      {"txtproxy", &BotSettings::Proxy},     {"txtclanranks", &BotSettings::ClanRanks}};
   const std::pair<const char*, bool BotSettings::*> checks[] = {
       {"chkcr", &BotSettings::ConnectToRealm},     {"chkdt", &BotSettings::DisplayTimestamp},
       {"chkeln", &BotSettings::EnterLeaveNotices}, {"chkrod", &BotSettings::ReconnectOnDisc},
@@ -242,6 +243,28 @@ TEST_F(OptionsDialog, AFailedSaveSaysSoAndKeepsTheDialogAndItsEdits) {
   EXPECT_TRUE(box->text().contains(gone.FileName)) << box->text().toStdString();
   EXPECT_TRUE(box->text().contains(QStringLiteral("No such file or directory"))) << box->text().toStdString();
   box->close();
+}
+
+TEST_F(OptionsDialog, ClanRanksThatCannotBeReadKeepTheDialogOpenAndSayWhy) {
+  optionsfrm dlg(ini, 1);
+  dlg.show();
+  QSignalSpy saved(&dlg, &optionsfrm::settingsSaved);
+  QTest::keyClicks(edit(dlg, "txtclanranks"), QStringLiteral("Warlord 90"));
+  click(dlg, "cmdok");
+
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(saved.count(), 0);
+  EXPECT_EQ(dravel::LoadBotSettings(ini, 1).ClanRanks, QString());
+  auto* box = dlg.findChild<QMessageBox*>(QStringLiteral("clanRanksError"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(QStringLiteral("\"Warlord\" is no clan rank"))) << box->text().toStdString();
+  box->close();
+
+  edit(dlg, "txtclanranks")->clear();
+  QTest::keyClicks(edit(dlg, "txtclanranks"), QStringLiteral("grunt 40, peon 20"));
+  click(dlg, "cmdok");
+  EXPECT_EQ(saved.count(), 1);
+  EXPECT_EQ(dravel::LoadBotSettings(ini, 1).ClanRanks, QStringLiteral("grunt 40, peon 20"));
 }
 
 }  // namespace

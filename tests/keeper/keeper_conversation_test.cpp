@@ -50,6 +50,16 @@ struct Conversation {
 
 void PrintTo(const Conversation& c, std::ostream* os) { *os << c.name; }
 
+KeeperConfig ClanRanked(const char* mapping) {
+  KeeperConfig config;
+  config.ClanRanks = keeper::ParseClanRanks(mapping, nullptr).value();
+  return config;
+}
+
+// The bot's clan: the bot its chieftain; Frank (20) and Carol (70) have entries of their own.
+const std::vector<std::pair<QByteArray, qint32>> kRoster{{"Keeper", 4}, {"Shammy", 3}, {"Carol", 3}, {"Gruntly", 2},
+                                                         {"Frank", 2},  {"Peony", 1},  {"Newbie", 0}};
+
 std::vector<Conversation> Conversations() {
   return {
       {"StrangersAreIgnored",
@@ -263,6 +273,97 @@ std::vector<Conversation> Conversations() {
         Enter("Clan Test"), In("Keeper", kOp), Joins("Flooder"),
         Joins("Absent").Gives({"remove Absent: /ban Absent Banned"})}},
 
+      {"ClanRanksStandForKeeperRanks",
+       false,
+       {Clan("Tst", 4).Gives({"clan members"}), Roster(kRoster), In("Shammy"),
+        Whisper("Shammy", ".whoami").Gives({"say: /w Shammy You are Shammy, rank 70 from clan rank Shaman."}),
+        Talk("Shammy", ".say hi").Gives({"say: hi"}),
+        Talk("Gruntly", ".say hi").Gives({"say: You need rank 50 for say."}),
+        // An entry of their own decides alone: Frank's 20 outweighs a Grunt's 40.
+        Talk("Frank", ".whoami").Gives({"say: You are Frank, rank 20."}),
+        Talk("Carol", ".find Shammy").Gives({"say: Shammy (rank 70 from clan rank Shaman)"}),
+        Talk("Newbie", ".whoami"),  // initiates are not mapped
+        Talk("Bob", ".add Gruntly 5").Gives({"say: Gruntly has rank 5."}),
+        Talk("Gruntly", ".whoami").Gives({"say: You are Gruntly, rank 5."}), MemberGone("Shammy"),
+        Talk("Shammy", ".say hi")},
+       ClanRanked("Chieftain 90, Shaman 70, Grunt 40, Peon 20")},
+
+      {"ClanRanksAreOffByDefault",
+       false,
+       {Clan("Tst", 4).Gives({"clan members"}), Roster(kRoster), Whisper("Shammy", ".whoami"),
+        Talk("Gruntly", ".help")}},
+
+      {"ClanRankOutweighsAShitlistOfLowerAuthor",
+       true,
+       {Clan("Tst", 4).Gives({"clan members"}), Roster(kRoster),
+        Talk("Carol", ".shitadd grunt* pest").Gives({"say: grunt* is on the shitlist."}),
+        // Carol (70) is no match for a Grunt mapped to 80; a lone stranger is.
+        Joins("Gruntly").Gives({}), Joins("Gruntling").Gives({"remove Gruntling: /ban Gruntling pest"})},
+       ClanRanked("grunt=80")},
+
+      {"ClanCommandsGoToTheServerAndAnswerItsResult",
+       false,
+       {Clan("Tst", 4).Gives({"clan members"}),
+        Roster(kRoster),
+        Talk("Frank", ".members")
+            .Gives({"say: Clan Tst: 7 members. Chieftain: Keeper. Shaman: Shammy, Carol. Grunt: Gruntly, Frank. "
+                    "Peon: Peony. Initiate: Newbie."}),
+        Talk("Alice", ".promote gruntly").Gives({"clan rank Gruntly 3 #1"}).Notes({}),
+        ClanAnswer(1, "Success", "Done.")
+            .Gives({"say: Gruntly is a Shaman now."})
+            .Notes({"done Alice -> Gruntly: clan: promoted to Shaman"}),
+        Talk("Alice", ".demote Frank").Gives({"clan rank Frank 1 #2"}),
+        ClanAnswer(2, "NotAuthorized", "Your rank in the clan does not allow it.")
+            .Gives({"say: Could not demote Frank: Your rank in the clan does not allow it."}),
+        Whisper("Alice", ".clankick Peony").Gives({"clan remove Peony #3"}),
+        ClanAnswer(3, "Success", "Done.").Gives({"say: /w Alice Peony is out of the clan."}),
+        MemberGone("Peony"),
+        Event("roster update", [](Keeper& k) { return k.ClanMember("Gruntly", 3); }),
+        Talk("Frank", ".members")
+            .Gives({"say: Clan Tst: 6 members. Chieftain: Keeper. Shaman: Shammy, Carol, Gruntly. Grunt: Frank. "
+                    "Initiate: Newbie."}),
+        Talk("Carol", ".invite Stranger").Gives({"clan invite Stranger #4"}),
+        ClanAnswer(4, "Declined", "The invitation was declined.")
+            .Gives({"say: Could not invite Stranger: The invitation was declined."}),
+        Talk("Carol", ".invite frank").Gives({"say: Frank is already in the clan."}),
+        Talk("Frank", ".motd").Gives({"clan motd read #5"}),
+        ClanMotd(5, "Raid at nine").Gives({"say: Clan message of the day: Raid at nine"}),
+        Talk("Frank", ".motd Raid at ten").Gives({"say: You need rank 70 to set the message of the day."}),
+        Talk("Carol", ".motd Raid at ten").Gives({"clan motd set Raid at ten #6"}),
+        ClanAnswer(6, "Success", "Done.").Gives({"say: The clan's message of the day is set."}),
+        ClanAnswer(6, "Success", "Done.").Gives({}),  // answered once
+        Owner(".invite Someone").Gives({"clan invite Someone #7"}),
+        Disconnect().Notes({"refused owner -> Someone: clan: no answer came before the connection closed"}),
+        ClanAnswer(7, "Success", "Done.").Gives({})},
+       ClanRanked("Chieftain 90, Shaman 70, Grunt 40, Peon 20")},
+
+      {"ClanCommandsRefuseWhatNeitherAskerNorBotMayDo",
+       false,
+       {Owner(".members").Notes({"answer owner: I am not in a clan.", "refused owner: members: I am not in a clan."}),
+        Clan("Tst", 3).Gives({"clan members"}),
+        Talk("Alice", ".promote Peony").Gives({"say: The clan's members have not come from the server yet."}),
+        Roster({{"Chief", 4}, {"Keeper", 3}, {"Shammy", 3}, {"Carol", 3}, {"Gruntly", 2}, {"Peony", 1}}),
+        Talk("Gina", ".members").Gives({"say: You need rank 20 for members."}),
+        Talk("Carol", ".promote Peony").Gives({"say: You need rank 90 for promote."}),
+        // Shammy (a Shaman, 90) acts on no Shaman, and makes none.
+        Talk("Shammy", ".demote Carol").Gives({"say: You cannot demote Carol: clan rank Shaman is not below yours."}),
+        Talk("Shammy", ".clankick Carol").Gives({"say: You cannot remove Carol: clan rank Shaman is not below yours."}),
+        Talk("Shammy", ".promote Gruntly")
+            .Gives({"say: You cannot make Gruntly a Shaman: it is not below your clan rank."}),
+        Talk("Shammy", ".demote Gruntly").Gives({"clan rank Gruntly 1 #1"}),
+        Talk("Shammy", ".demote Peony").Gives({"say: Peony is a Peon: there is no lower rank to give."}),
+        // Keeper ranks count as well: Alice (100) outranks Shammy (90).
+        Talk("Shammy", ".clankick Alice").Gives({"say: Alice is not in the clan."}),
+        Talk("Bob", ".clankick Keeper").Gives({"say: You need rank 90 for clankick."}),
+        Talk("Alice", ".clankick Keeper").Gives({"say: I will not remove myself."}),
+        // The bot, a Shaman, gives only ranks below its own, and moves no Shaman.
+        Talk("Alice", ".promote Gruntly")
+            .Gives({"say: I cannot make Gruntly a Shaman: the server gives only ranks below mine (Shaman)."}),
+        Talk("Alice", ".clankick Carol").Gives({"say: I cannot remove Carol: clan rank Shaman is not below mine."}),
+        Talk("Alice", ".promote Peony").Gives({"clan rank Peony 2 #2"}), MyClanRank(2),
+        Talk("Alice", ".invite Stranger").Gives({"say: My clan rank (Grunt) is too low for invite."}),
+        Talk("Alice", ".motd").Gives({"clan motd read #3"})},
+       ClanRanked("Shaman 90, Grunt 40, Peon 20")},
       {"SayAndHelp",
        true,
        {Talk("Erin", ".say hello all").Gives({"say: hello all"}).Notes({"done Erin: said: hello all"}),
@@ -358,7 +459,9 @@ INSTANTIATE_TEST_SUITE_P(Keeper, CommandRank,
                                            Gate{".shitadd Target", 70}, Gate{".shitdel Target", 70},
                                            Gate{".safeadd Target", 70}, Gate{".safedel Target", 70},
                                            Gate{".lockdown on", 80}, Gate{".greet on", 80}, Gate{".mail Target hi", 10},
-                                           Gate{".trigger !", 100}, Gate{".help", 1}));
+                                           Gate{".trigger !", 100}, Gate{".help", 1}, Gate{".members", 20},
+                                           Gate{".motd", 20}, Gate{".invite Target", 70}, Gate{".promote Target", 90},
+                                           Gate{".demote Target", 90}, Gate{".clankick Target", 90}));
 
 }  // namespace
 

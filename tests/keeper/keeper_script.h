@@ -7,6 +7,7 @@
 //   "remove USER: LINE"   a removal of USER
 //   "say: LINE"           a chat line (a whisper is "say: /w NAME text")
 //   "command: LINE"       a server command the keeper made itself
+//   "clan KIND ... #T"    a clan request with its ticket T ("clan rank Bob 2 #1")
 //   "done WHO -> WHOM: WHAT", "refused ...", "answer ...", "problem ..."  notices,
 //   WHO being "on-sight", "owner" or the asker's name.
 
@@ -45,10 +46,18 @@ struct Step {
 };
 
 inline QByteArray Render(const keeper::Action& a) {
+  using K = keeper::Action::Kind;
+  const QByteArray ticket = " #" + QByteArray::number(a.Ticket);
   switch (a.kind) {
-    case keeper::Action::Kind::Removal: return "remove " + a.User + ": " + a.Line;
-    case keeper::Action::Kind::Command: return "command: " + a.Line;
-    case keeper::Action::Kind::Chat: break;
+    case K::Removal: return "remove " + a.User + ": " + a.Line;
+    case K::Command: return "command: " + a.Line;
+    case K::Chat: break;
+    case K::ClanMembers: return "clan members";
+    case K::ClanInvite: return "clan invite " + a.User + ticket;
+    case K::ClanRemove: return "clan remove " + a.User + ticket;
+    case K::ClanRank: return "clan rank " + a.User + ' ' + QByteArray::number(a.ClanRank) + ticket;
+    case K::ClanSetMotd: return "clan motd set " + a.Line + ticket;
+    case K::ClanReadMotd: return "clan motd read" + ticket;
   }
   return "say: " + a.Line;
 }
@@ -110,6 +119,36 @@ inline Step Quiet() {
     }
     return all;
   });
+}
+inline Step Disconnect() {
+  return Event("disconnected", [](keeper::Keeper& k) { return k.Disconnected(); });
+}
+// The bot's clan: its tag and rank at logon, then the roster the server sends.
+inline Step Clan(QByteArray tag, qint32 rank) {
+  return Event("clan " + tag, [tag, rank](keeper::Keeper& k) { return k.ClanInfo(tag, rank); });
+}
+inline Step Roster(std::vector<std::pair<QByteArray, qint32>> members) {
+  return Event("roster", [members](keeper::Keeper& k) {
+    keeper::Output all = k.ClanMemberList(qint32(members.size()));
+    for (const auto& [name, rank] : members) {
+      keeper::Output out = k.ClanMember(name, rank);
+      for (keeper::Action& a : out.Actions) all.Actions.push_back(std::move(a));
+    }
+    return all;
+  });
+}
+inline Step MemberGone(QByteArray n) {
+  return Event("clan loses " + n, [n](keeper::Keeper& k) { return k.ClanMemberRemoved(n); });
+}
+inline Step MyClanRank(qint32 rank) {
+  return Event("bot's clan rank " + QByteArray::number(rank),
+               [rank](keeper::Keeper& k) { return k.ClanRankChanged(rank); });
+}
+inline Step ClanAnswer(qint64 ticket, QByteArray word, QByteArray sentence) {
+  return Event("clan answer " + word, [=](keeper::Keeper& k) { return k.ClanAnswer(ticket, word, sentence); });
+}
+inline Step ClanMotd(qint64 ticket, QByteArray text) {
+  return Event("clan motd " + text, [=](keeper::Keeper& k) { return k.ClanMotd(ticket, text); });
 }
 inline Step Owner(QByteArray t) {
   return Event("owner types " + t, [t](keeper::Keeper& k) { return k.OwnerLine(t); });

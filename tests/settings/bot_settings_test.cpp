@@ -31,7 +31,7 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
                        "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
                        "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
                        "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
-                       "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nKeeper=False\nTrigger=.\nGreet=\n"
+                       "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nKeeper=False\nTrigger=.\nGreet=\nClanRanks=\n"
                        "Connect on Start=False\nProxy=\nPassword in Keyring=False\nAnnounce New Lines=False\n"));
 }
 
@@ -89,6 +89,7 @@ TEST(BotSettings, EveryFieldSurvivesSaveAndLoad) {
   s.Keeper = true;
   s.Trigger = QStringLiteral("!");
   s.Greet = QStringLiteral("Welcome, %user, to %channel.");
+  s.ClanRanks = QStringLiteral("Chieftain 90, Shaman 70");
   s.ConnectOnStart = true;
   s.Proxy = QStringLiteral("socks5://me:p%40ss@127.0.0.1:1080");
   s.PasswordInKeyring = true;

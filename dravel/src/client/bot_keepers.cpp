@@ -31,6 +31,8 @@ keeper::KeeperConfig configOf(const BotSettings& s) {
   keeper::KeeperConfig config;
   config.Trigger = s.Trigger.toUtf8();
   config.Greet = s.Greet.toUtf8();
+  // Options takes only a mapping it can read; one spoilt by hand gives no ranks.
+  config.ClanRanks = keeper::ParseClanRanks(s.ClanRanks.toUtf8(), nullptr).value_or(keeper::ClanRankMap{});
   return config;
 }
 

@@ -3,6 +3,7 @@
 
 #include "client/about_box.h"
 
+#include <keeper/clan_ranks.h>
 #include <keeper/users_store_address.h>
 
 #include <QButtonGroup>
@@ -193,6 +194,10 @@ QWidget* optionsfrm::keeperBox() {
   txttrigger->setToolTip(tr("Lines that begin with this are commands for the keeper"));
   txtgreet = lineEdit("txtgreet", box);
   txtgreet->setPlaceholderText(tr("no greeting (%user and %channel are filled in)"));
+  txtclanranks = lineEdit("txtclanranks", box);
+  txtclanranks->setPlaceholderText(tr("none (Chieftain 90, Shaman 70, Grunt 40, Peon 20)"));
+  txtclanranks->setToolTip(
+      tr("Keeper ranks for the members of the bot's clan who have no entry of their own in the users database"));
   txtusersdb = lineEdit("txtusersdb", box);
   txtusersdb->setToolTip(
       tr("For all bots: a file, or a PostgreSQL server the bots of several machines share, "
@@ -212,6 +217,10 @@ QWidget* optionsfrm::keeperBox() {
   grid->addWidget(txttrigger, 1, 1);
   grid->addWidget(greet, 1, 2);
   grid->addWidget(txtgreet, 1, 3);
+  auto* clanRanks = new QLabel(tr("Clan ranks:"), box);
+  clanRanks->setBuddy(txtclanranks);
+  grid->addWidget(clanRanks, 3, 0);
+  grid->addWidget(txtclanranks, 3, 1, 1, 3);
   grid->setColumnStretch(3, 1);
   return box;
 }
@@ -244,6 +253,7 @@ void optionsfrm::display(const BotSettings& s) {
   chkkeeper->setChecked(s.Keeper);
   txttrigger->setText(s.Trigger);
   txtgreet->setText(s.Greet);
+  txtclanranks->setText(s.ClanRanks);
   chkcos->setChecked(s.ConnectOnStart);
   chkkr->setChecked(s.PasswordInKeyring);
   chkann->setChecked(s.AnnounceLines);
@@ -278,6 +288,7 @@ BotSettings optionsfrm::edited() const {
   s.Trigger = oneLine(txttrigger->text()).trimmed();
   if (s.Trigger.isEmpty()) s.Trigger = BotSettings{}.Trigger;
   s.Greet = oneLine(txtgreet->text());
+  s.ClanRanks = oneLine(txtclanranks->text()).trimmed();
   s.ConnectOnStart = ticked(chkcos);
   s.PasswordInKeyring = ticked(chkkr);
   s.AnnounceLines = ticked(chkann);
@@ -292,6 +303,18 @@ void optionsfrm::showUsersDatabase(const QString& current, const QString& byDefa
 
 void optionsfrm::cmdok_Click() {
   const BotSettings changed = edited();
+  QByteArray wrong;
+  if (!keeper::ParseClanRanks(changed.ClanRanks.toUtf8(), &wrong)) {
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, windowTitle(),
+                        tr("The clan ranks cannot be read: %1.").arg(QString::fromUtf8(wrong)), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("clanRanksError"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    txtclanranks->setFocus();
+    return;
+  }
   QString reason;
   if (!SaveBotSettings(ini_, BotID, changed, &reason)) {
     auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),

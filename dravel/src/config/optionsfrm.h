@@ -72,6 +72,7 @@ private:
   QCheckBox* chkkeeper = nullptr;
   QLineEdit* txttrigger = nullptr;
   QLineEdit* txtgreet = nullptr;
+  QLineEdit* txtclanranks = nullptr;
   QLineEdit* txtusersdb = nullptr;
   QString usersDatabaseShown_;
   QCheckBox* chkcos;

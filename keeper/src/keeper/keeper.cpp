@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keeper/keeper.h"
 
+#include "keeper/clan_state.h"
 #include "keeper/keeper_state.h"
 #include "keeper/name_rules.h"
 #include "keeper/store_access.h"
@@ -40,7 +41,8 @@ Keeper::Keeper(StoreAccess& access, KeeperConfig config, Clock clock)
       config_(std::move(config)),
       clock_(std::move(clock)),
       list_(std::make_unique<AccessList>()),
-      state_(std::make_unique<State>()) {}
+      state_(std::make_unique<State>()),
+      clan_(std::make_unique<ClanState>()) {}
 
 Keeper::Keeper(UsersStore& store, KeeperConfig config, Clock clock)
     : ownedAccess_(std::make_unique<ImmediateStoreAccess>(store)),
@@ -48,7 +50,8 @@ Keeper::Keeper(UsersStore& store, KeeperConfig config, Clock clock)
       config_(std::move(config)),
       clock_(std::move(clock)),
       list_(std::make_unique<AccessList>()),
-      state_(std::make_unique<State>()) {}
+      state_(std::make_unique<State>()),
+      clan_(std::make_unique<ClanState>()) {}
 
 Keeper::~Keeper() { ReleaseVoice(); }
 
@@ -228,6 +231,8 @@ Output Keeper::JoinedChannel(const QByteArray& ChannelName) {
 
 Output Keeper::Disconnected() {
   Output out = JoinedChannel({});
+  ForgetClanRequests(out);
+  clan_->Forget();
   state_->selfAccount.clear();
   state_->selfName.clear();
   return out;
@@ -467,7 +472,7 @@ void Keeper::LookAtChannel(bool mail, Output& out) {
 bool Keeper::OnSight(const QByteArray& username, Output& out) {
   if (IsSelf(username)) return false;
   const QByteArray account = AccountOf(username);
-  const Standing standing = list_->StandingOf(account);
+  const Standing standing = StandingOf(account);
   if (standing.Safelist) return false;
   if (standing.Shitlist) {
     const QByteArray reason = standing.ShitlistedBy->Reason.isEmpty() ? "Shitlisted" : standing.ShitlistedBy->Reason;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "keeper/access_list.h"
+#include "keeper/clan_ranks.h"
 #include "keeper/entry.h"
 #include "keeper/extra_commands.h"
 #include "keeper/keeper_output.h"
@@ -23,6 +24,8 @@ class UsersStore;
 struct KeeperConfig {
   QByteArray Trigger = ".";
   QByteArray Greet;  // empty: no greeting; %user and %channel are filled in
+  // Keeper ranks for the members of the bot's clan without an entry of their own.
+  ClanRankMap ClanRanks = {};
 
   friend bool operator==(const KeeperConfig&, const KeeperConfig&) = default;
 };
@@ -124,6 +127,19 @@ public:
   Output ServerError(const QByteArray& Message);
   // The connection closed: the bot is in no channel and holds no status.
   Output Disconnected();
+  // The bot's clan (its tag, the bot's clan rank) and its roster, as the
+  // server tells them. Ranks are the server's: 0 initiate to 4 chieftain.
+  Output ClanInfo(const QByteArray& Tag, qint32 Rank);
+  Output ClanMemberList(qint32 Count);                         // a new roster: its members follow
+  Output ClanMember(const QByteArray& Username, qint32 Rank);  // listed, joined or changed
+  Output ClanMemberRemoved(const QByteArray& Username);
+  Output ClanRankChanged(qint32 NewRank);  // the bot's own
+  // The answer to a clan action with this ticket: the server's result word
+  // ("Success", ...) and its sentence; the host gives "NotSent" for one it
+  // could not send.
+  Output ClanAnswer(qint64 Ticket, const QByteArray& Word, const QByteArray& Sentence);
+  // The message of the day, answering a ClanReadMotd action.
+  Output ClanMotd(qint64 Ticket, const QByteArray& Message);
   // A chat line with this ticket has left the bot, or will not.
   Output ChatLeft(qint64 Ticket);
   Output ChatDropped(qint64 Ticket);
@@ -150,6 +166,7 @@ public:
 
 private:
   struct State;
+  struct ClanState;
   struct StoreResult;
   struct Snapshot;
   // Who a command or an action is for, and how answers reach them.
@@ -247,6 +264,22 @@ private:
   // not, answers why.
   bool MayActOn(const Asker& asker, const QByteArray& target, Output& out);
 
+  // The clan, in clan_commands.cpp.
+  // The account's standing, its rank raised by the clan-rank mapping where it
+  // is a member of the bot's clan without an entry of its own; *from then
+  // says so ("clan rank Shaman").
+  Standing StandingOf(const QByteArray& account, QByteArray* from = nullptr) const;
+  void ListMembers(const Asker& asker, Output& out);
+  void Motd(const Asker& asker, const QByteArray& args, Output& out);
+  void Invite(const Asker& asker, const QByteArray& args, Output& out);
+  void ChangeClanRank(const Asker& asker, const QByteArray& args, bool up, Output& out);
+  void ClanKick(const Asker& asker, const QByteArray& args, Output& out);
+  // Whether the bot is in a clan and may make the request; if not, answers why.
+  bool ClanReady(const Asker& asker, const QByteArray& verb, bool officer, Output& out);
+  void ClanRequest(const Asker& asker, Action action, int what, const QByteArray& target, Output& out);
+  // Tells the askers of the clan requests still waiting that no answer will come.
+  void ForgetClanRequests(Output& out);
+
   std::unique_ptr<StoreAccess> ownedAccess_;  // the store at once, when given a store
   StoreAccess& access_;
   KeeperConfig config_;
@@ -259,6 +292,7 @@ private:
   bool operator_ = false;
   bool lockdown_ = false;
   std::unique_ptr<State> state_;
+  std::unique_ptr<ClanState> clan_;
   std::shared_ptr<ExtraCommands> extra_;
   LaterOutputs later_;
   Output* current_ = nullptr;  // the output of the event being handled, if any

@@ -75,7 +75,7 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
     const char* what;
     Run run;
   };
-  static const std::array<Info, 18> kCommands{{
+  static const std::array<Info, 24> kCommands{{
       {"say", 50, false, "say TEXT", "the bot says TEXT",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Say(a, s, o); }},
       {"kick", 60, true, "kick NAME [REASON]", "kicks NAME",
@@ -111,6 +111,18 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SendMail(a, s, o); }},
       {"trigger", 100, false, "trigger X", "changes the trigger",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.SetTrigger(a, s, o); }},
+      {"members", 20, false, "members", "the members of the bot's clan, by clan rank",
+       [](Keeper& k, const Asker& a, const QByteArray&, Output& o) { k.ListMembers(a, o); }},
+      {"motd", 20, false, "motd [TEXT]", "the clan's message of the day; with TEXT (rank 70) sets it",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Motd(a, s, o); }},
+      {"invite", 70, false, "invite NAME", "invites NAME into the bot's clan",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Invite(a, s, o); }},
+      {"promote", 90, false, "promote NAME", "raises NAME one clan rank, to below the bot's own",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.ChangeClanRank(a, s, true, o); }},
+      {"demote", 90, false, "demote NAME", "lowers NAME one clan rank, down to Peon",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.ChangeClanRank(a, s, false, o); }},
+      {"clankick", 90, false, "clankick NAME", "removes NAME from the bot's clan",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.ClanKick(a, s, o); }},
       {"help", 1, false, "help [COMMAND]", "the commands you may use, or one command's usage",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) {
          const QByteArray wanted = FoldName(SplitWord(s).first);
@@ -159,7 +171,7 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
     if (name == info.name) command = &info;
   }
   Asker asker = from;
-  if (asker.via != Asker::Via::Owner) asker.Rank = list_->StandingOf(AccountOf(asker.Name)).Rank;
+  if (asker.via != Asker::Via::Owner) asker.Rank = StandingOf(AccountOf(asker.Name)).Rank;
   asker.Channel = state_->channelSerial;
   asker.Here = state_->present.Contains(asker.Name);
   if (!command) {
@@ -197,9 +209,10 @@ QByteArray Label(bool owner, const QByteArray& name) { return owner ? QByteArray
 
 bool Keeper::IsOwnCommand(const QByteArray& name) {
   // The names of the table in Command(); a test holds the two together.
-  static const char* const kNames[] = {"say",     "kick",     "ban",    "unban",   "bans",    "add",
-                                       "rem",     "find",     "whoami", "shitadd", "shitdel", "safeadd",
-                                       "safedel", "lockdown", "greet",  "mail",    "trigger", "help"};
+  static const char* const kNames[] = {"say",     "kick",     "ban",     "unban",   "bans",     "add",
+                                       "rem",     "find",     "whoami",  "shitadd", "shitdel",  "safeadd",
+                                       "safedel", "lockdown", "greet",   "mail",    "trigger",  "members",
+                                       "motd",    "invite",   "promote", "demote",  "clankick", "help"};
   const QByteArray folded = FoldName(name);
   for (const char* own : kNames) {
     if (folded == own) return true;
@@ -259,7 +272,7 @@ bool Keeper::MayActOn(const Asker& asker, const QByteArray& target, Output& out)
   if (asker.via == Asker::Via::Owner) return true;
   int rank = 0;
   if (const Entry* entry = list_->Find(target)) rank = entry->Rank;
-  if (!IsPattern(target)) rank = std::max(rank, list_->StandingOf(target).Rank);
+  if (!IsPattern(target)) rank = std::max(rank, StandingOf(target).Rank);
   if (rank < asker.Rank) return true;
   Answer(asker, "You cannot act on " + target + ": rank " + Number(rank) + " is not below yours.", out);
   Note(asker, Notice::Kind::Refused, "rank " + Number(rank) + " is not below the asker's", target, out);
@@ -459,7 +472,14 @@ void Keeper::Find(const Asker& asker, const QByteArray& args, Output& out) {
   const QByteArray what = SplitWord(args).first;
   if (!ValidName(what)) return Answer(asker, "Usage: find NAME-OR-PATTERN", out);
   const std::vector<const Entry*> found = list_->Matching(what);
-  if (found.empty()) return Answer(asker, "No entries match " + what + ".", out);
+  // A clan member the mapping ranks has no entry; find says what it gives.
+  QByteArray from;
+  const Standing mapped = IsPattern(what) ? Standing{} : StandingOf(what, &from);
+  if (!from.isEmpty()) Answer(asker, what + " (rank " + Number(mapped.Rank) + " from " + from + ")", out);
+  if (found.empty()) {
+    if (from.isEmpty()) Answer(asker, "No entries match " + what + ".", out);
+    return;
+  }
   // The owner's view takes a long list; a chat line takes a few.
   const qsizetype shown = asker.via == Asker::Via::Owner ? 100 : 5;
   if (asker.via == Asker::Via::Owner) {
@@ -478,8 +498,10 @@ void Keeper::Find(const Asker& asker, const QByteArray& args, Output& out) {
 
 void Keeper::Whoami(const Asker& asker, Output& out) {
   if (asker.via == Asker::Via::Owner) return Answer(asker, "You are the owner: every command is yours.", out);
-  const Standing standing = list_->StandingOf(AccountOf(asker.Name));
+  QByteArray from;
+  const Standing standing = StandingOf(AccountOf(asker.Name), &from);
   QByteArray text = "You are " + ShownName(asker.Name) + ", rank " + Number(standing.Rank);
+  if (!from.isEmpty()) text += " from " + from;
   if (standing.Safelist) text += ", safelisted";
   if (standing.Shitlist) text += ", shitlisted";
   Answer(asker, text + ".", out);
@@ -523,7 +545,7 @@ void Keeper::SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, 
       const QByteArray account = AccountOf(user);
       const bool matches =
           IsPattern(written.Name) ? MatchesPattern(written.Name, account) : SameName(written.Name, account);
-      const Standing standing = list_->StandingOf(account);
+      const Standing standing = StandingOf(account);
       if (!matches || !standing.Unwanted()) continue;
       if (asker.via != Asker::Via::Owner && standing.Rank >= asker.Rank) continue;
       matching = true;

@@ -13,6 +13,15 @@ struct Action {
     Removal,  // a /kick or /ban: sent before waiting chat, dropped when User leaves
     Chat,     // text said in the channel, or a whisper ("/w NAME text"): never a server command
     Command,  // a server command the keeper made itself from checked parts (/unban NAME)
+    // Requests to the bot's clan, made by the host's component. Each but
+    // ClanMembers carries a Ticket, and its answer comes back under it
+    // (Keeper::ClanAnswer, Keeper::ClanMotd).
+    ClanMembers,   // asks for the clan's roster
+    ClanInvite,    // invites User
+    ClanRemove,    // removes User from the clan
+    ClanRank,      // sets User's clan rank to ClanRank
+    ClanSetMotd,   // sets the message of the day to Line
+    ClanReadMotd,  // asks for the message of the day
   };
   Kind kind = Kind::Chat;
   QByteArray Line;  // the bytes to send
@@ -20,6 +29,7 @@ struct Action {
   // For chat: told back once the line has left the bot (Keeper::ChatLeft) or
   // will not (Keeper::ChatDropped); 0 for none.
   qint64 Ticket = 0;
+  int ClanRank = 0;  // for Kind::ClanRank
 
   friend bool operator==(const Action&, const Action&) = default;
 };

@@ -57,6 +57,7 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.Trigger = ini.GetString(QStringLiteral("Trigger"), s.Trigger);
   if (s.Trigger.isEmpty()) s.Trigger = BotSettings{}.Trigger;
   s.Greet = ini.GetString(QStringLiteral("Greet"), none);
+  s.ClanRanks = ini.GetString(QStringLiteral("ClanRanks"), none);
   s.ConnectOnStart = ParseIniBoolean(ini.GetString(QStringLiteral("Connect on Start"), no));
   s.Proxy = ini.GetString(QStringLiteral("Proxy"), none);
   s.PasswordInKeyring = ParseIniBoolean(ini.GetString(QStringLiteral("Password in Keyring"), no));
@@ -100,6 +101,7 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"Keeper", boolText(s.Keeper), s.Keeper != held.Keeper},
       {"Trigger", s.Trigger, !same(s.Trigger, held.Trigger)},
       {"Greet", s.Greet, !same(s.Greet, held.Greet)},
+      {"ClanRanks", s.ClanRanks, !same(s.ClanRanks, held.ClanRanks)},
       {"Connect on Start", boolText(s.ConnectOnStart), s.ConnectOnStart != held.ConnectOnStart},
       {"Proxy", s.Proxy, !same(s.Proxy, held.Proxy)},
       {"Password in Keyring", boolText(s.PasswordInKeyring), s.PasswordInKeyring != held.PasswordInKeyring},

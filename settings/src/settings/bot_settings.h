@@ -40,6 +40,9 @@ struct BotSettings {
   bool Keeper = false;
   QString Trigger = QStringLiteral(".");
   QString Greet;
+  // Keeper ranks for clan members without an entry of their own, as
+  // "Chieftain 90, Shaman 70, Grunt 40, Peon 20" (empty: none).
+  QString ClanRanks;
   // The bot connects when the program starts.
   bool ConnectOnStart = false;
   // socks5://[user:password@]host:port for the bot's three connections; empty: none.

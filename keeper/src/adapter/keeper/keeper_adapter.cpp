@@ -54,8 +54,37 @@ KeeperAdapter::KeeperAdapter(Keeper& keeper, Quorvane& component, QObject* paren
     if (!SimulatedEvent) apply(m_keeper.ServerError(Message));
   });
   // A new logon, or the connection lost: the bot is in no channel and holds no status.
-  connect(q, &Quorvane::BNLSConnecting, this, [this] { apply(m_keeper.Disconnected()); });
-  connect(q, &Quorvane::BnetDisconnected, this, [this] { apply(m_keeper.Disconnected()); });
+  connect(q, &Quorvane::BNLSConnecting, this, [this] { disconnected(); });
+  connect(q, &Quorvane::BnetDisconnected, this, [this] { disconnected(); });
+  connect(q, &Quorvane::ClanInfo, this,
+          [this](const QByteArray& Tag, qint32 Rank, const QByteArray&) { apply(m_keeper.ClanInfo(Tag, Rank)); });
+  connect(q, &Quorvane::ClanMemberList, this, [this](qint32, qint32 Count) { apply(m_keeper.ClanMemberList(Count)); });
+  const auto member = [this](const QByteArray& Username, qint32 Rank, const QByteArray&, qint32, const QByteArray&,
+                             const QByteArray&) { apply(m_keeper.ClanMember(Username, Rank)); };
+  connect(q, &Quorvane::ClanMember, this, member);
+  connect(q, &Quorvane::ClanMemberUpdate, this, member);
+  connect(q, &Quorvane::ClanMemberRemoved, this,
+          [this](const QByteArray& Username) { apply(m_keeper.ClanMemberRemoved(Username)); });
+  connect(q, &Quorvane::ClanRankChanged, this, [this](qint32, qint32 NewRank, const QByteArray&, const QByteArray&) {
+    apply(m_keeper.ClanRankChanged(NewRank));
+  });
+  // Answers to the keeper's clan requests, known by their cookies; others are the host's.
+  connect(q, &Quorvane::ClanResult, this,
+          [this](qint32 Cookie, const QByteArray&, const QByteArray&, qint32, const QByteArray& Word,
+                 const QByteArray& Description, const QList<QByteArray>&) {
+            const auto it = m_clanCookies.find(Cookie);
+            if (it == m_clanCookies.end()) return;
+            const qint64 ticket = *it;
+            m_clanCookies.erase(it);
+            apply(m_keeper.ClanAnswer(ticket, Word, Description));
+          });
+  connect(q, &Quorvane::ClanMOTD, this, [this](qint32 Cookie, const QByteArray& Message) {
+    const auto it = m_clanCookies.find(Cookie);
+    if (it == m_clanCookies.end()) return;
+    const qint64 ticket = *it;
+    m_clanCookies.erase(it);
+    apply(m_keeper.ClanMotd(ticket, Message));
+  });
   connect(q, &Quorvane::ChatLeft, this, [this](qint64 Ticket) { apply(m_keeper.ChatLeft(Ticket)); });
   connect(q, &Quorvane::ChatDropped, this, [this](qint64 Ticket) { apply(m_keeper.ChatDropped(Ticket)); });
 
@@ -78,16 +107,50 @@ bool KeeperAdapter::OwnerLine(const QByteArray& line) {
 
 void KeeperAdapter::Refresh() { apply(m_keeper.Refresh()); }
 
+void KeeperAdapter::disconnected() {
+  // Cookies are the connection's: none of its answers can come now.
+  m_clanCookies.clear();
+  apply(m_keeper.Disconnected());
+}
+
+Output KeeperAdapter::clanRequest(const Action& action) {
+  qint32 cookie = 0;
+  switch (action.kind) {
+    case Action::Kind::ClanMembers: m_component->RequestClanMembers(); return {};
+    case Action::Kind::ClanInvite: cookie = m_component->InviteToClan(action.User); break;
+    case Action::Kind::ClanRemove: cookie = m_component->RemoveClanMember(action.User); break;
+    case Action::Kind::ClanRank: cookie = m_component->SetClanRank(action.User, action.ClanRank); break;
+    case Action::Kind::ClanReadMotd: cookie = m_component->RequestClanMOTD(); break;
+    case Action::Kind::ClanSetMotd:
+      // Servers do not answer it: sent is done.
+      if (m_component->SetClanMOTD(action.Line)) return m_keeper.ClanAnswer(action.Ticket, "Success", "Done.");
+      break;
+    default: return {};
+  }
+  if (cookie != 0) {
+    m_clanCookies.insert(cookie, action.Ticket);
+    return {};
+  }
+  return m_keeper.ClanAnswer(action.Ticket, "NotSent",
+                             "The request could not be sent: not connected, or a name the "
+                             "server cannot take.");
+}
+
 void KeeperAdapter::apply(const Output& out) {
   // The host may delete the component, or this adapter, from inside any event
   // that a line sent here raises, or from a notice.
   const QPointer<KeeperAdapter> self = this;
+  // A clan request that could not go out is answered once these are sent.
+  std::vector<Output> answers;
   for (const Action& action : out.Actions) {
     if (!self || !m_component) return;
     switch (action.kind) {
       case Action::Kind::Removal: m_component->SendRemoval(action.User, action.Line); break;
       case Action::Kind::Chat: m_component->SendChat(action.Line, action.Ticket); break;
       case Action::Kind::Command: m_component->Send(action.Line); break;
+      default:
+        if (Output answer = clanRequest(action); !answer.Empty()) answers.push_back(std::move(answer));
+        break;
     }
   }
   for (const Notice& notice : out.Notices) {
@@ -95,6 +158,10 @@ void KeeperAdapter::apply(const Output& out) {
     emit KeeperNotice(notice);
   }
   if (self && out.ConfigChanged) emit ConfigChanged(m_keeper.Config());
+  for (const Output& answer : answers) {
+    if (!self) return;
+    apply(answer);
+  }
 }
 
 }  // namespace keeper

@@ -4,6 +4,7 @@
 #include "keeper/keeper.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -18,7 +19,8 @@ namespace keeper {
 // is on), its chat lines through SendChat (never a server command; a mail's
 // whisper is told back when it left or could not), the few commands it makes
 // itself through Send; its notices go to the host as
-// KeeperNotice. The host passes its owner's input lines through OwnerLine, and
+// KeeperNotice; its clan requests become the component's clan calls, and their
+// answers go back to it by cookie. The host passes its owner's input lines through OwnerLine, and
 // calls Refresh when the store tells it of a change (one watch for all its
 // keepers, ThreadedStoreAccess::WatchChanges). The keeper claims the voice of
 // its channel on the component's server and renews it on a heartbeat.
@@ -50,10 +52,14 @@ signals:
 private:
   // Sends the actions, then tells the host.
   void apply(const Output& out);
+  // Makes a clan request through the component; the keeper's answer where it could not.
+  Output clanRequest(const Action& action);
+  void disconnected();
 
   Keeper& m_keeper;
   QPointer<Quorvane> m_component;
   QTimer m_heartbeat;
+  QHash<qint32, qint64> m_clanCookies;  // the component's cookie -> the keeper's ticket
 };
 
 }  // namespace keeper
