@@ -77,6 +77,7 @@ private:
   QCheckBox* chkcos;
   QCheckBox* chkkr;
   QCheckBox* chkann;
+  QCheckBox* chkfon;
 };
 
 }  // namespace dravel

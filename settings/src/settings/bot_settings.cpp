@@ -61,6 +61,7 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.Proxy = ini.GetString(QStringLiteral("Proxy"), none);
   s.PasswordInKeyring = ParseIniBoolean(ini.GetString(QStringLiteral("Password in Keyring"), no));
   s.AnnounceLines = ParseIniBoolean(ini.GetString(QStringLiteral("Announce New Lines"), no));
+  s.MarkUnreadFriendOnline = ParseIniBoolean(ini.GetString(QStringLiteral("Mark Unread on Friend Online"), no));
   return s;
 }
 
@@ -104,6 +105,8 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"Proxy", s.Proxy, !same(s.Proxy, held.Proxy)},
       {"Password in Keyring", boolText(s.PasswordInKeyring), s.PasswordInKeyring != held.PasswordInKeyring},
       {"Announce New Lines", boolText(s.AnnounceLines), s.AnnounceLines != held.AnnounceLines},
+      {"Mark Unread on Friend Online", boolText(s.MarkUnreadFriendOnline),
+       s.MarkUnreadFriendOnline != held.MarkUnreadFriendOnline},
   };
   for (const Key& key : keys) {
     if ((whole || key.changed) && !ini.WriteString(QLatin1String(key.name), key.value, error)) {
