@@ -296,9 +296,12 @@ TEST_P(OfficerMenu, OfficerEntriesOnlyForALowerRank) {
   EXPECT_EQ(tabs().ownRank(1), c.ownRank);
 
   QMenu* menu = tabs().clanMenuFor(QLatin1String(c.member));
-  const QStringList common{"mnuwhisper", "mnuprofile"};
-  EXPECT_EQ(actionNames(*menu),
-            c.officerEntries ? common + QStringList{"mnuclanpromote", "mnuclandemote", "mnuclanremove"} : common);
+  QStringList expected{"mnuwhisper", "mnuprofile"};
+  if (c.officerEntries)
+    expected << "mnuclanpromote"
+             << "mnuclandemote"
+             << "mnuclanremove";
+  EXPECT_EQ(actionNames(*menu), expected);
   if (c.officerEntries) {
     EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("mnuclanpromote"))->isEnabled(), c.promote);
     EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("mnuclandemote"))->isEnabled(), c.demote);

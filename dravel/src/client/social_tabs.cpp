@@ -349,6 +349,12 @@ void SocialTabs::showPage(Page p) {
 
 void SocialTabs::place(const QRect& area) {
   area_ = area;
+  // Before the window's first layout only what shows changes: the window
+  // takes the lists' width from the channel list.
+  if (area.isNull()) {
+    showPageControls();
+    return;
+  }
   const int tabsHeight = std::min(area.height(), tabusers->sizeHint().height());
   tabusers->setGeometry(area.left(), area.top(), area.width(), tabsHeight);
   QRect below(area.left(), area.top() + tabsHeight, area.width(), std::max(0, area.height() - tabsHeight));
@@ -364,6 +370,11 @@ void SocialTabs::place(const QRect& area) {
     const int listTop = below.top() + motdHeight + 2 + (buttonHeight ? buttonHeight + 2 : 0);
     lstclan->setGeometry(below.left(), listTop, below.width(), std::max(0, below.bottom() + 1 - listTop));
   }
+  showPageControls();
+}
+
+void SocialTabs::showPageControls() {
+  const Page shown = page();
   w.lstusers->setVisible(shown == ChannelPage);
   lstfriends->setVisible(shown == FriendsPage);
   lblmotd->setVisible(shown == ClanPage);

@@ -96,6 +96,7 @@ private:
   void setRank(const QString& name, qint32 rank);
   void askRemove(const QString& name);
   void showClanTab();
+  void showPageControls();
   void showMotd();
   QMenu* personMenu(QWidget& parent, const char* objectName, const QString& name);
   void contextMenu(QListView& view, const QPoint& at);
