@@ -93,6 +93,22 @@ TEST_F(MainWindow, KeepsSettingsAlreadyInTheFile) {
   EXPECT_EQ(readIni(), file) << "an existing section is not rewritten at start-up";
 }
 
+// The captions are drawn in the window's light grey on its black, not in the
+// style sheet's default black; Change Bot's unread mark keeps its own colour.
+TEST_F(MainWindow, CaptionsShowOnTheBlackWindow) {
+  open();
+  for (LabelButton* caption : w->findChildren<LabelButton*>()) {
+    caption->ensurePolished();
+    EXPECT_EQ(caption->palette().color(caption->foregroundRole()), QColor(224, 224, 224))
+        << caption->objectName().toStdString();
+  }
+  w->lblnb_Click();
+  w->mnucb1_Click(1);
+  w->recordLine(2, dravel::wholeLine(dravel::colours::White, "unread"));
+  w->lblcb->ensurePolished();
+  EXPECT_NE(w->lblcb->palette().color(w->lblcb->foregroundRole()), QColor(224, 224, 224)) << "marked";
+}
+
 TEST_F(MainWindow, LaysOutItsControlsAndKeepsTheButtonsInPlace) {
   open();
   EXPECT_EQ(w->windowTitle(), "Bot 1 - Dravel");

@@ -175,7 +175,7 @@ TEST_F(SocialOnline, ClanTabShowsTheRosterByRankAndTheMessageOfTheDay) {
   ASSERT_TRUE(waitForRows(clan, {"Rowan - Chieftain, online (Room 1)", "Aldo - Grunt, offline",
                                  "Thorne - Grunt, offline", "Wren - Peon, offline", "Oriel - Initiate, offline"}))
       << rows(clan).join('|').toStdString();
-  EXPECT_EQ(tabTexts(*tabs().tabusers), (QStringList{"Channel", "Friends", "Clan Rwn"}));
+  EXPECT_EQ(tabTexts(*tabs().tabusers), (QStringList{"Channel", "Friends", "Clan"}));
   ASSERT_TRUE(waitUntil([&] { return tabs().lblmotd->text() == QStringLiteral("Welcome to the Watch."); }));
   EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("Clan message of the day: ")));
   EXPECT_TRUE(historyHas(w->Bots[1], QStringLiteral("Welcome to the Watch.")));

@@ -96,12 +96,12 @@ void Mainfrm::createControls() {
   // are flat greys too: the chat view's moves with every frame of a busy
   // channel, and the platform's shaded one cost more to draw than the lines.
   setStyleSheet(QStringLiteral(
-      "#Mainfrm > QLabel { color: rgb(224, 224, 224); }"
+      "#Mainfrm > QLabel, #Mainfrm > dravel--LabelButton { color: rgb(224, 224, 224); }"
       "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend,"
       " #Mainfrm > #lstfriends, #Mainfrm > #lstclan {"
       " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
       "#Mainfrm > #tabusers::tab { background: rgb(28, 28, 28); color: rgb(224, 224, 224);"
-      " border: 1px solid rgb(90, 90, 90); padding: 2px 8px; }"
+      " border: 1px solid rgb(90, 90, 90); padding: 2px 5px; }"
       "#Mainfrm > #tabusers::tab:selected { background: rgb(70, 70, 70); }"
       "#Mainfrm > #tabusers::tab:focus { border-color: rgb(160, 160, 160); }"
       "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"

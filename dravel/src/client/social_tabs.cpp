@@ -43,7 +43,8 @@ QListView* listView(const char* name, const QString& spoken, const QString& desc
   view->setItemDelegate(new UserListDelegate(view));
   view->setFont(w.lstusers->font());
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setUniformItemSizes(true);
+  // The list is narrow: a row's place and status wrap under its name.
+  view->setWordWrap(true);
   view->setContextMenuPolicy(Qt::CustomContextMenu);
   view->setAccessibleName(spoken);
   view->setAccessibleDescription(description);
@@ -323,9 +324,11 @@ void SocialTabs::showClanTab() {
   for (int i = 0; i < tabusers->count(); ++i)
     if (tabusers->tabData(i).toInt() == ClanPage) at = i;
   if (inClan && at < 0) {
-    tabusers->setTabData(tabusers->addTab(tr("Clan %1").arg(shownText(bots.value(w.CurrentBot).tag))), ClanPage);
-  } else if (inClan) {
-    tabusers->setTabText(at, tr("Clan %1").arg(shownText(bots.value(w.CurrentBot).tag)));
+    at = tabusers->addTab(tr("Clan"));
+    tabusers->setTabData(at, ClanPage);
+  }
+  if (inClan) {
+    tabusers->setTabToolTip(at, tr("Clan %1").arg(shownText(bots.value(w.CurrentBot).tag)));
   } else if (at >= 0) {
     if (tabusers->currentIndex() == at) showPage(ChannelPage);  // not the tab beside it
     tabusers->removeTab(at);
