@@ -40,6 +40,11 @@ int main(int argc, char** argv) {
                                   "With --demo: save a picture of the window to <file> once the "
                                   "channel is busy, then quit."),
       QStringLiteral("file"));
+  const QCommandLineOption tab(QStringLiteral("tab"),
+                               QCoreApplication::translate("main",
+                                                           "With --demo: show the tab <name> beside the chat "
+                                                           "(channel, friends or clan) once the viewed bot has it."),
+                               QStringLiteral("name"));
   const QCommandLineOption config(
       QStringLiteral("config"),
       QCoreApplication::translate("main",
@@ -55,6 +60,7 @@ int main(int argc, char** argv) {
       QStringLiteral("file"));
   options.addOption(demo);
   options.addOption(screenshot);
+  options.addOption(tab);
   options.addOption(config);
   options.addOption(script);
   options.process(app);
@@ -72,10 +78,15 @@ int main(int argc, char** argv) {
     }
     dravel::DemoSession session(scripts);
     session.window().show();
+    if (options.isSet(tab) && !session.showTabWhenThere(options.value(tab))) {
+      std::fprintf(stderr, "dravel: there is no tab \"%s\": channel, friends or clan\n",
+                   qPrintable(options.value(tab)));
+      return 2;
+    }
     if (options.isSet(screenshot)) dravel::saveScreenshotWhenLively(session, options.value(screenshot));
     return app.exec();
   }
-  if (options.isSet(screenshot)) options.showHelp(2);
+  if (options.isSet(screenshot) || options.isSet(tab)) options.showHelp(2);
   if (options.isSet(script)) {
     std::fprintf(stderr, "dravel: --script is for the demo; Dravel runs the scripts in %s\n",
                  qPrintable(QDir::toNativeSeparators(dravel::BotScripts::defaultFolder())));

@@ -65,6 +65,7 @@ struct InputLine : ClientTest {
     nets[0].bnet().raiseConnected();
     nets[0].bnet().takeWritten();
     if (!name.isEmpty()) emit conn(1).LoggedOnAs(name, name, "RATS 0 0 0");
+    nets[0].bnet().takeWritten();  // the friends list asked for at logon
     w->RTBc->clear();
   }
   void type(const QString& line) {

@@ -71,6 +71,7 @@ struct KeeperInWindow : ClientTest {
     nets[0].bnet().raiseConnected();
     nets[0].bnet().takeWritten();
     emit conn(1).LoggedOnAs("Rowan", "Rowan", "RATS 0 0 0");
+    nets[0].bnet().takeWritten();  // the friends list asked for at logon
     emit conn(1).JoinedChannel("Op Rowan", 0, false);
     emit conn(1).UserInChannel("Rowan", op ? 0x02 : 0, "", 0, "RATS", false);
     for (const char* name : {"Bob", "Sable"}) emit conn(1).UserInChannel(name, 0, "", 0, "RATS", false);

@@ -6,6 +6,7 @@
 // new lines. The same under a real accessibility bus: a11y/walk_window.py.
 
 #include "client/label_button.h"
+#include "client/social_tabs.h"
 #include "client/users_dialog.h"
 #include "client_fixture.h"
 #include "kit/wait.h"
@@ -17,9 +18,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QListView>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -106,16 +111,27 @@ TEST_F(KeyboardAccess, TabGoesAlongTheCaptionsThenTheViewTheChannelTheListAndEnd
   EXPECT_EQ(QApplication::focusWidget(), w->txtsend) << "the window opens ready to chat";
   w->lblc->setFocus(Qt::TabFocusReason);
   QStringList order{QApplication::focusWidget()->objectName()};
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 11; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     order << QApplication::focusWidget()->objectName();
   }
   EXPECT_EQ(order, (QStringList{"lblc", "lbld", "lblo", "lblnb", "lblcb", "lblusers", "lblscripts", "RTBc", "txtchan",
-                                "lstusers", "txtsend"}));
+                                "tabusers", "lstusers", "txtsend"}));
   QTest::keyClick(w->txtsend, Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget(), w->lstusers) << "Shift+Tab leaves the input line";
-  for (QWidget* control : {static_cast<QWidget*>(w->RTBc), static_cast<QWidget*>(w->txtchan),
-                           static_cast<QWidget*>(w->lstusers), static_cast<QWidget*>(w->txtsend)})
+  // The Friends tab puts its list where the channel's was.
+  SocialTabs& lists = w->socialTabs();
+  lists.showPage(SocialTabs::FriendsPage);
+  lists.tabusers->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(lists.tabusers, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), lists.lstfriends);
+  QTest::keyClick(lists.lstfriends, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w->txtsend);
+  for (QWidget* control :
+       {static_cast<QWidget*>(w->RTBc), static_cast<QWidget*>(w->txtchan), static_cast<QWidget*>(w->lstusers),
+        static_cast<QWidget*>(w->txtsend), static_cast<QWidget*>(lists.tabusers),
+        static_cast<QWidget*>(lists.lstfriends), static_cast<QWidget*>(lists.lstclan),
+        static_cast<QWidget*>(lists.lblmotd), static_cast<QWidget*>(lists.cmdmotd)})
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty())
         << control->objectName().toStdString();
 }

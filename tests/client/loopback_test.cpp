@@ -30,7 +30,10 @@ TEST_F(ClientLoopback, ConnectReachesAChannelWithUsers) {
   a.botPassword = "wq3nxe8v";
   a.bnlsServer = bnls.address();
   a.server = bnet.address();
-  scriptPeers(fullLogon(a), bnls, bnet);
+  // Logged on, the window asks for the friends list before joining the home channel.
+  QList<Step> logon = fullLogon(a);
+  logon.insert(logon.size() - 1, writes(Sock::Bnet, bnetFrame(0x65, {}), "friends list"));
+  scriptPeers(logon, bnls, bnet);
   bnet.send(chatEventFrame(7, 0x01, 0, "alpha", "Home") + chatEventFrame(1, 0, 31, "alpha", "RATS 0 0 5 0 0 0 0 0 0") +
             chatEventFrame(1, 0x02, 140, "Grunt", "3RAW 1O3W 7") + chatEventFrame(1, 0x10, 0, "Relay", "TAHC"));
   bnet.send(chatEventFrame(5, 0x02, 140, "Grunt", "hello all"));

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -92,6 +93,22 @@ TEST_F(MainWindow, KeepsSettingsAlreadyInTheFile) {
   EXPECT_EQ(readIni(), file) << "an existing section is not rewritten at start-up";
 }
 
+// The captions are drawn in the window's light grey on its black, not in the
+// style sheet's default black; Change Bot's unread mark keeps its own colour.
+TEST_F(MainWindow, CaptionsShowOnTheBlackWindow) {
+  open();
+  for (LabelButton* caption : w->findChildren<LabelButton*>()) {
+    caption->ensurePolished();
+    EXPECT_EQ(caption->palette().color(caption->foregroundRole()), QColor(224, 224, 224))
+        << caption->objectName().toStdString();
+  }
+  w->lblnb_Click();
+  w->mnucb1_Click(1);
+  w->recordLine(2, dravel::wholeLine(dravel::colours::White, "unread"));
+  w->lblcb->ensurePolished();
+  EXPECT_NE(w->lblcb->palette().color(w->lblcb->foregroundRole()), QColor(224, 224, 224)) << "marked";
+}
+
 TEST_F(MainWindow, LaysOutItsControlsAndKeepsTheButtonsInPlace) {
   open();
   EXPECT_EQ(w->windowTitle(), "Bot 1 - Dravel");
@@ -130,6 +147,7 @@ TEST_F(MainWindow, LaysOutItsControlsAndKeepsTheButtonsInPlace) {
     const QRect chat = w->findChild<QTextEdit*>("RTBc")->geometry();
     const QRect chan = w->findChild<QLineEdit*>("txtchan")->geometry();
     const QRect users = w->findChild<QListWidget*>("lstusers")->geometry();
+    const QRect tabs = w->findChild<QTabBar*>("tabusers")->geometry();
     const QRect input = w->findChild<QLineEdit*>("txtsend")->geometry();
     EXPECT_EQ(input.left(), px(60));
     EXPECT_EQ(input.bottom() + 1, size.height() - px(60)) << "input line along the bottom";
@@ -138,7 +156,10 @@ TEST_F(MainWindow, LaysOutItsControlsAndKeepsTheButtonsInPlace) {
     EXPECT_EQ(users.width(), px(2775));
     EXPECT_EQ(chan.left(), users.left());
     EXPECT_EQ(chan.top(), px(550));
-    EXPECT_EQ(users.top(), px(650) + chan.height()) << "channel box over the user list";
+    EXPECT_EQ(tabs.top(), px(650) + chan.height()) << "channel box over the lists' tabs";
+    EXPECT_EQ(tabs.left(), users.left());
+    EXPECT_EQ(tabs.width(), users.width());
+    EXPECT_EQ(users.top(), tabs.bottom() + 1) << "the tabs over the user list";
     EXPECT_EQ(users.bottom() + 1, input.top() - px(110));
     EXPECT_EQ(chat.topLeft(), QPoint(px(60), px(550)));
     EXPECT_EQ(chat.right() + 1, users.left() - px(60));
@@ -169,7 +190,7 @@ TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndShowsEachToSetItUp) {
     EXPECT_EQ(sectionLines(readIni(), section).mid(16),
               (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True", "Keeper=False", "Trigger=.",
                            "Greet=", "Connect on Start=False", "Proxy=", "Password in Keyring=False",
-                           "Announce New Lines=False"}));
+                           "Announce New Lines=False", "Mark Unread on Friend Online=False"}));
 }
 
 TEST_F(MainWindow, DisconnectClosesTheBotAndSaysSo) {

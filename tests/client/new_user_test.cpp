@@ -62,6 +62,7 @@ struct NewUser : ClientTest {
     nets[bot - 1].bnet().raiseConnected();
     nets[bot - 1].bnet().takeWritten();
     emit conn(bot).LoggedOnAs(name, name, "RATS 0 0 0");
+    nets[bot - 1].bnet().takeWritten();  // the friends list asked for at logon
   }
   bool connecting(int bot) const { return nets[bot - 1].log.filter(QStringLiteral("bnls connect")).size() > 0; }
 };

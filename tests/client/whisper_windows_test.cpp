@@ -30,6 +30,7 @@ struct WhisperWindowsTest : ClientTest {
     nets[0].bnet().raiseConnected();
     nets[0].bnet().takeWritten();
     emit conn(1).LoggedOnAs("Rowan", "Rowan", "RATS 0 0 0");
+    nets[0].bnet().takeWritten();  // the friends list asked for at logon
     emit conn(1).JoinedChannel("Lobby", 0, false);
     w->Bots[1].connected = true;
     w->RTBc->clear();

@@ -25,14 +25,16 @@ TEST(BotSettings, MissingSectionLoadsEmptyAndSaveWritesEveryKeyInOrder) {
   EXPECT_EQ(loaded, BotSettings{});
   EXPECT_EQ(ini.SectionName, QStringLiteral("2"));
   dravel::SaveBotSettings(ini, 2, loaded);
-  EXPECT_EQ(t.read(),
-            QByteArray("[1]\nServer=keep\n\n[2]\n"
-                       "CD-Key=\nServer=\nProduct=\nPassword=\nUsername=\nHome Channel=\n"
-                       "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
-                       "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
-                       "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
-                       "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nKeeper=False\nTrigger=.\nGreet=\nClanRanks=\n"
-                       "Connect on Start=False\nProxy=\nPassword in Keyring=False\nAnnounce New Lines=False\n"));
+  EXPECT_EQ(
+      t.read(),
+      QByteArray("[1]\nServer=keep\n\n[2]\n"
+                 "CD-Key=\nServer=\nProduct=\nPassword=\nUsername=\nHome Channel=\n"
+                 "Realm=\nRealm Char=\nLoD CD-Key=\nAnti-Idle=\n"
+                 "Connect to Realm=False\nDownload Ads=False\nDisplay timestamp=False\n"
+                 "Enter/Leave notices=False\nReconnect on Disc=False\nWhisper Window=False\n"
+                 "BNLS Server=\nLocal Hashing=True\nChat Logs=True\nKeeper=False\nTrigger=.\nGreet=\nClan Ranks=\n"
+                 "Connect on Start=False\nProxy=\nPassword in Keyring=False\nAnnounce New Lines=False\n"
+                 "Mark Unread on Friend Online=False\n"));
 }
 
 TEST(BotSettings, AnExistingSectionGetsOnlyTheChangedKeys) {

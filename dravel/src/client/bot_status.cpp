@@ -139,6 +139,10 @@ void Mainfrm::noteMention(qint16 bot, const QString& text) {
   if (mentionsName(text, Bots[bot].MyName)) noteAttention(bot);
 }
 
+void Mainfrm::markChatUnread(qint16 bot) {
+  if (!isViewed(bot)) markUnread(bot, Unread::Chat);
+}
+
 Mainfrm::Unread Mainfrm::unreadMark(qint16 bot) const { return unread.value(bot, Unread::None); }
 
 void Mainfrm::markUnread(qint16 bot, Unread mark) {

@@ -43,11 +43,8 @@ void Mainfrm::createKeeperControls() {
   connect(lblusers, &LabelButton::clicked, this, &Mainfrm::lblusers_Click);
 
   UserListMenu::Actions actions;
-  actions.whisper = [this](const QString& name) {
-    txtsend->setText(QStringLiteral("/w ") + name + QLatin1Char(' '));
-    txtsend->setFocus();
-  };
-  actions.profile = [this](const QString& name) { RunLocalCommand(QStringLiteral("profile ") + accountOf(name)); };
+  actions.whisper = [this](const QString& name) { whisperTo(name); };
+  actions.profile = [this](const QString& name) { showProfile(name); };
   // Through the keeper where the bot has one, so that its safelist holds.
   const auto remove = [this](const QString& verb, const QString& name) {
     const qint16 n = CurrentBot;
@@ -178,5 +175,12 @@ void Mainfrm::lblusers_Click() {
 }
 
 UsersDialog* Mainfrm::usersDialog() const { return usersForm; }
+
+void Mainfrm::whisperTo(const QString& name) {
+  txtsend->setText(QStringLiteral("/w ") + name + QLatin1Char(' '));
+  txtsend->setFocus();
+}
+
+void Mainfrm::showProfile(const QString& name) { RunLocalCommand(QStringLiteral("profile ") + accountOf(name)); }
 
 }  // namespace dravel

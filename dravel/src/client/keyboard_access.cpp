@@ -4,18 +4,23 @@
 // shortcuts, and the new chat lines said to screen readers when the viewed
 // bot's "Announce New Lines" is on.
 //
-// Tab goes along the captions, then the chat view, the channel box, the user
-// list, and ends in the input line, where Tab completes names (Shift+Tab
+// Tab goes along the captions, then the chat view, the channel box, the tabs
+// of the user lists, the list shown (and the clan's message of the day
+// button), and ends in the input line, where Tab completes names (Shift+Tab
 // leaves it). Ctrl+1 to Ctrl+9 view that bot, Ctrl+Tab and Ctrl+Shift+Tab the
 // next and the one before, Ctrl+U opens Users, Ctrl+L goes to the input line.
 
 #include "client/label_button.h"
 #include "client/mainfrm.h"
+#include "client/social_tabs.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -46,7 +51,9 @@ void Mainfrm::createKeyboardAccess() {
 
   QList<QWidget*> order;
   for (LabelButton* caption : captionRow()) order.append(caption);
-  order << lblmore << RTBc << txtchan << lstusers << txtsend;
+  const SocialTabs& lists = *social_;
+  order << lblmore << RTBc << txtchan << lists.tabusers << lstusers << lists.lstfriends << lists.cmdmotd
+        << lists.lstclan << txtsend;
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   txtsend->setFocus();
 

@@ -10,6 +10,7 @@
 #include "client/event_presenter.h"
 #include "client/label_button.h"
 #include "client/opaque_viewport.h"
+#include "client/social_tabs.h"
 #include "client/user_list_delegate.h"
 #include "client/users_dialog.h"
 #include "client/whisper_windows.h"
@@ -96,8 +97,13 @@ void Mainfrm::createControls() {
   // channel, and the platform's shaded one cost more to draw than the lines.
   setStyleSheet(QStringLiteral(
       "#Mainfrm > QLabel, #Mainfrm > dravel--LabelButton { color: rgb(224, 224, 224); }"
-      "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend {"
+      "#Mainfrm > #RTBc, #Mainfrm > #txtchan, #Mainfrm > #lstusers, #Mainfrm > #txtsend,"
+      " #Mainfrm > #lstfriends, #Mainfrm > #lstclan {"
       " border: 1px solid rgb(90, 90, 90); background: black; color: rgb(224, 224, 224); }"
+      "#Mainfrm > #tabusers::tab { background: rgb(28, 28, 28); color: rgb(224, 224, 224);"
+      " border: 1px solid rgb(90, 90, 90); padding: 2px 5px; }"
+      "#Mainfrm > #tabusers::tab:selected { background: rgb(70, 70, 70); }"
+      "#Mainfrm > #tabusers::tab:focus { border-color: rgb(160, 160, 160); }"
       "#Mainfrm > #txtsend:focus { border-color: rgb(160, 160, 160); }"
       "#Mainfrm QScrollBar:vertical { background: rgb(28, 28, 28); width: 12px; margin: 0; border: none; }"
       "#Mainfrm QScrollBar::handle:vertical { background: rgb(90, 90, 90); min-height: 24px; }"
@@ -163,6 +169,8 @@ void Mainfrm::createControls() {
   lstusers->setFont(controlFont());
   lstusers->resize(twips(2775), lstusers->height());
 
+  social_ = std::make_unique<SocialTabs>(*this);
+
   txtsend = new QLineEdit(this);
   txtsend->setObjectName(QStringLiteral("txtsend"));
   txtsend->setFont(controlFont());
@@ -193,6 +201,7 @@ void Mainfrm::addComponent() {
   Quorvane* component = makeComponent(this);
   conn.append(component);
   presenter->attach(*component, index);
+  social_->attach(*component, qint16(index + 1));
   scripts_->botAdded(qint16(index + 1));
 }
 
@@ -324,6 +333,7 @@ void Mainfrm::connectComponent(qint16 n, const QString& password) {
   keepers_->configure(n);
   c.setProxy(s.Proxy.toUtf8());
   c.Disconnect();
+  social_->botDisconnected(n);
   logonPacer->Connect(&c);
 }
 
@@ -335,6 +345,7 @@ void Mainfrm::lbld_Click() {
   conn[n - 1]->Disconnect();
   Bots[n].channel = QStringLiteral("Disconnected");
   Bots[n].ClearUserList();
+  social_->botDisconnected(n);
   stopAntiIdle(n);
   lstusers->clear();
   txtchan->setText(tr("Disconnected"));
@@ -383,6 +394,7 @@ void Mainfrm::mnucb1_Click(qint16 bot) {
   if (bot == CurrentBot || bot < 1 || bot > BotCount || Bots[bot].removed) return;
   CurrentBot = bot;
   Bots[bot].FillUserList(*lstusers, ImgLst);
+  social_->showBot(bot);
   Bots[bot].FillChat(*RTBc, Settings[bot].DisplayTimestamp);
   showChannelWithCount();
   showWaiting();
@@ -410,8 +422,9 @@ void Mainfrm::layoutControls() {
   const int listLeft = s.width() - listWidth - twips(60);
   const int chanHeight = txtchan->height();
   txtchan->setGeometry(listLeft, s.top() + twips(550), listWidth, chanHeight);
-  lstusers->setGeometry(listLeft, s.top() + twips(650) + chanHeight, listWidth,
-                        std::max(0, inputTop - twips(760) - chanHeight));
+  // The tabs over the lists: the channel's users, friends, clan.
+  const int listsTop = s.top() + twips(650) + chanHeight;
+  social_->place(QRect(listLeft, listsTop, listWidth, std::max(0, inputTop - twips(110) - listsTop)));
   RTBc->setGeometry(s.left() + twips(60), s.top() + twips(550), std::max(0, listLeft - twips(120)),
                     std::max(0, inputTop - twips(670)));
   chat_view::scrollToEnd(*RTBc);

@@ -44,6 +44,7 @@ class EventPresenter;
 class LabelButton;
 class optionsfrm;
 class profilefrm;
+class SocialTabs;
 class UsersDialog;
 class WhisperWindows;
 
@@ -251,6 +252,15 @@ public:
                        bool incoming);
   WhisperWindows* whisperWindows() const;
 
+  // The Friends and Clan tabs beside the channel's users (social_tabs.cpp).
+  SocialTabs& socialTabs() { return *social_; }
+  // Marks a bot not shown as having unread chat.
+  void markChatUnread(qint16 bot);
+  // What the user lists' context menus do for a user: Whisper puts "/w NAME "
+  // in the input line, Profile asks for the account's profile.
+  void whisperTo(const QString& name);
+  void showProfile(const QString& name);
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -323,6 +333,7 @@ private:
   void createScriptControls();
   std::unique_ptr<BotScripts> scripts_;
   QPointer<WhisperWindows> whisperForm;
+  std::unique_ptr<SocialTabs> social_;
 };
 
 }  // namespace dravel

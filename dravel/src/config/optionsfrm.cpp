@@ -80,7 +80,9 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
       chklog(checkBox("chklog", tr("Keep chat logs (one file per day)"), this)),
       chkcos(checkBox("chkcos", tr("Connect when Dravel starts"), this)),
       chkkr(checkBox("chkkr", tr("Keep the password in the desktop keyring"), this)),
-      chkann(checkBox("chkann", tr("Announce new lines to screen readers"), this)) {
+      chkann(checkBox("chkann", tr("Announce new lines to screen readers"), this)),
+      chkfon(new QCheckBox(tr("Mark unread when a friend comes online"), this)) {
+  chkfon->setObjectName(QStringLiteral("chkfon"));
   setObjectName(QStringLiteral("optionsfrm"));
   setWindowTitle(tr("Options for bot %1").arg(BotID));
   txtpass->setEchoMode(QLineEdit::Password);
@@ -148,7 +150,7 @@ optionsfrm::optionsfrm(INIFile ini, qint16 botId, QWidget* parent)
   top->addWidget(products);
 
   auto* checks = new QGridLayout;
-  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab, chklog, chkcos, chkann};
+  QCheckBox* const boxes[] = {chkcr, chkdt, chkeln, chkrod, chkuww, chkdab, chklog, chkcos, chkann, chkfon};
   for (int i = 0; i < int(std::size(boxes)); ++i) {
     checks->addWidget(boxes[i], i / 2, i % 2);
   }
@@ -257,6 +259,7 @@ void optionsfrm::display(const BotSettings& s) {
   chkcos->setChecked(s.ConnectOnStart);
   chkkr->setChecked(s.PasswordInKeyring);
   chkann->setChecked(s.AnnounceLines);
+  chkfon->setChecked(s.MarkUnreadFriendOnline);
 }
 
 BotSettings optionsfrm::edited() const {
@@ -292,6 +295,7 @@ BotSettings optionsfrm::edited() const {
   s.ConnectOnStart = ticked(chkcos);
   s.PasswordInKeyring = ticked(chkkr);
   s.AnnounceLines = ticked(chkann);
+  s.MarkUnreadFriendOnline = ticked(chkfon);
   return s;
 }
 

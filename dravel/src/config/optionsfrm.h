@@ -78,6 +78,7 @@ private:
   QCheckBox* chkcos;
   QCheckBox* chkkr;
   QCheckBox* chkann;
+  QCheckBox* chkfon;
 };
 
 }  // namespace dravel

@@ -4,6 +4,8 @@
 #include "demo/demo_clan.h"
 #include "demo/demo_keeper.h"
 
+#include "client/social_tabs.h"
+
 #include "settings/bot_settings.h"
 #include "settings/ini_file.h"
 
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -95,6 +98,20 @@ bool DemoSession::ready() const {
     const BotData& bot = window_->Bots[n];
     if (bot.channel != QLatin1String(kChannel) || bot.UserCount() < kUsersWhenReady) return false;
   }
+  return true;
+}
+
+bool DemoSession::showTabWhenThere(const QString& name) {
+  const QStringList names{QStringLiteral("channel"), QStringLiteral("friends"), QStringLiteral("clan")};
+  const qsizetype page = names.indexOf(name.toLower());
+  if (page < 0) return false;
+  auto* poll = new QTimer(window_.get());
+  QObject::connect(poll, &QTimer::timeout, poll, [this, poll, page] {
+    SocialTabs& tabs = window_->socialTabs();
+    tabs.showPage(SocialTabs::Page(page));
+    if (tabs.page() == SocialTabs::Page(page)) poll->deleteLater();
+  });
+  poll->start(200);
   return true;
 }
 

@@ -28,6 +28,9 @@ public:
   QString configFile() const;
   // Both bots are in the channel and see its users.
   bool ready() const;
+  // Shows the user lists' tab named "channel", "friends" or "clan" as soon as
+  // the viewed bot has it; false for a name no tab has.
+  bool showTabWhenThere(const QString& name);
 
 private:
   QTemporaryDir dir_;

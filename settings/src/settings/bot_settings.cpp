@@ -57,11 +57,12 @@ BotSettings LoadBotSettings(INIFile& ini, int n) {
   s.Trigger = ini.GetString(QStringLiteral("Trigger"), s.Trigger);
   if (s.Trigger.isEmpty()) s.Trigger = BotSettings{}.Trigger;
   s.Greet = ini.GetString(QStringLiteral("Greet"), none);
-  s.ClanRanks = ini.GetString(QStringLiteral("ClanRanks"), none);
+  s.ClanRanks = ini.GetString(QStringLiteral("Clan Ranks"), none);
   s.ConnectOnStart = ParseIniBoolean(ini.GetString(QStringLiteral("Connect on Start"), no));
   s.Proxy = ini.GetString(QStringLiteral("Proxy"), none);
   s.PasswordInKeyring = ParseIniBoolean(ini.GetString(QStringLiteral("Password in Keyring"), no));
   s.AnnounceLines = ParseIniBoolean(ini.GetString(QStringLiteral("Announce New Lines"), no));
+  s.MarkUnreadFriendOnline = ParseIniBoolean(ini.GetString(QStringLiteral("Mark Unread on Friend Online"), no));
   return s;
 }
 
@@ -101,11 +102,13 @@ bool SaveBotSettings(INIFile& ini, int n, const BotSettings& s, QString* error) 
       {"Keeper", boolText(s.Keeper), s.Keeper != held.Keeper},
       {"Trigger", s.Trigger, !same(s.Trigger, held.Trigger)},
       {"Greet", s.Greet, !same(s.Greet, held.Greet)},
-      {"ClanRanks", s.ClanRanks, !same(s.ClanRanks, held.ClanRanks)},
+      {"Clan Ranks", s.ClanRanks, !same(s.ClanRanks, held.ClanRanks)},
       {"Connect on Start", boolText(s.ConnectOnStart), s.ConnectOnStart != held.ConnectOnStart},
       {"Proxy", s.Proxy, !same(s.Proxy, held.Proxy)},
       {"Password in Keyring", boolText(s.PasswordInKeyring), s.PasswordInKeyring != held.PasswordInKeyring},
       {"Announce New Lines", boolText(s.AnnounceLines), s.AnnounceLines != held.AnnounceLines},
+      {"Mark Unread on Friend Online", boolText(s.MarkUnreadFriendOnline),
+       s.MarkUnreadFriendOnline != held.MarkUnreadFriendOnline},
   };
   for (const Key& key : keys) {
     if ((whole || key.changed) && !ini.WriteString(QLatin1String(key.name), key.value, error)) {

@@ -54,6 +54,8 @@ struct BotSettings {
   // Each new line of the bot's chat view is said to screen readers, politely
   // (after what they are saying), while the bot is viewed.
   bool AnnounceLines = false;
+  // A bot not shown is marked unread when one of its friends comes online.
+  bool MarkUnreadFriendOnline = false;
 
   friend bool operator==(const BotSettings&, const BotSettings&) = default;
 };

@@ -9,8 +9,8 @@ server (Xvfb), with simulated chat servers: a bot is set up in Options and
 connected by key presses alone; the window is then walked through AT-SPI:
 each caption is a push button with its name and Alt shortcut and is pressed
 through its action, the user list's rows say user, product and flags, and
-Shift+Tab goes back from the input line through the list, the channel box
-and the chat view to the captions.
+Shift+Tab goes back from the input line through the list, the lists' tabs,
+the channel box and the chat view to the captions.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a program it needs is missing).
 """
@@ -304,7 +304,8 @@ class Walk:
         self.focus_window("Dravel$")
         self.keys("ctrl+l")
         # A list keeps its current row marked focused: each step asks the control it should reach.
-        for step, name in enumerate(["Chat input", "Users in the channel", "Channel", "Chat", "Reload Scripts"]):
+        for step, name in enumerate(["Chat input", "Users in the channel", "User lists", "Channel", "Chat",
+                                     "Reload Scripts"]):
             if step:
                 self.keys("shift+Tab")
             wait_for("Shift+Tab to reach " + name, lambda: self.find(self.main, name).getState().contains(
