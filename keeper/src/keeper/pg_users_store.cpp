@@ -276,7 +276,8 @@ bool PgUsersStore::PutEntry(const Entry& entry, QString* error) {
       nullptr, true, error);
 }
 
-bool PgUsersStore::RemoveEntry(const QByteArray& name, bool* removed, QString* error) {
+bool PgUsersStore::RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) {
+  (void)by;
   PgResult result;
   const bool ok =
       Run("DELETE FROM entries WHERE name_key = $1", PgParams().Bytes(FoldName(name)), &result, true, error);
@@ -302,7 +303,9 @@ bool PgUsersStore::PutBan(const Ban& ban, QString* error) {
       nullptr, true, error);
 }
 
-bool PgUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) {
+bool PgUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                             QString* error) {
+  (void)by;
   PgResult result;
   const bool ok = Run("DELETE FROM bans WHERE channel_key = $1 AND name_key = $2",
                       PgParams().Bytes(FoldName(channel)).Bytes(FoldName(name)), &result, true, error);

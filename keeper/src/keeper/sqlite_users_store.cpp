@@ -397,7 +397,8 @@ bool SqliteUsersStore::PutEntry(const Entry& entry, QString* error) {
   return ok;
 }
 
-bool SqliteUsersStore::RemoveEntry(const QByteArray& name, bool* removed, QString* error) {
+bool SqliteUsersStore::RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) {
+  (void)by;
   qint64 revision = 0;
   int changes = 0;
   const bool ok = Write(
@@ -428,7 +429,9 @@ bool SqliteUsersStore::PutBan(const Ban& ban, QString* error) {
   return ok;
 }
 
-bool SqliteUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) {
+bool SqliteUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                                 QString* error) {
+  (void)by;
   qint64 revision = 0;
   int changes = 0;
   const bool ok = Write(

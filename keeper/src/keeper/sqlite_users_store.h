@@ -66,9 +66,10 @@ public:
 
   bool Load(UsersSnapshot* snapshot, QString* error) override;
   bool PutEntry(const Entry& entry, QString* error) override;
-  bool RemoveEntry(const QByteArray& name, bool* removed, QString* error) override;
+  bool RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) override;
   bool PutBan(const Ban& ban, QString* error) override;
-  bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) override;
+  bool RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                 QString* error) override;
   bool AddMail(Mail* mail, QString* error) override;
   bool ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) override;
   bool ReleaseMail(qint64 id, QString* error) override;
