@@ -2,6 +2,7 @@
 #pragma once
 
 #include <keeper/entry.h>
+#include <keeper/rule.h>
 
 #include <QDialog>
 
@@ -24,13 +25,16 @@ class UsersStore;
 namespace dravel {
 
 class BansModel;
+class HistoryModel;
+class RulesModel;
 class UsersModel;
 
 // The Users dialog: the users database as a table, sortable by any column and
 // filtered by what is typed above it, where entries are added, edited and
-// removed; beside it, on a tab of its own, the keepers' bans, which are lifted
-// here (the keepers see the change when they next look at the file). It has its own connection to the file, on a thread
-// of its own (keeper::ThreadedStoreAccess): every read and write runs there, and what it found comes back to the
+// removed; beside it, on tabs of their own, the keepers' bans, which are lifted
+// here, their rules, added, edited and removed here, and the history of
+// removals and changes, newest first (the keepers see a change at once). It has its own connection to the file, on a
+// thread of its own (keeper::ThreadedStoreAccess): every read and write runs there, and what it found comes back to the
 // window, which never waits for the file. It looks now and then whether a bot or another program changed it, and shows
 // the change.
 class UsersDialog : public QDialog {
@@ -55,8 +59,13 @@ public:
   // The clock behind "Added at", in milliseconds since the Unix epoch.
   void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
 
+  // How many rows of the history the History tab shows at most.
+  static constexpr int kHistoryShown = keeper::kHistoryRows;
+
   UsersModel& model() const { return *model_; }
   BansModel& bans() const { return *bans_; }
+  RulesModel& rules() const { return *rules_; }
+  HistoryModel& history() const { return *history_; }
 
 private:
   struct Outcome;
@@ -72,6 +81,12 @@ private:
   void removeEntries();
   void liftBans();
   QWidget* createBansTab();
+  QWidget* createRulesTab();
+  QWidget* createHistoryTab();
+  void openRuleEditor(const keeper::Rule& rule);
+  void editRule();
+  void removeRules();
+  QList<int> selectedRules() const;
   void tabChanged();
   void fitHeadings();
   // Opens the entry editor on `entry`; on OK the edited entry replaces `original`.
@@ -97,6 +112,15 @@ private:
   QSortFilterProxyModel* bansProxy_;
   QTableView* tblbans;
   QPushButton* cmdlift;
+  RulesModel* rules_;
+  QSortFilterProxyModel* rulesProxy_;
+  QTableView* tblrules;
+  QPushButton* cmdaddrule;
+  QPushButton* cmdeditrule;
+  QPushButton* cmdremoverule;
+  HistoryModel* history_;
+  QSortFilterProxyModel* historyProxy_;
+  QTableView* tblhistory;
   QTabWidget* tabs;
   QTimer* poll_;
   // Last: destroyed first, it drops what has not come back yet.
