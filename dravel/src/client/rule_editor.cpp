@@ -52,6 +52,7 @@ RuleEditor::RuleEditor(const keeper::Rule& rule, QWidget* parent)
   txtvalue->setMinimumWidth(220);
   cbochoice->setObjectName(QStringLiteral("cbochoice"));
   chknoudp->setObjectName(QStringLiteral("chknoudp"));
+  chknoudp->setAccessibleName(tr("Also users without UDP"));
   spnlimit->setObjectName(QStringLiteral("spnlimit"));
   spnlimit->setRange(0, std::numeric_limits<int>::max());
   spnwindow->setObjectName(QStringLiteral("spnwindow"));
