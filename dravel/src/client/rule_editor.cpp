@@ -22,7 +22,7 @@ using Kind = keeper::Rule::Kind;
 
 namespace {
 
-constexpr Kind kKinds[] = {Kind::Phrase, Kind::Product, Kind::Level, Kind::Ping,
+constexpr Kind kKinds[] = {Kind::Phrase, Kind::Product, Kind::Level,     Kind::Ping,
                            Kind::Idle,   Kind::Flood,   Kind::Protection};
 
 }  // namespace
@@ -92,7 +92,8 @@ RuleEditor::RuleEditor(const keeper::Rule& rule, QWidget* parent)
     case Kind::Phrase:
     case Kind::Product: txtvalue->setText(decodeText(rule.Text)); break;
     case Kind::Level:
-    case Kind::Flood: cbochoice->setCurrentIndex(std::max(0, cbochoice->findData(QString::fromLatin1(rule.Text))));
+    case Kind::Flood:
+      cbochoice->setCurrentIndex(std::max(0, cbochoice->findData(QString::fromLatin1(rule.Text))));
       break;
     case Kind::Ping: chknoudp->setChecked(rule.Text == "noudp"); break;
     case Kind::Idle:
