@@ -44,8 +44,8 @@ void AddRows(benchmark::State& state, int before) {
   Fill(path, before);
   qint64 n = 0;
   for (auto _ : state) {
-    keeper::HistoryRow row{0, n, "kick", "phrase rule 1", "user" + QByteArray::number(n % 500), "Clan Test", "ads",
-                           "Bot"};
+    keeper::HistoryRow row{0,           n,     "kick", "phrase rule 1", "user" + QByteArray::number(n % 500),
+                           "Clan Test", "ads", "Bot"};
     if (!store->AddHistory(&row, &error)) return state.SkipWithError(error.toUtf8().constData());
     ++n;
   }
