@@ -49,9 +49,12 @@ TEST(CopyUsers, FileToServerAndBackPrintsTheCountsAndNoPassword) {
     ASSERT_TRUE(store->PutEntry({"pest*", 0, false, true, "ads", "Rowan", 2, 90}, &error));
     ASSERT_TRUE(store->PutBan({"Clan Test", "spammer", "ads", "Rowan", 3, 90}, &error));
     ASSERT_TRUE(store->AddMail(&mail, &error));
+    keeper::Rule idle{0, keeper::Rule::Kind::Idle, {}, 30, 0, {}, "Rowan", 4};
+    ASSERT_TRUE(store->PutRule(&idle, &error));
     ASSERT_TRUE(store->Values()->PutValue(QStringLiteral("seen.js"), QStringLiteral("k"), QStringLiteral("1"), &error));
   }
-  const QByteArray counts = "copied 2 entries, 1 bans, 1 mails and 1 script values from ";
+  // The history holds the two entries and the rule being added.
+  const QByteArray counts = "copied 2 entries, 1 bans, 1 mails, 1 script values, 1 rules and 3 history rows from ";
   const QByteArray shown = keeper::ShownAddress(address).toUtf8();
   const Outcome there = CopyUsers(first, address);
   EXPECT_EQ(there.status, 0) << there.err.constData();

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "client/bans_model.h"
+#include "client/history_model.h"
+#include "client/rule_editor.h"
+#include "client/rules_model.h"
 #include "client/user_entry_editor.h"
 #include "client/users_dialog.h"
 #include "client/users_model.h"
@@ -12,9 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string_view>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -394,6 +400,170 @@ TEST_F(UsersDialogTest, TheBansTabShowsTheKeepersBansAndLiftsThem) {
   ASSERT_TRUE(store->Load(&s, &error));
   ASSERT_EQ(s.Bans.size(), 1u);
   EXPECT_EQ(s.Bans.front().Name, QByteArray("Troll"));
+}
+
+using Kind = keeper::Rule::Kind;
+
+dravel::RuleEditor* ruleEditor(const UsersDialog& dlg) {
+  return dlg.findChild<dravel::RuleEditor*>(QStringLiteral("RuleEditor"));
+}
+
+std::vector<keeper::Rule> rulesIn(SqliteUsersStore& store) {
+  keeper::UsersSnapshot s;
+  QString error;
+  EXPECT_TRUE(store.Load(&s, &error)) << error.toStdString();
+  return s.Rules;
+}
+
+void chooseKind(dravel::RuleEditor& editor, Kind kind) {
+  auto* kinds = editor.findChild<QComboBox*>(QStringLiteral("cbokind"));
+  kinds->setCurrentIndex(kinds->findData(int(kind)));
+}
+
+// Each kind shows the fields it reads, and keeps none of the others.
+TEST(RuleEditor, ShowsAndKeepsOnlyTheFieldsOfItsKind) {
+  struct Case {
+    Kind kind;
+    std::vector<const char*> shown;
+    keeper::Rule expected;  // from a rule with every field filled
+  };
+  const keeper::Rule full{7, Kind::Phrase, "*gold*", 5, 10, "ads", "Sable", kNoon, 60};
+  const auto rule = [&](Kind kind, const char* text, qint64 limit, qint64 window) {
+    keeper::Rule r = full;
+    r.What = kind;
+    r.Text = text;
+    r.Limit = limit;
+    r.Window = window;
+    return r;
+  };
+  const std::vector<Case> cases{
+      {Kind::Phrase, {"txtvalue"}, rule(Kind::Phrase, "*gold*", 0, 0)},
+      {Kind::Product, {"txtvalue"}, rule(Kind::Product, "*GOLD*", 0, 0)},
+      {Kind::Level, {"cbochoice", "spnlimit"}, rule(Kind::Level, "WAR3", 5, 0)},
+      {Kind::Ping, {"chknoudp", "spnlimit"}, rule(Kind::Ping, "", 5, 0)},
+      {Kind::Idle, {"spnlimit"}, rule(Kind::Idle, "", 5, 0)},
+      {Kind::Flood, {"cbochoice", "spnlimit", "spnwindow"}, rule(Kind::Flood, "talk", 5, 10)},
+      {Kind::Protection, {}, rule(Kind::Protection, "", 0, 0)},
+  };
+  for (const Case& c : cases) {
+    dravel::RuleEditor editor(full);
+    chooseKind(editor, c.kind);
+    SCOPED_TRACE(dravel::RulesModel::kindText(c.kind).toStdString());
+    for (const char* field : {"txtvalue", "cbochoice", "chknoudp", "spnlimit", "spnwindow"}) {
+      const bool expected = std::find(c.shown.begin(), c.shown.end(), std::string_view(field)) != c.shown.end();
+      EXPECT_EQ(!editor.findChild<QWidget*>(QLatin1String(field))->isHidden(), expected) << field;
+      if (expected) {
+        EXPECT_FALSE(editor.findChild<QWidget*>(QLatin1String(field))->accessibleName().isEmpty()) << field;
+      }
+    }
+    EXPECT_EQ(editor.edited(), c.expected);
+  }
+
+  // A limit of 0 or an empty pattern leaves nothing to apply: OK stays greyed.
+  dravel::RuleEditor editor(keeper::Rule{});
+  auto* ok = editor.findChild<QPushButton*>(QStringLiteral("cmdok"));
+  EXPECT_FALSE(ok->isEnabled());
+  editor.findChild<QLineEdit*>(QStringLiteral("txtvalue"))->setText(QStringLiteral("*spam*"));
+  EXPECT_TRUE(ok->isEnabled());
+  chooseKind(editor, Kind::Idle);
+  EXPECT_FALSE(ok->isEnabled());
+  editor.findChild<QSpinBox*>(QStringLiteral("spnlimit"))->setValue(30);
+  EXPECT_TRUE(ok->isEnabled());
+}
+
+TEST_F(UsersDialogTest, TheRulesTabAddsEditsAndRemovesRulesAndTheHistoryShowsIt) {
+  UsersDialog dlg(file);
+  dlg.setClock([] { return kNoon; });
+  dlg.show();
+  settle(dlg);
+  ASSERT_TRUE(dlg.isOpen());
+  auto store = other();
+  auto* tabs = dlg.findChild<QTabWidget*>(QStringLiteral("tabs"));
+  tabs->setCurrentIndex(2);
+  for (const char* name : {"cmdadd", "cmdedit", "cmdremove", "cmdlift"})
+    EXPECT_FALSE(dlg.findChild<QPushButton*>(QLatin1String(name))->isEnabled()) << name;
+
+  click(dlg, "cmdaddrule");
+  dravel::RuleEditor* add = ruleEditor(dlg);
+  ASSERT_NE(add, nullptr);
+  chooseKind(*add, Kind::Flood);
+  auto* choice = add->findChild<QComboBox*>(QStringLiteral("cbochoice"));
+  choice->setCurrentIndex(choice->findData(QStringLiteral("join")));
+  add->findChild<QSpinBox*>(QStringLiteral("spnlimit"))->setValue(3);
+  add->findChild<QSpinBox*>(QStringLiteral("spnwindow"))->setValue(20);
+  add->findChild<QLineEdit*>(QStringLiteral("txtreason"))->setText(QStringLiteral("rejoins"));
+  click(*add, "cmdok");
+  settle(dlg);
+  std::vector<keeper::Rule> rules = rulesIn(*store);
+  ASSERT_EQ(rules.size(), 1u);
+  const keeper::Rule added{rules[0].Id, Kind::Flood, "join", 3, 20, "rejoins", UsersDialog::kAuthor, kNoon};
+  EXPECT_EQ(rules[0], added);
+  const QString at = dravel::UsersModel::timeText(kNoon);
+  EXPECT_EQ(shown(dlg, "tblrules"), QStringList{"Flood|join|3 joins|in 20 seconds|rejoins|owner|" + at});
+
+  // Edited in place: the same rule, who made it and when kept.
+  dlg.findChild<QTableView*>(QStringLiteral("tblrules"))->selectRow(0);
+  click(dlg, "cmdeditrule");
+  dravel::RuleEditor* edit = ruleEditor(dlg);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->findChild<QSpinBox*>(QStringLiteral("spnwindow"))->value(), 20);
+  edit->findChild<QSpinBox*>(QStringLiteral("spnlimit"))->setValue(5);
+  click(*edit, "cmdok");
+  settle(dlg);
+  keeper::Rule changed = added;
+  changed.Limit = 5;
+  EXPECT_EQ(rulesIn(*store), std::vector<keeper::Rule>{changed});
+
+  dlg.findChild<QTableView*>(QStringLiteral("tblrules"))->selectRow(0);
+  click(dlg, "cmdremoverule");
+  auto* confirm = dlg.findChild<QMessageBox*>(QStringLiteral("confirmRemoveRules"));
+  ASSERT_NE(confirm, nullptr);
+  QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  settle(dlg);
+  EXPECT_TRUE(rulesIn(*store).empty());
+  EXPECT_TRUE(shown(dlg, "tblrules").isEmpty());
+
+  // Each change is in the history the tab shows, newest first, by the owner.
+  QStringList actions;
+  const auto* history = dlg.findChild<QTableView*>(QStringLiteral("tblhistory"))->model();
+  for (int row = 0; row < history->rowCount(); ++row) {
+    actions.append(history->index(row, dravel::HistoryModel::Action).data().toString());
+    EXPECT_EQ(history->index(row, dravel::HistoryModel::Actor).data().toString(), QStringLiteral("owner"));
+  }
+  EXPECT_EQ(actions, (QStringList{"rule removed", "rule changed", "rule added"}));
+}
+
+TEST_F(UsersDialogTest, TheHistoryTabFiltersSortsAndShowsKicksAsTheyAreRecorded) {
+  auto store = other();
+  QString error;
+  keeper::HistoryRow first{0, kNoon, "kick", "Sable", "Troll", "Lobby", "rude", "BotA"};
+  keeper::HistoryRow second{0, kNoon + 1000, "ban", "phrase rule 1", "Spammer", "Lobby", "ads", "BotB"};
+  ASSERT_TRUE(store->AddHistory(&first, &error) && store->AddHistory(&second, &error)) << error.toStdString();
+  UsersDialog dlg(file);
+  dlg.show();
+  settle(dlg);
+  const QString at = dravel::UsersModel::timeText(kNoon);
+  const QString later = dravel::UsersModel::timeText(kNoon + 1000);
+  const QString banRow = later + "|ban|phrase rule 1|Spammer|Lobby|ads|BotB";
+  const QString kickRow = at + "|kick|Sable|Troll|Lobby|rude|BotA";
+  EXPECT_EQ(shown(dlg, "tblhistory"), (QStringList{banRow, kickRow})) << "newest first";
+
+  auto* table = dlg.findChild<QTableView*>(QStringLiteral("tblhistory"));
+  table->sortByColumn(dravel::HistoryModel::Actor, Qt::DescendingOrder);
+  EXPECT_EQ(shown(dlg, "tblhistory"), (QStringList{kickRow, banRow}));
+  dlg.findChild<QLineEdit*>(QStringLiteral("txtfilter"))->setText(QStringLiteral("SPAMMER"));
+  EXPECT_EQ(shown(dlg, "tblhistory"), QStringList{banRow});
+  dlg.findChild<QLineEdit*>(QStringLiteral("txtfilter"))->clear();
+  table->sortByColumn(dravel::HistoryModel::When, Qt::DescendingOrder);
+
+  // A keeper's kick changes no user, yet the tab shows it at the next look.
+  keeper::HistoryRow third{0, kNoon + 2000, "kick", "BotA", "Troll", "Lobby", "again", "BotA"};
+  ASSERT_TRUE(store->AddHistory(&third, &error));
+  dlg.poll();
+  settle(dlg);
+  ASSERT_EQ(shown(dlg, "tblhistory").size(), 3);
+  EXPECT_TRUE(shown(dlg, "tblhistory").first().endsWith(u"|kick|BotA|Troll|Lobby|again|BotA"));
 }
 
 }  // namespace

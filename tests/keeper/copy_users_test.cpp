@@ -30,6 +30,7 @@ std::unique_ptr<UsersStore> OpenOrFail(const QString& address) {
 struct Contents {
   UsersSnapshot users;
   std::vector<ScriptValues::Stored> values;
+  std::vector<keeper::HistoryRow> history;
 };
 
 Contents Read(UsersStore& store) {
@@ -37,6 +38,9 @@ Contents Read(UsersStore& store) {
   QString error;
   EXPECT_TRUE(store.Load(&c.users, &error)) << error.toStdString();
   EXPECT_TRUE(store.Values()->AllValues(&c.values, &error)) << error.toStdString();
+  EXPECT_TRUE(store.ReadHistory({}, 1000, &c.history, &error)) << error.toStdString();
+  // History rows are numbered afresh too, in the same order.
+  for (keeper::HistoryRow& h : c.history) h.Id = 0;
   // Mail is numbered afresh where it lands: compared without its number.
   for (keeper::Mail& m : c.users.Mails) m.Id = 0;
   auto byName = [](const auto& a, const auto& b) { return a.Name < b.Name; };
@@ -75,6 +79,13 @@ TEST(CopyUsers, FileToServerAndBackKeepsEveryRow) {
   ASSERT_TRUE(source->Values()->PutValue("seen.js", "seen:bob", R"({"at":1})", &error));
   ASSERT_TRUE(
       source->Values()->PutValue("quotes.js", QString::fromUtf8("k\u00e9"), QString::fromUtf8("\"\u2603\""), &error));
+  // A removed rule leaves a gap in the numbers, which the history names: kept.
+  keeper::Rule dropped{0, keeper::Rule::Kind::Ping, {}, 300, 0, {}, "owner", 8};
+  keeper::Rule flood{0, keeper::Rule::Kind::Flood, "join", 3, 10, "rejoins " + odd, "Veteran", 9, 90};
+  ASSERT_TRUE(source->PutRule(&dropped, &error) && source->PutRule(&flood, &error));
+  ASSERT_TRUE(source->RemoveRule(dropped.Id, "owner", &done, &error) && done);
+  keeper::HistoryRow kick{0, 10, "kick", "flood rule 2", "Evader", "Clan Test", odd, "Bot" + odd};
+  ASSERT_TRUE(source->AddHistory(&kick, &error));
 
   Contents expected = Read(*source);
   for (keeper::Mail& m : expected.users.Mails) m.ClaimedUntil = 0;  // a claim is a running bot's
@@ -91,11 +102,15 @@ TEST(CopyUsers, FileToServerAndBackKeepsEveryRow) {
     EXPECT_EQ(copied.Bans, 2);
     EXPECT_EQ(copied.Mails, 2);
     EXPECT_EQ(copied.Values, 2);
+    EXPECT_EQ(copied.Rules, 1);
+    EXPECT_EQ(copied.History, 7);  // 3 entries and 2 rules added, a rule removed, a kick
     const Contents got = Read(*to);
     EXPECT_EQ(got.users.Entries, expected.users.Entries) << hops[hop + 1].toStdString();
     EXPECT_EQ(got.users.Bans, expected.users.Bans);
     EXPECT_EQ(got.users.Mails, expected.users.Mails);
     EXPECT_EQ(got.values, expected.values);
+    EXPECT_EQ(got.users.Rules, expected.users.Rules);
+    EXPECT_EQ(got.history, expected.history);
   }
 
   // Into a database that holds users: refused, nothing added.

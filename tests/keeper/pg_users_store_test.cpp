@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "INSERT INTO quorvane_schema VALUES (9)"));
                   return s.Address(db);
                 },
-                Mode::CreateIfMissing, "made by a newer version of this program (layout 9; this one reads up to 5)"},
+                Mode::CreateIfMissing, "made by a newer version of this program (layout 9; this one reads up to 6)"},
         Refusal{"EmptyWhenOneMustBeThere", [](PostgresServer& s, const QString& db) { return s.Address(db); },
                 Mode::ExistingOnly, "holds no users database yet"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -213,7 +213,7 @@ TEST(PgUsersStore, ServerThatGoesAwayAndComesBack) {
       [&](QString* e) { return store->Load(&snapshot, e); },
       [&](QString* e) {
         bool removed = true;
-        const bool ok = store->RemoveEntry("before0", &removed, e);
+        const bool ok = store->RemoveEntry("before0", "tester", &removed, e);
         EXPECT_FALSE(removed);
         return ok;
       },

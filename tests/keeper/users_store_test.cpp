@@ -5,6 +5,7 @@
 // their older layouts on SQLite alone.
 
 #include "keeper/keeper.h"
+#include "keeper/pg_users_store.h"
 #include "keeper/sqlite_users_store.h"
 #include "keeper/users_store_address.h"
 
@@ -28,6 +29,9 @@
 #include <csignal>
 
 using keeper::Entry;
+using keeper::HistoryRow;
+using keeper::Rule;
+using Kind = keeper::Rule::Kind;
 using keeper::Keeper;
 using keeper::SqliteUsersStore;
 using keeper::UsersSnapshot;
@@ -55,7 +59,9 @@ protected:
     QString why;
     PostgresServer* server = PostgresServer::Shared(&why);
     if (!server) GTEST_SKIP() << why.toStdString();
-    address_ = server->Address(server->NewDatabase());
+    server_ = server;
+    database_ = server->NewDatabase();
+    address_ = server->Address(database_);
   }
 
   std::unique_ptr<UsersStore> Open(Mode mode = Mode::CreateIfMissing) {
@@ -65,8 +71,13 @@ protected:
     return store;
   }
 
+  // Runs raw SQL on the database, as another program (or an older version of ours) would.
+  void RawSql(const std::string& sql);
+
   QTemporaryDir dir_;
   QString address_;
+  PostgresServer* server_ = nullptr;
+  QString database_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, AnyUsersStore, ::testing::Values(Backend{"Sqlite", false}, Backend{"Postgres", true}),
@@ -108,6 +119,11 @@ void RunSql(const QString& path, const std::string& sql) {
   EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
   sqlite3_free(message);
   sqlite3_close(db);
+}
+
+void AnyUsersStore::RawSql(const std::string& sql) {
+  if (!server_) return RunSql(address_, sql);
+  EXPECT_TRUE(server_->Sql(database_, QString::fromStdString("SET ROLE keeper; " + sql)));
 }
 
 QByteArray Confirmed(const QByteArray& output, QSet<QByteArray>* names) {
@@ -242,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QString& path) {
               RunSql(path, "CREATE TABLE entries (name); PRAGMA application_id = 1364609872; PRAGMA user_version = 9;");
             },
-            "made by a newer version of this program (layout 9; this one reads up to 5)"}),
+            "made by a newer version of this program (layout 9; this one reads up to 6)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UsersStore, MissingFileIsMadeOnlyWhenAsked) {
@@ -418,7 +434,7 @@ TEST_P(AnyUsersStore, EntriesKeepTheirBytesAndOneNameInAnyCaseIsOneEntry) {
     ASSERT_TRUE(store->PutEntry({"BOB", 20, false, true, "r", "b", 2}, &error));
     ASSERT_TRUE(store->PutEntry({odd, 5, false, false, {}, {}, 3}, &error));
     bool removed = true;
-    ASSERT_TRUE(store->RemoveEntry("nobody", &removed, &error));
+    ASSERT_TRUE(store->RemoveEntry("nobody", "tester", &removed, &error));
     EXPECT_FALSE(removed);
   }
   auto store = Open(Mode::ExistingOnly);
@@ -466,6 +482,204 @@ TEST_P(AnyUsersStore, AnotherBotsChangesAreSeenAndMailIsDeliveredOnce) {
   const keeper::Output fromA = a.UserJoins("Friend", 0);
   ASSERT_EQ(fromB.Actions.size() + fromA.Actions.size(), 1u);
   EXPECT_EQ(fromB.Actions[0].Line, "/w Friend Mail from owner: hello");
+}
+
+// Keeps the history short, so that its bound shows without thousands of writes.
+void ShortHistory(UsersStore& store, int rows) {
+  if (auto* file = dynamic_cast<SqliteUsersStore*>(&store)) file->SetHistoryRows(rows);
+  if (auto* server = dynamic_cast<keeper::PgUsersStore*>(&store)) server->SetHistoryRows(rows);
+}
+
+std::vector<HistoryRow> History(UsersStore& store, const QByteArray& name = {}, int limit = 1000) {
+  std::vector<HistoryRow> rows;
+  QString error;
+  EXPECT_TRUE(store.ReadHistory(name, limit, &rows, &error)) << error.toStdString();
+  return rows;
+}
+
+TEST_P(AnyUsersStore, RulesArePutReplacedAndRemovedAndSurviveReopening) {
+  auto store = Open();
+  ASSERT_TRUE(store);
+  QString error;
+  Rule phrase{0, Kind::Phrase, "*free \xe9gold*", 0, 0, "ads", "Rowan", 11, 60};
+  Rule flood{0, Kind::Flood, "talk", 5, 10, "floods", "owner", 12};
+  Rule idle{0, Kind::Idle, {}, 30, 0, {}, "owner", 13};
+  for (Rule* rule : {&phrase, &flood, &idle}) ASSERT_TRUE(store->PutRule(rule, &error)) << error.toStdString();
+  EXPECT_TRUE(phrase.Id > 0 && flood.Id > phrase.Id && idle.Id > flood.Id);
+
+  const qint64 floodId = flood.Id;
+  flood.Limit = 8;
+  flood.Reason = "spam";
+  ASSERT_TRUE(store->PutRule(&flood, &error)) << error.toStdString();
+  EXPECT_EQ(flood.Id, floodId);
+  bool removed = false;
+  ASSERT_TRUE(store->RemoveRule(idle.Id, "Rowan", &removed, &error)) << error.toStdString();
+  EXPECT_TRUE(removed);
+  ASSERT_TRUE(store->RemoveRule(idle.Id, "Rowan", &removed, &error));
+  EXPECT_FALSE(removed);
+  // A new rule never takes a removed one's number: the history names rules by it.
+  Rule ping{0, Kind::Ping, "noudp", 400, 0, {}, "owner", 14};
+  ASSERT_TRUE(store->PutRule(&ping, &error));
+  EXPECT_GT(ping.Id, idle.Id);
+
+  store.reset();
+  store = Open(Mode::ExistingOnly);
+  ASSERT_TRUE(store);
+  UsersSnapshot snapshot;
+  ASSERT_TRUE(store->Load(&snapshot, &error)) << error.toStdString();
+  EXPECT_EQ(snapshot.Rules, (std::vector<Rule>{phrase, flood, ping}));
+}
+
+// Every change the store makes is in its history, in the same transaction,
+// with its words; the oldest rows go beyond the bound.
+TEST_P(AnyUsersStore, HistoryRecordsEveryChangeNewestFirstWithinItsBound) {
+  auto store = Open();
+  ASSERT_TRUE(store);
+  ShortHistory(*store, 7);
+  store->RecordAs(true, "BotA");
+  QString error;
+  bool done = false;
+  Rule phrase{0, Kind::Phrase, "*gold*", 0, 0, "ads", "Rowan", 1};
+  HistoryRow kick{0, 99, "kick", "phrase rule 1", "Spammer", "Clan Test", "ads", "BotB"};
+  ASSERT_TRUE(store->PutEntry({"Rowan", 90, false, false, {}, "owner", 1}, &error));
+  ASSERT_TRUE(store->PutEntry({"rowan", 50, false, true, "rude", "owner", 2}, &error));
+  ASSERT_TRUE(store->PutBan({"Clan Test", "Evader", "why", "Rowan", 3}, &error));  // the keeper records bans
+  ASSERT_TRUE(store->RemoveBan("clan test", "EVADER", "Rowan", &done, &error) && done);
+  ASSERT_TRUE(store->RemoveBan("clan test", "EVADER", "Rowan", &done, &error) && !done);
+  ASSERT_TRUE(store->PutRule(&phrase, &error));
+  phrase.Limit = 2;
+  ASSERT_TRUE(store->PutRule(&phrase, &error));
+  ASSERT_TRUE(store->RemoveRule(phrase.Id, "Rowan", &done, &error) && done);
+  ASSERT_TRUE(store->RemoveEntry("ROWAN", "owner", &done, &error) && done);
+  ASSERT_TRUE(store->RemoveEntry("nobody", "owner", &done, &error) && !done);
+  ASSERT_TRUE(store->AddHistory(&kick, &error)) << error.toStdString();
+  store->RecordAs(false, {});
+  ASSERT_TRUE(store->PutEntry({"Quiet", 1, false, false, {}, "owner", 4}, &error));
+
+  const QByteArray rule = "phrase rule " + QByteArray::number(phrase.Id);
+  struct Expected {
+    const char* action;
+    QByteArray actor, target, channel, reason, bot;
+  };
+  // Eight rows were recorded; "add", the oldest, went beyond the bound of seven.
+  const std::vector<Expected> expected{
+      {"kick", "phrase rule 1", "Spammer", "Clan Test", "ads", "BotB"},
+      {"remove", "owner", "rowan", {}, "rude", "BotA"},
+      {"rule removed", "Rowan", rule, {}, "*gold* (ads)", "BotA"},
+      {"rule changed", "Rowan", rule, {}, "*gold* (ads)", "BotA"},
+      {"rule added", "Rowan", rule, {}, "*gold* (ads)", "BotA"},
+      {"unban", "Rowan", "Evader", "Clan Test", {}, "BotA"},
+      {"change", "owner", "rowan", {}, "rude", "BotA"},
+  };
+  const std::vector<HistoryRow> rows = History(*store);
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(expected[i].action);
+    EXPECT_EQ(rows[i].Action, expected[i].action);
+    EXPECT_EQ(rows[i].Actor, expected[i].actor);
+    EXPECT_EQ(rows[i].Target, expected[i].target);
+    EXPECT_EQ(rows[i].Channel, expected[i].channel);
+    EXPECT_EQ(rows[i].Reason, expected[i].reason);
+    EXPECT_EQ(rows[i].Bot, expected[i].bot);
+    EXPECT_GT(rows[i].At, 0);
+    if (i > 0) {
+      EXPECT_LT(rows[i].Id, rows[i - 1].Id);
+    }
+  }
+  EXPECT_EQ(rows[0], kick);
+
+  // By name, as actor or target in any letter case, newest first, at most `limit`.
+  const std::vector<HistoryRow> rowan = History(*store, "ROWAN");
+  std::vector<QByteArray> actions;
+  for (const HistoryRow& row : rowan) actions.push_back(row.Action);
+  EXPECT_EQ(actions,
+            (std::vector<QByteArray>{"remove", "rule removed", "rule changed", "rule added", "unban", "change"}));
+  EXPECT_EQ(History(*store, "rowan", 2).size(), 2u);
+  EXPECT_EQ(History(*store, "spammer"), std::vector<HistoryRow>{kick});
+  EXPECT_TRUE(History(*store, "nobody").empty());
+}
+
+// Rules are a change every bot sharing the store applies at once; the history is not.
+TEST_P(AnyUsersStore, RuleChangesAreNewsElsewhereAndHistoryIsNot) {
+  auto a = Open();
+  auto b = Open();
+  ASSERT_TRUE(a && b);
+  QString error;
+  UsersSnapshot snapshot;
+  ASSERT_TRUE(a->Load(&snapshot, &error) && b->Load(&snapshot, &error)) << error.toStdString();
+  HistoryRow kick{0, 1, "kick", "BotA", "Spammer", "Clan Test", "ads", "BotA"};
+  ASSERT_TRUE(a->AddHistory(&kick, &error)) << error.toStdString();
+  // Read by the other: a round trip, by which a notice of it would have arrived.
+  EXPECT_EQ(History(*b), std::vector<HistoryRow>{kick});
+  EXPECT_FALSE(b->ChangedElsewhere());
+
+  Rule rule{0, Kind::Product, "W2BN", 0, 0, "old client", "owner", 5};
+  ASSERT_TRUE(a->PutRule(&rule, &error)) << error.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return b->ChangedElsewhere(); }, 30000));
+  ASSERT_TRUE(b->Load(&snapshot, &error));
+  EXPECT_EQ(snapshot.Rules, std::vector<Rule>{rule});
+  EXPECT_FALSE(a->ChangedElsewhere()) << "its own writes are not news";
+  bool removed = false;
+  ASSERT_TRUE(a->RemoveRule(rule.Id, "owner", &removed, &error) && removed);
+  EXPECT_TRUE(waitUntil([&] { return b->ChangedElsewhere(); }, 30000));
+  ASSERT_TRUE(b->Load(&snapshot, &error));
+  EXPECT_TRUE(snapshot.Rules.empty());
+}
+
+TEST_P(AnyUsersStore, TwoProcessesAddingRulesAtOnceLoseNothing) {
+  constexpr int kEach = 60;
+  QProcess first, second;
+  first.start(KEEPER_STORE_WRITER, {"rules", address_, "first", QString::number(kEach)});
+  second.start(KEEPER_STORE_WRITER, {"rules", address_, "second", QString::number(kEach)});
+  ASSERT_TRUE(first.waitForFinished(120000));
+  ASSERT_TRUE(second.waitForFinished(120000));
+  EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+  QSet<QByteArray> confirmed;
+  Confirmed(first.readAllStandardOutput() + second.readAllStandardOutput(), &confirmed);
+  EXPECT_EQ(confirmed.size(), 2 * kEach);
+
+  auto store = Open(Mode::ExistingOnly);
+  ASSERT_TRUE(store);
+  UsersSnapshot snapshot;
+  QString error;
+  ASSERT_TRUE(store->Load(&snapshot, &error)) << error.toStdString();
+  QSet<QByteArray> texts, named;
+  for (const Rule& rule : snapshot.Rules) texts.insert(rule.Text);
+  EXPECT_EQ(texts, confirmed);
+  for (const HistoryRow& row : History(*store)) named.insert(row.Reason);
+  EXPECT_EQ(named, confirmed);
+}
+
+// A database of the layout before rules is brought up to date in place, its
+// rows kept; a rule of a kind this program does not know is skipped, not a failure.
+TEST_P(AnyUsersStore, LayoutFiveIsUpgradedForRulesAndHistory) {
+  QString error;
+  {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    keeper::Mail mail{0, "Veteran", "Bob", "welcome back", 5};
+    ASSERT_TRUE(store->PutEntry({"Veteran", 90, true, false, {}, "owner", 12345}, &error));
+    ASSERT_TRUE(store->PutBan({"Clan Test", "Evader", "why", "Bob", 6, 70}, &error));
+    ASSERT_TRUE(store->AddMail(&mail, &error));
+  }
+  RawSql(GetParam().postgres ? "DROP TABLE rules; DROP TABLE history; UPDATE quorvane_schema SET version = 5;"
+                             : "DROP TABLE rules; DROP TABLE history; PRAGMA user_version = 5;");
+  auto store = Open(Mode::ExistingOnly);
+  ASSERT_TRUE(store);
+  UsersSnapshot snapshot;
+  ASSERT_TRUE(store->Load(&snapshot, &error)) << error.toStdString();
+  EXPECT_EQ(snapshot.Entries, std::vector<Entry>{(Entry{"Veteran", 90, true, false, {}, "owner", 12345})});
+  EXPECT_EQ(snapshot.Bans, std::vector<keeper::Ban>{(keeper::Ban{"Clan Test", "Evader", "why", "Bob", 6, 70})});
+  EXPECT_EQ(snapshot.Mails.size(), 1u);
+  EXPECT_TRUE(snapshot.Rules.empty());
+
+  Rule idle{0, Kind::Idle, {}, 30, 0, {}, "owner", 1};
+  ASSERT_TRUE(store->PutRule(&idle, &error)) << error.toStdString();
+  RawSql("INSERT INTO rules (kind, text) VALUES ('weather', 'rain');");
+  ASSERT_TRUE(store->Load(&snapshot, &error)) << error.toStdString();
+  EXPECT_EQ(snapshot.Rules, std::vector<Rule>{idle});
+  EXPECT_EQ(History(*store).size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include "client/users_dialog.h"
 
 #include "client/bans_model.h"
+#include "client/history_model.h"
+#include "client/rule_editor.h"
+#include "client/rules_model.h"
 #include "client/user_entry_editor.h"
 #include "client/users_model.h"
 #include "settings/text_decoding.h"
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QDir>
 #include <QVBoxLayout>
@@ -44,7 +48,17 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
       bansProxy_(new QSortFilterProxyModel(this)),
       tblbans(new QTableView(this)),
       cmdlift(new QPushButton(tr("Lift"), this)),
-      tabs(new QTabWidget(this)) {
+      rules_(new RulesModel(this)),
+      rulesProxy_(new QSortFilterProxyModel(this)),
+      tblrules(new QTableView(this)),
+      cmdaddrule(new QPushButton(tr("Add..."), this)),
+      cmdeditrule(new QPushButton(tr("Edit..."), this)),
+      cmdremoverule(new QPushButton(tr("Remove"), this)),
+      history_(new HistoryModel(this)),
+      historyProxy_(new QSortFilterProxyModel(this)),
+      tblhistory(new QTableView(this)),
+      tabs(new QTabWidget(this)),
+      historyLook_(new QTimer(this)) {
   setObjectName(QStringLiteral("UsersDialog"));
   // Which database: a file, or a server's address without its password.
   setWindowTitle(tr("Users - %1")
@@ -73,6 +87,8 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   tblusers->setAccessibleName(tr("Users database entries"));
   connect(txtfilter, &QLineEdit::textChanged, proxy_, &QSortFilterProxyModel::setFilterFixedString);
   connect(txtfilter, &QLineEdit::textChanged, bansProxy_, &QSortFilterProxyModel::setFilterFixedString);
+  connect(txtfilter, &QLineEdit::textChanged, rulesProxy_, &QSortFilterProxyModel::setFilterFixedString);
+  connect(txtfilter, &QLineEdit::textChanged, historyProxy_, &QSortFilterProxyModel::setFilterFixedString);
 
   lblerror->setObjectName(QStringLiteral("lblerror"));
   lblerror->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
@@ -104,18 +120,23 @@ UsersDialog::UsersDialog(const QString& fileName, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(txtfilter);
   tabs->setObjectName(QStringLiteral("tabs"));
-  tabs->setAccessibleName(tr("Users and bans"));
+  tabs->setAccessibleName(tr("Users, bans, rules and history"));
   tabs->addTab(tblusers, tr("Users"));
   tabs->addTab(createBansTab(), tr("Bans"));
+  tabs->addTab(createRulesTab(), tr("Rules"));
+  tabs->addTab(createHistoryTab(), tr("History"));
   connect(tabs, &QTabWidget::currentChanged, this, &UsersDialog::tabChanged);
+  connect(historyLook_, &QTimer::timeout, this, &UsersDialog::poll);
   fitHeadings();
   layout->addWidget(tabs, 1);
   layout->addWidget(lblerror);
   layout->addWidget(lblstatus);
   layout->addLayout(buttons);
 
-  for (QWidget* w : {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit), static_cast<QWidget*>(cmdremove),
-                     static_cast<QWidget*>(txtfilter), static_cast<QWidget*>(cmdlift)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(cmdadd), static_cast<QWidget*>(cmdedit), static_cast<QWidget*>(cmdremove),
+        static_cast<QWidget*>(txtfilter), static_cast<QWidget*>(cmdlift), static_cast<QWidget*>(cmdaddrule),
+        static_cast<QWidget*>(cmdeditrule), static_cast<QWidget*>(cmdremoverule)})
     w->setEnabled(false);
   ++waiting_;
   access_ = std::make_unique<keeper::ThreadedStoreAccess>(fileName, keeper::SqliteUsersStore::OpenMode::CreateIfMissing,
@@ -130,7 +151,19 @@ struct UsersDialog::Outcome {
   bool saved = false;  // a change the user asked for is in the file
   bool loaded = false;
   keeper::UsersSnapshot snapshot;
+  bool historyRead = false;
+  std::vector<keeper::HistoryRow> history;
 };
+
+namespace {
+
+// Reads the history into the outcome; a failure to read it leaves the tab as it was.
+void readHistory(keeper::UsersStore& store, bool* read, std::vector<keeper::HistoryRow>* rows) {
+  QString ignored;
+  *read = store.ReadHistory({}, UsersDialog::kHistoryShown, rows, &ignored);
+}
+
+}  // namespace
 
 void UsersDialog::opened(const QString& error) {
   --waiting_;
@@ -143,6 +176,7 @@ void UsersDialog::opened(const QString& error) {
   tabChanged();
   reload();
   access_->WatchChanges([this] { poll(); });
+  historyLook_->start(kHistoryLookMs);
 }
 
 void UsersDialog::showError(const QString& text) {
@@ -160,14 +194,21 @@ void UsersDialog::poll() {
   polling_ = true;
   ++waiting_;
   auto outcome = std::make_shared<Outcome>();
+  // Kicks and bans are no change to the users: the history is looked at on its
+  // own, by its newest row (one look in its index).
   access_->Run(
-      [outcome](keeper::UsersStore& store) {
+      [outcome, shown = history_->newest()](keeper::UsersStore& store) {
         if (store.ChangedElsewhere()) outcome->loaded = store.Load(&outcome->snapshot, &outcome->error);
+        std::vector<keeper::HistoryRow> newest;
+        QString ignored;
+        const bool looked = store.ReadHistory({}, 1, &newest, &ignored);
+        if (outcome->loaded || (looked && (newest.empty() ? 0 : newest.front().Id) != shown))
+          readHistory(store, &outcome->historyRead, &outcome->history);
       },
       [this, outcome] {
         polling_ = false;
         --waiting_;
-        if (outcome->loaded || !outcome->error.isEmpty()) showOutcome(*outcome);
+        if (outcome->loaded || outcome->historyRead || !outcome->error.isEmpty()) showOutcome(*outcome);
         if (std::exchange(pollAgain_, false)) poll();
       });
 }
@@ -184,6 +225,7 @@ void UsersDialog::change(std::function<bool(keeper::UsersStore&, QString* error)
         QString error;
         outcome->saved = work(store, &error);
         outcome->loaded = store.Load(&outcome->snapshot, &outcome->error);
+        if (outcome->loaded) readHistory(store, &outcome->historyRead, &outcome->history);
         // What failed is what the user asked for: that is the error shown.
         if (!error.isEmpty()) outcome->error = error;
       },
@@ -200,9 +242,13 @@ void UsersDialog::change(std::function<bool(keeper::UsersStore&, QString* error)
 
 void UsersDialog::showOutcome(const Outcome& outcome) {
   showError(outcome.error);
-  if (!outcome.loaded) return;
-  showEntries(outcome.snapshot.Entries);
-  bans_->setBans(outcome.snapshot.Bans);
+  if (outcome.historyRead) history_->setRows(outcome.history);
+  if (outcome.loaded) {
+    showEntries(outcome.snapshot.Entries);
+    bans_->setBans(outcome.snapshot.Bans);
+    rules_->setRules(outcome.snapshot.Rules);
+  }
+  if (!outcome.loaded && !outcome.historyRead) return;
   fitHeadings();  // a table laid out afresh has its sections at the default width again
 }
 
@@ -260,7 +306,7 @@ void UsersDialog::save(const keeper::Entry& edited, const QByteArray& original) 
     // A renamed entry replaces the old one (a change of letter case only is the same entry).
     bool removed = false;
     if (!original.isEmpty() && original.toLower() != e.Name.toLower())
-      return store.RemoveEntry(original, &removed, error);
+      return store.RemoveEntry(original, kAuthor, &removed, error);
     return true;
   });
 }
@@ -283,7 +329,7 @@ void UsersDialog::removeEntries() {
     change([names](keeper::UsersStore& store, QString* error) {
       for (const QByteArray& name : names) {
         bool removed = false;
-        if (!store.RemoveEntry(name, &removed, error)) return false;
+        if (!store.RemoveEntry(name, kAuthor, &removed, error)) return false;
       }
       return true;
     });
@@ -322,16 +368,17 @@ QWidget* UsersDialog::createBansTab() {
   return page;
 }
 
-// The entries' buttons act on the entries' tab, Lift on the bans'.
+// The entries' buttons act on the entries' tab, Lift on the bans', the rules' on the rules'.
 void UsersDialog::tabChanged() {
   const bool entries = tabs->currentIndex() == 0;
   for (QPushButton* b : {cmdadd, cmdedit, cmdremove}) b->setEnabled(open_ && entries);
-  cmdlift->setEnabled(open_ && !entries);
+  cmdlift->setEnabled(open_ && tabs->currentIndex() == 1);
+  for (QPushButton* b : {cmdaddrule, cmdeditrule, cmdremoverule}) b->setEnabled(open_ && tabs->currentIndex() == 2);
 }
 
 // Each heading whole, the sort indicator beside it included.
 void UsersDialog::fitHeadings() {
-  for (QTableView* table : {tblusers, tblbans}) {
+  for (QTableView* table : {tblusers, tblbans, tblrules, tblhistory}) {
     QHeaderView* header = table->horizontalHeader();
     header->setSortIndicatorShown(true);
     for (int c = 0; c < header->count(); ++c)
@@ -354,10 +401,127 @@ void UsersDialog::liftBans() {
   change([lifted](keeper::UsersStore& store, QString* error) {
     for (const keeper::Ban& ban : lifted) {
       bool removed = false;
-      if (!store.RemoveBan(ban.Channel, ban.Name, &removed, error)) return false;
+      if (!store.RemoveBan(ban.Channel, ban.Name, kAuthor, &removed, error)) return false;
     }
     return true;
   });
+}
+
+// The rules' tab: the table and its Add, Edit and Remove buttons.
+QWidget* UsersDialog::createRulesTab() {
+  rulesProxy_->setSourceModel(rules_);
+  rulesProxy_->setSortRole(RulesModel::SortRole);
+  rulesProxy_->setFilterKeyColumn(-1);
+  rulesProxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  tblrules->setObjectName(QStringLiteral("tblrules"));
+  tblrules->setAccessibleName(tr("Rules"));
+  tblrules->setModel(rulesProxy_);
+  tblrules->setSortingEnabled(true);
+  tblrules->sortByColumn(RulesModel::AddedAt, Qt::AscendingOrder);
+  tblrules->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tblrules->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tblrules->verticalHeader()->hide();
+  tblrules->horizontalHeader()->setStretchLastSection(true);
+  connect(tblrules, &QTableView::doubleClicked, this, &UsersDialog::editRule);
+  cmdaddrule->setObjectName(QStringLiteral("cmdaddrule"));
+  cmdeditrule->setObjectName(QStringLiteral("cmdeditrule"));
+  cmdremoverule->setObjectName(QStringLiteral("cmdremoverule"));
+  cmdaddrule->setAccessibleName(tr("Add rule"));
+  cmdeditrule->setAccessibleName(tr("Edit rule"));
+  cmdremoverule->setAccessibleName(tr("Remove rule"));
+  for (QPushButton* b : {cmdaddrule, cmdeditrule, cmdremoverule}) b->setAutoDefault(false);
+  connect(cmdaddrule, &QPushButton::clicked, this, [this] {
+    keeper::Rule fresh;
+    fresh.What = keeper::Rule::Kind::Phrase;
+    openRuleEditor(fresh);
+  });
+  connect(cmdeditrule, &QPushButton::clicked, this, &UsersDialog::editRule);
+  connect(cmdremoverule, &QPushButton::clicked, this, &UsersDialog::removeRules);
+  auto* page = new QWidget(this);
+  auto* row = new QHBoxLayout;
+  row->addWidget(cmdaddrule);
+  row->addWidget(cmdeditrule);
+  row->addWidget(cmdremoverule);
+  row->addStretch();
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tblrules, 1);
+  layout->addLayout(row);
+  return page;
+}
+
+// The history's tab: newest first until sorted otherwise, filtered by the line above.
+QWidget* UsersDialog::createHistoryTab() {
+  historyProxy_->setSourceModel(history_);
+  historyProxy_->setSortRole(HistoryModel::SortRole);
+  historyProxy_->setFilterKeyColumn(-1);
+  historyProxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  tblhistory->setObjectName(QStringLiteral("tblhistory"));
+  tblhistory->setAccessibleName(tr("History of removals and changes"));
+  tblhistory->setModel(historyProxy_);
+  tblhistory->setSortingEnabled(true);
+  tblhistory->sortByColumn(HistoryModel::When, Qt::DescendingOrder);
+  tblhistory->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tblhistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tblhistory->verticalHeader()->hide();
+  tblhistory->horizontalHeader()->setStretchLastSection(true);
+  return tblhistory;
+}
+
+QList<int> UsersDialog::selectedRules() const {
+  QList<int> rows;
+  for (const QModelIndex& at : tblrules->selectionModel()->selectedRows())
+    rows.append(rulesProxy_->mapToSource(at).row());
+  return rows;
+}
+
+void UsersDialog::editRule() {
+  const QList<int> rows = selectedRules();
+  if (rows.size() != 1) return;
+  openRuleEditor(rules_->rule(rows.first()));
+}
+
+void UsersDialog::openRuleEditor(const keeper::Rule& rule) {
+  if (!open_) return;
+  auto* editor = new RuleEditor(rule, this);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  connect(editor, &QDialog::accepted, this, [this, editor] {
+    keeper::Rule r = editor->edited();
+    // An edit keeps who made the rule, when, and the rank they held.
+    if (r.Id == 0) {
+      r.AddedBy = kAuthor;
+      r.AddedAt = clock_();
+      r.AuthorRank = keeper::kOwnerRank;
+    }
+    change([r](keeper::UsersStore& store, QString* error) mutable { return store.PutRule(&r, error); });
+  });
+  editor->open();
+}
+
+void UsersDialog::removeRules() {
+  const QList<int> rows = selectedRules();
+  if (rows.isEmpty() || !open_) return;
+  std::vector<qint64> ids;
+  for (int row : rows) ids.push_back(rules_->rule(row).Id);
+  auto* confirm =
+      new QMessageBox(QMessageBox::Question, windowTitle(),
+                      ids.size() == 1 ? tr("Remove this rule from the users database?")
+                                      : tr("Remove these %1 rules from the users database?").arg(ids.size()),
+                      QMessageBox::Yes | QMessageBox::No, this);
+  confirm->setObjectName(QStringLiteral("confirmRemoveRules"));
+  confirm->setTextFormat(Qt::PlainText);
+  confirm->setAttribute(Qt::WA_DeleteOnClose);
+  connect(confirm, &QMessageBox::finished, this, [this, ids](int result) {
+    if (result != QMessageBox::Yes) return;
+    change([ids](keeper::UsersStore& store, QString* error) {
+      for (qint64 id : ids) {
+        bool removed = false;
+        if (!store.RemoveRule(id, kAuthor, &removed, error)) return false;
+      }
+      return true;
+    });
+  });
+  confirm->open();
 }
 
 }  // namespace dravel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <keeper/entry.h>
+#include <keeper/rule.h>
 
 #include <QDialog>
 
@@ -14,6 +15,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTabWidget;
 class QTableView;
+class QTimer;
 
 namespace keeper {
 class ThreadedStoreAccess;
@@ -23,16 +25,20 @@ class UsersStore;
 namespace dravel {
 
 class BansModel;
+class HistoryModel;
+class RulesModel;
 class UsersModel;
 
 // The Users dialog: the users database as a table, sortable by any column and
 // filtered by what is typed above it, where entries are added, edited and
-// removed; beside it, on a tab of its own, the keepers' bans, which are lifted
-// here (the keepers see the change when they next look at the file). It has its own connection to the file, on a thread
-// of its own (keeper::ThreadedStoreAccess): every read and write runs there, and what it found comes back to the
+// removed; beside it, on tabs of their own, the keepers' bans, which are lifted
+// here, their rules, added, edited and removed here, and the history of
+// removals and changes, newest first (the keepers see a change at once). It has its own connection to the file, on a
+// thread of its own (keeper::ThreadedStoreAccess): every read and write runs there, and what it found comes back to the
 // window, which never waits for the file. It reads the database again when the database says a bot or another program
-// changed it (the watch on the file, the server's notice), and shows the change; only a database that cannot tell is
-// looked at now and then.
+// changed it (the watch on the file, the server's notice); only a database that cannot tell is looked at now and then.
+// Kicks and bans are no change to the users: while the dialog is open, the history's newest row is looked at every
+// few seconds.
 class UsersDialog : public QDialog {
   Q_OBJECT
 public:
@@ -54,8 +60,14 @@ public:
   // The clock behind "Added at", in milliseconds since the Unix epoch.
   void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
 
+  // How many rows of the history the History tab shows at most.
+  static constexpr int kHistoryShown = keeper::kHistoryRows;
+  static constexpr int kHistoryLookMs = 2000;
+
   UsersModel& model() const { return *model_; }
   BansModel& bans() const { return *bans_; }
+  RulesModel& rules() const { return *rules_; }
+  HistoryModel& history() const { return *history_; }
 
 private:
   struct Outcome;
@@ -71,6 +83,12 @@ private:
   void removeEntries();
   void liftBans();
   QWidget* createBansTab();
+  QWidget* createRulesTab();
+  QWidget* createHistoryTab();
+  void openRuleEditor(const keeper::Rule& rule);
+  void editRule();
+  void removeRules();
+  QList<int> selectedRules() const;
   void tabChanged();
   void fitHeadings();
   // Opens the entry editor on `entry`; on OK the edited entry replaces `original`.
@@ -97,7 +115,17 @@ private:
   QSortFilterProxyModel* bansProxy_;
   QTableView* tblbans;
   QPushButton* cmdlift;
+  RulesModel* rules_;
+  QSortFilterProxyModel* rulesProxy_;
+  QTableView* tblrules;
+  QPushButton* cmdaddrule;
+  QPushButton* cmdeditrule;
+  QPushButton* cmdremoverule;
+  HistoryModel* history_;
+  QSortFilterProxyModel* historyProxy_;
+  QTableView* tblhistory;
   QTabWidget* tabs;
+  QTimer* historyLook_;  // the history's newest row, looked at while open
   // Last: destroyed first, it drops what has not come back yet.
   std::unique_ptr<keeper::ThreadedStoreAccess> access_;
 };

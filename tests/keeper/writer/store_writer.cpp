@@ -6,6 +6,9 @@
 //                                        printing "confirmed NAME" as each one
 //                                        commits; with a pause between them,
 //                                        "confirmed NAME at MICROSECONDS" (wall clock)
+//   store_writer rules ADDRESS PREFIX COUNT
+//                                        adds phrase rules PREFIX0..PREFIX(COUNT-1),
+//                                        printing "confirmed TEXT" as each one commits
 //   store_writer open FILE               prints the error of opening FILE, or "opened"
 //   store_writer hold FILE MS            takes the write lock, prints "holding",
 //                                        keeps it MS milliseconds, lets it go
@@ -62,6 +65,27 @@ int main(int argc, char** argv) {
       } else {
         std::printf("confirmed %s\n", name.constData());
       }
+      std::fflush(stdout);
+    }
+    return 0;
+  }
+  if (argc == 5 && std::strcmp(argv[1], "rules") == 0) {
+    QString error;
+    auto store =
+        keeper::OpenUsersStore(QString::fromLocal8Bit(argv[2]), SqliteUsersStore::OpenMode::CreateIfMissing, &error);
+    if (!store) {
+      std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+      return 1;
+    }
+    for (int i = 0; i < std::atoi(argv[4]); ++i) {
+      keeper::Rule rule;
+      rule.Text = QByteArray(argv[3]) + QByteArray::number(i);
+      rule.AddedBy = "writer";
+      if (!store->PutRule(&rule, &error)) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+      }
+      std::printf("confirmed %s\n", rule.Text.constData());
       std::fflush(stdout);
     }
     return 0;
