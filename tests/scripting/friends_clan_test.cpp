@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Friends and the clan as scripts see them, against the simulated servers:
+// every change an event with the friend or member whole, the calls reaching
+// the server, the lists there for a script loaded at any time, and calls
+// with the wrong things refused with an error.
+
+#include "scripted_bots.h"
+
+#include "scripting/bot_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+#include <string>
+
+using namespace scripting_test;
+
+namespace {
+
+// Prints each friends and clan event as "BOT EVENT JSON", and carries out
+// "BOT|call|arg|..." said in the channel as bot.call(arg, ...) (digits as numbers).
+constexpr char kWatcher[] = R"(
+  for (const e of ['friend', 'clanMember', 'clanMotd', 'clanInvitation'])
+    on(e, (bot, x) => print(bot.name + ' ' + e + ' ' + (typeof x === 'string' ? x : JSON.stringify(x))));
+  on('talk', (bot, user, text) => {
+    const [who, call, ...args] = text.split('|');
+    if (who !== bot.name) return;
+    try { bot[call](...args.map(a => /^[0-9]+$/.test(a) ? Number(a) : a)); } catch (e) { print(bot.name + ' ' + e.message); }
+  });
+  on('clanInvitation', (bot, invitation) => bot.answerClanInvitation(invitation.id, true));
+)";
+
+// The clan SwZ: Chief its chieftain, Warden a grunt, Wanderer (never a bot) a
+// peon; and Warden's friend Roamer (never a bot either).
+void foundClan(simulation::SimServer& server) {
+  simulation::FriendsAndClans& social = server.friendsAndClans();
+  social.addClan("SwZ", "Sub War Zone", "Chief", "war tonight");
+  social.addMember("SwZ", "Warden", 2);
+  social.addMember("SwZ", "Wanderer", 1);
+  social.addFriend("Warden", "Roamer");
+}
+
+// Whether a line "BOT EVENT {json}" was printed whose object holds every field of `fields`.
+bool printedWith(const ScriptedBots& bots, const QString& prefix, const QJsonObject& fields) {
+  for (const QString& line : bots.printed()) {
+    if (!line.startsWith(prefix + u' ')) continue;
+    const QJsonObject object = QJsonDocument::fromJson(line.mid(prefix.size() + 1).toUtf8()).object();
+    bool all = true;
+    for (auto it = fields.begin(); it != fields.end(); ++it) all = all && object.value(it.key()) == it.value();
+    if (all) return true;
+  }
+  return false;
+}
+
+QJsonObject json(const char* text) { return QJsonDocument::fromJson(text).object(); }
+
+TEST(FriendsAndClan, EachChangeReachesScriptsWithTheFriendOrMemberWhole) {
+  ScriptedBots bots;
+  foundClan(bots.server);
+  ASSERT_EQ(bots.load({bots.write("watch.js", kWatcher)}), 1);
+  Quorvane& warden = bots.addBot(1, "Warden", "Keep");
+  warden.setFriendUpdateInterval(1);
+  const auto say = [&](const QByteArray& line) { return [&bots, line] { bots.server.userTalks("Keep", "Op", line); }; };
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    QString prefix;
+    QJsonObject fields;
+  };
+  const Step steps[] = {
+      {"the friends list at logon", [] {}, "Warden friend",
+       json(R"({"account":"Roamer","entry":0,"kind":"listed","location":"offline","locationId":0,
+                "locationName":"","product":"","status":"","statusBits":0})")},
+      {"the roster at logon", [] {}, "Warden clanMember",
+       json(R"({"kind":"listed","location":"","name":"Wanderer","oldRank":-1,"oldStatus":-1,"rank":1,
+                "rankWord":"peon","status":0,"statusWord":"offline"})")},
+      {"the message of the day at logon", [] {}, "Warden clanMotd war tonight", {}},
+      {"a friend comes online",
+       [&] {
+         bots.server.setPresence("Roamer", {true, 2, "Lobby", "PX3W"});
+       },
+       "Warden friend", json(R"({"account":"Roamer","entry":0,"kind":"update","location":"in chat","locationId":2,
+                "locationName":"Lobby","product":"W3XP","status":"","statusBits":0})")},
+      {"a member comes online",
+       [&] {
+         bots.server.setPresence("Wanderer", {true, 2, "Lobby", "3RAW"});
+       },
+       "Warden clanMember",
+       json(R"({"kind":"update","location":"Lobby","name":"Wanderer","oldRank":1,"oldStatus":0,"rank":1,
+                "rankWord":"peon","status":1,"statusWord":"online"})")},
+      {"another bot of the clan logs on", [&] { bots.addBot(2, "Chief", "Keep"); }, "Warden clanMember",
+       json(R"({"kind":"update","name":"Chief","oldStatus":0,"status":1,"rank":4})")},
+      {"the chieftain makes the bot a shaman", say("Chief|setClanRank|Warden|3"), "Warden clanMember",
+       json(R"({"kind":"rank","name":"Warden","rank":3,"rankWord":"shaman","oldRank":2,"changedBy":"Chief"})")},
+      {"the chieftain removes a member", say("Chief|removeClanMember|Wanderer"), "Warden clanMember",
+       json(R"({"kind":"removed","name":"Wanderer","rank":1,"status":1,"location":"Lobby"})")},
+      {"an invitation reaches a bot outside the clan",
+       [&] {
+         bots.addBot(3, "Outsider", "Keep");
+         bots.server.userTalks("Keep", "Op", "Chief|inviteToClan|Outsider");
+       },
+       "Outsider clanInvitation",
+       json(R"({"tag":"SwZ","clanName":"Sub War Zone","inviter":"Chief","founding":false,"invited":[]})")},
+      {"a friend added", say("Warden|addFriend|Pal"), "Warden friend",
+       json(R"({"account":"Pal","entry":1,"kind":"added","location":"offline"})")},
+      {"a friend promoted", say("Warden|promoteFriend|Pal"), "Warden friend",
+       json(R"({"account":"Pal","entry":0,"oldEntry":1,"kind":"moved"})")},
+      {"a friend removed, as last known", say("Warden|removeFriend|Roamer"), "Warden friend",
+       json(R"({"account":"Roamer","entry":1,"kind":"removed","location":"in chat","locationName":"Lobby"})")},
+      {"the shaman sets the message of the day",
+       say("Warden|setClanMotd|raid at nine"),
+       "Warden clanMotd raid at nine",
+       {}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_TRUE(waitUntil([&] {
+      return step.fields.isEmpty() ? bots.printed().contains(step.prefix) : printedWith(bots, step.prefix, step.fields);
+    })) << step.what
+        << "\n"
+        << bots.printed().join('\n').toStdString();
+  }
+  // What the calls did, as the server keeps it.
+  const simulation::FriendsAndClans& social = bots.server.friendsAndClans();
+  EXPECT_EQ(social.rankOf("Warden"), 3);
+  EXPECT_EQ(social.clanOf("Wanderer"), "");
+  EXPECT_TRUE(waitUntil([&] { return social.clanOf("Outsider") == "SwZ"; }));
+  EXPECT_TRUE(bots.problems().isEmpty()) << bots.problems().join('\n').toStdString();
+}
+
+// What a script loaded late sees: the lists as the events left them, from the
+// host that kept them, and from a host made after the bot logged on (as
+// Dravel makes it at the first script), which asks for them then.
+TEST(FriendsAndClan, AScriptLoadedLaterSeesTheListsAsTheyAre) {
+  constexpr char kLists[] = R"(
+    on('talk', (bot) => {
+      print(JSON.stringify(bot.friends().map(f => f.account + ' ' + f.location)));
+      print(JSON.stringify(bot.clanMembers().map(m => m.name + ' ' + m.rankWord + ' ' + m.statusWord)));
+      print(JSON.stringify(bot.clan));
+    });
+  )";
+  const QStringList expected{R"(["Roamer offline"])",
+                             R"(["Chief chieftain offline","Warden grunt online","Wanderer peon online"])",
+                             R"({"motd":"war tonight","rank":2,"rankWord":"grunt","tag":"SwZ"})"};
+
+  ScriptedBots bots;
+  foundClan(bots.server);
+  Quorvane& warden = bots.addBot(1, "Warden", "Keep");
+  scripting::BotWatch watch(warden);
+  bots.server.setPresence("Wanderer", {true, 2, "Lobby", "3RAW"});
+  ASSERT_TRUE(waitUntil([&] {
+    const scripting::ClanMember* m = watch.state().findMember("Wanderer");
+    return m && m->status == 1;
+  }));
+  ASSERT_EQ(bots.load({bots.write("lists.js", kLists)}), 1);
+  bots.server.userTalks("Keep", "Op", "lists?");
+  ASSERT_TRUE(waitUntil([&] { return bots.printed().size() >= 3; }));
+  EXPECT_EQ(bots.printed(), expected);
+
+  // A bot only watched until now: its host asks, and the script sees the answer.
+  bots.messages.clear();
+  bots.startHost();
+  scripting::BotState watched;
+  watched.name = watch.state().name;
+  watched.channel = watch.state().channel;
+  bots.host->addBot(1, warden, watched);
+  ASSERT_EQ(bots.load({bots.write("lists.js", kLists)}), 1);
+  bots.server.userTalks("Keep", "Op", "lists?");
+  ASSERT_TRUE(waitUntil([&] { return bots.printed().size() >= 3; }));
+  EXPECT_EQ(bots.printed(), expected);
+}
+
+// The example greets a member who comes online, once: not again as the member
+// moves, again after going offline and coming back.
+TEST(FriendsAndClan, TheClanGreeterGreetsOncePerComingOnline) {
+  ScriptedBots bots;
+  foundClan(bots.server);
+  bots.addBot(1, "Warden", "Keep");
+  const QString greeter = QDir(QStringLiteral(QUORVANE_SOURCE_DIR)).filePath("examples/scripts/clan_greeter.js");
+  ASSERT_EQ(bots.load({greeter, bots.write("moves.js", R"(
+    on('clanMember', (bot, m) => print(m.kind + ' ' + m.name + ' ' + m.statusWord + ' ' + m.location));
+  )")}),
+            2);
+  const QByteArray greeting = "Welcome online, peon Wanderer!";
+  const auto greetings = [&] { return bots.said().count(greeting); };
+  ASSERT_TRUE(bots.prints("listed Wanderer offline "));
+
+  bots.server.setPresence("Wanderer", {true, 2, "Lobby", "3RAW"});
+  ASSERT_TRUE(bots.sends(greeting));
+  bots.server.setPresence("Wanderer", {true, 3, "ladder night", "3RAW"});
+  ASSERT_TRUE(bots.prints("update Wanderer online ladder night"));
+  bots.server.setPresence("Wanderer", {});
+  ASSERT_TRUE(bots.prints("update Wanderer offline "));
+  EXPECT_EQ(greetings(), 1);
+  bots.server.setPresence("Wanderer", {true, 2, "Lobby", "3RAW"});
+  ASSERT_TRUE(waitUntil([&] { return greetings() >= 2; }));
+  bots.server.setPresence("Wanderer", {true, 2, "Keep", "3RAW"});
+  ASSERT_TRUE(bots.prints("update Wanderer online Keep"));
+  EXPECT_EQ(greetings(), 2);
+}
+
+// Scripts are untrusted: each wrong call throws an error the script sees, and
+// nothing of it leaves the bot.
+TEST(FriendsAndClan, CallsWithTheWrongThingsThrowAndSendNothing) {
+  ScriptedBots bots;
+  bots.addBot(1, "Warden", "Keep");
+  const std::pair<const char*, std::string> cases[] = {
+      {"bot.addFriend('two words')", R"(bot.addFriend: "two words" is no user name)"},
+      {"bot.removeFriend(undefined)", R"(bot.removeFriend: "" is no user name)"},
+      {"bot.promoteFriend('x'.repeat(1e6))", "bot.promoteFriend: \"" + std::string(64, 'x') + "\" is no user name"},
+      {"bot.inviteToClan({ toString() { throw new Error('boom'); } })", "boom"},
+      {"bot.removeClanMember('a\\nb')", "bot.removeClanMember: \"a\nb\" is no user name"},
+      {"bot.setClanMotd('x'.repeat(1e6))",
+       "bot.setClanMotd: a message of the day has at most 2000 characters; not sent"},
+      {"bot.setClanMotd('one\\ntwo')",
+       "bot.setClanMotd takes one line: no line breaks, no control characters; not sent"},
+      {"bot.setClanRank('Bob', '3')", "bot.setClanRank: the rank must be a number"},
+      {"bot.setClanRank('Bob', 5)", "bot.setClanRank: a rank is a whole number from 0 (initiate) to 4 (chieftain)"},
+      {"bot.setClanRank('Bob', 2.5)", "bot.setClanRank: a rank is a whole number from 0 (initiate) to 4 (chieftain)"},
+      {"bot.setClanRank('Bob', NaN)", "bot.setClanRank: a rank is a whole number from 0 (initiate) to 4 (chieftain)"},
+      {"bot.setClanRank('', 1)", R"(bot.setClanRank: "" is no user name)"},
+      {"bot.answerClanInvitation('1', true)", "bot.answerClanInvitation: the id must be a number"},
+      {"bot.answerClanInvitation(1, 'yes')", "bot.answerClanInvitation: accept must be true or false"},
+      {"bot.answerClanInvitation(1e12, false)", "bot.answerClanInvitation: the id is the invitation event's id"},
+      {"bot.answerClanInvitation(Infinity, false)", "bot.answerClanInvitation: the id is the invitation event's id"},
+  };
+  QByteArray source = "on('talk', (bot) => {\n";
+  QStringList expected;
+  for (const auto& [call, error] : cases) {
+    source += QByteArray("  try { ") + call + "; print('sent'); } catch (e) { print(e.message); }\n";
+    expected.append(QString::fromStdString(error));
+  }
+  source += "  bot.say('done');\n});\n";
+  ASSERT_EQ(bots.load({bots.write("wrong.js", source)}), 1);
+  bots.server.userTalks("Keep", "Op", "go");
+  ASSERT_TRUE(bots.sends("done"));
+  EXPECT_EQ(bots.printed(), expected);
+  QByteArrayList said = bots.said();
+  said.removeFirst();  // the bot's own /join
+  EXPECT_EQ(said, QByteArrayList{"done"});
+  EXPECT_TRUE(bots.bots[1].component->Connected());
+}
+
+}  // namespace
