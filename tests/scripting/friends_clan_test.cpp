@@ -21,11 +21,16 @@ using namespace scripting_test;
 
 namespace {
 
-// Prints each friends and clan event as "BOT EVENT JSON", and carries out
+// Prints Warden's friends and clan events and every invitation as "BOT EVENT
+// JSON" (within the 20 lines a second a script may print), and carries out
 // "BOT|call|arg|..." said in the channel as bot.call(arg, ...) (digits as numbers).
 constexpr char kWatcher[] = R"(
-  for (const e of ['friend', 'clanMember', 'clanMotd', 'clanInvitation'])
-    on(e, (bot, x) => print(bot.name + ' ' + e + ' ' + (typeof x === 'string' ? x : JSON.stringify(x))));
+  for (const e of ['friend', 'clanMember', 'clanMotd', 'clanInvitation']) {
+    on(e, (bot, x) => {
+      if (bot.name === 'Warden' || e === 'clanInvitation')
+        print(bot.name + ' ' + e + ' ' + (typeof x === 'string' ? x : JSON.stringify(x)));
+    });
+  }
   on('talk', (bot, user, text) => {
     const [who, call, ...args] = text.split('|');
     if (who !== bot.name) return;
@@ -63,7 +68,6 @@ TEST(FriendsAndClan, EachChangeReachesScriptsWithTheFriendOrMemberWhole) {
   foundClan(bots.server);
   ASSERT_EQ(bots.load({bots.write("watch.js", kWatcher)}), 1);
   Quorvane& warden = bots.addBot(1, "Warden", "Keep");
-  warden.setFriendUpdateInterval(1);
   const auto say = [&](const QByteArray& line) { return [&bots, line] { bots.server.userTalks("Keep", "Op", line); }; };
 
   struct Step {
@@ -83,11 +87,13 @@ TEST(FriendsAndClan, EachChangeReachesScriptsWithTheFriendOrMemberWhole) {
       {"a friend comes online",
        [&] {
          bots.server.setPresence("Roamer", {true, 2, "Lobby", "PX3W"});
+         warden.setFriendUpdateInterval(1);
        },
        "Warden friend", json(R"({"account":"Roamer","entry":0,"kind":"update","location":"in chat","locationId":2,
                 "locationName":"Lobby","product":"W3XP","status":"","statusBits":0})")},
       {"a member comes online",
        [&] {
+         warden.setFriendUpdateInterval(0);
          bots.server.setPresence("Wanderer", {true, 2, "Lobby", "3RAW"});
        },
        "Warden clanMember",
@@ -162,13 +168,20 @@ TEST(FriendsAndClan, AScriptLoadedLaterSeesTheListsAsTheyAre) {
   ASSERT_TRUE(waitUntil([&] { return bots.printed().size() >= 3; }));
   EXPECT_EQ(bots.printed(), expected);
 
-  // A bot only watched until now: its host asks, and the script sees the answer.
+  // A bot only watched until now, whose lists nobody asked for: its host asks,
+  // and the script sees the answer.
   bots.messages.clear();
   bots.startHost();
+  // What Dravel's watch knows of it from the logon: its name and its clan.
   scripting::BotState watched;
-  watched.name = watch.state().name;
-  watched.channel = watch.state().channel;
+  watched.name = "Warden";
+  watched.channel = "Keep";
+  watched.clanTag = "SwZ";
+  watched.clanRank = 2;
+  watched.clanRankWord = "grunt";
+  scripting::BotWatch fresh(warden);
   bots.host->addBot(1, warden, watched);
+  ASSERT_TRUE(waitUntil([&] { return fresh.state().friends.size() == 1 && fresh.state().clanMembers.size() == 3; }));
   ASSERT_EQ(bots.load({bots.write("lists.js", kLists)}), 1);
   bots.server.userTalks("Keep", "Op", "lists?");
   ASSERT_TRUE(waitUntil([&] { return bots.printed().size() >= 3; }));
