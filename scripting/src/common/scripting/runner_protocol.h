@@ -108,6 +108,8 @@ struct FriendsAndClanCall {  // a script acts on the bot's friends or clan
     AnswerClanInvitation,
   };
   static constexpr quint8 kLastAction = quint8(Action::AnswerClanInvitation);
+  // The longest message of the day sent: well inside one packet as UTF-8.
+  static constexpr qsizetype kMaxMotd = 2000;
   qint32 bot = -1;
   Action action = Action::AddFriend;
   QString subject;    // the account or member; the message of the day

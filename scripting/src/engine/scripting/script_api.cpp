@@ -19,9 +19,6 @@ namespace {
 
 // The longest kick or ban reason sent; the keeper keeps to the same.
 constexpr qsizetype kMaxReason = 100;
-// The longest clan message of the day: well inside one packet as UTF-8.
-constexpr qsizetype kMaxMotd = 2000;
-
 using Call = protocol::FriendsAndClanCall;
 
 // Whole numbers a script gave, within the range given.
@@ -168,9 +165,10 @@ void ScriptApi::nameCall(int bot, const QString& what, const QString& name) {
 }
 
 void ScriptApi::setClanMotd(int bot, const QString& text) {
-  if (text.size() > kMaxMotd) {
+  if (text.size() > Call::kMaxMotd) {
     return m_engine.throwError(
-        QStringLiteral("bot.setClanMotd: a message of the day has at most %1 characters; not sent").arg(kMaxMotd));
+        QStringLiteral("bot.setClanMotd: a message of the day has at most %1 characters; not sent")
+            .arg(Call::kMaxMotd));
   }
   if (oneLine(text) != text) {
     return m_engine.throwError(

@@ -50,7 +50,9 @@ void friendsAndClan(Quorvane& c, const protocol::FriendsAndClanCall& call) {
   const QByteArray subject = call.subject.toUtf8();
   if (call.action == Action::SetClanMotd) {
     // Servers do not answer a new message of the day: asking for it tells everyone it took.
-    if (oneLine(call.subject) == call.subject && c.SetClanMOTD(subject)) c.RequestClanMOTD();
+    if (call.subject.size() <= call.kMaxMotd && oneLine(call.subject) == call.subject && c.SetClanMOTD(subject)) {
+      c.RequestClanMOTD();
+    }
     return;
   }
   if (call.action == Action::AnswerClanInvitation) {
