@@ -260,3 +260,84 @@ TEST(FriendsAndClan, CallsWithTheWrongThingsThrowAndSendNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+QString accounts(const scripting::BotState& s) {
+  QStringList list;
+  for (const scripting::Friend& f : s.friends) list.append(f.account + u':' + f.location);
+  return list.join(u' ');
+}
+
+QString members(const scripting::BotState& s) {
+  QStringList list;
+  for (const scripting::ClanMember& m : s.clanMembers) list.append(m.name + u':' + QString::number(m.status));
+  return list.join(u' ');
+}
+
+// The lists as a watch (and a script host) keeps them, step by step from the
+// component's events: entries where the server puts them, a stale entry
+// number found by the account, an entry beyond the list ignored, and
+// everything forgotten at a disconnection.
+TEST(FriendsAndClan, TheListsFollowTheServersChanges) {
+  Quorvane q;
+  scripting::BotWatch watch(q);
+  const auto listed = [&](qint32 entry, const QByteArray& account) {
+    emit q.FriendListed(entry, account, "offline", "", "", "", 0, 0);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* friends;
+    const char* members;
+  };
+  const Step steps[] = {
+      {"a list of three",
+       [&] {
+         emit q.FriendsList(3);
+         listed(0, "Ann");
+         listed(1, "Bo");
+         listed(2, "Cy");
+       },
+       "Ann:offline Bo:offline Cy:offline", ""},
+      {"an entry beyond the list", [&] { emit q.FriendUpdate(7, "", "in chat", "", "W3XP", "Lobby", 2, 0); },
+       "Ann:offline Bo:offline Cy:offline", ""},
+      {"an update", [&] { emit q.FriendUpdate(1, "Bo", "in chat", "", "W3XP", "Lobby", 2, 0); },
+       "Ann:offline Bo:in chat Cy:offline", ""},
+      {"the last moved first", [&] { emit q.FriendMoved(2, 0, "Cy"); }, "Cy:offline Ann:offline Bo:in chat", ""},
+      {"one removed", [&] { emit q.FriendRemoved(1, "Ann"); }, "Cy:offline Bo:in chat", ""},
+      {"a stale entry, found by the account", [&] { emit q.FriendRemoved(0, "bo"); }, "Cy:offline", ""},
+      {"one added", [&] { emit q.FriendAdded(1, "Di", "offline", "", "", "", 0, 0); }, "Cy:offline Di:offline", ""},
+      {"a roster",
+       [&] {
+         emit q.ClanInfo("SwZ", 2, "grunt");
+         emit q.ClanMemberList(1, 2);
+         emit q.ClanMember("Xu", 4, "chieftain", 0, "offline", "");
+         emit q.ClanMember("Yo", 1, "peon", 1, "online", "Lobby");
+       },
+       "Cy:offline Di:offline", "Xu:0 Yo:1"},
+      {"a member comes online, named in another case",
+       [&] { emit q.ClanMemberUpdate("XU", 4, "chieftain", 1, "online", "Lobby"); }, "Cy:offline Di:offline",
+       "XU:1 Yo:1"},
+      {"a new member", [&] { emit q.ClanMemberUpdate("Zed", 0, "initiate", 1, "online", ""); }, "Cy:offline Di:offline",
+       "XU:1 Yo:1 Zed:1"},
+      {"a member removed", [&] { emit q.ClanMemberRemoved("yo"); }, "Cy:offline Di:offline", "XU:1 Zed:1"},
+      {"a new roster replaces the old", [&] { emit q.ClanMemberList(2, 0); }, "Cy:offline Di:offline", ""},
+      {"an empty friends list replaces the old", [&] { emit q.FriendsList(0); }, "", ""},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(accounts(watch.state()), QString::fromUtf8(step.friends)) << step.what;
+    EXPECT_EQ(members(watch.state()), QString::fromUtf8(step.members)) << step.what;
+  }
+  EXPECT_EQ(watch.state().clanTag, "SwZ");
+  emit q.ClanRankChanged(2, 3, "shaman", "XU");
+  EXPECT_EQ(watch.state().clanRank, 3);
+  EXPECT_EQ(watch.state().clanRankWord, "shaman");
+  listed(0, "Ann");
+  emit q.BnetDisconnected();
+  EXPECT_TRUE(watch.state().friends.empty());
+  EXPECT_TRUE(watch.state().clanTag.isEmpty());
+}
+
+}  // namespace

@@ -48,6 +48,8 @@ void linkFriendsAndClan(int id, Quorvane& c, QObject& on, const std::function<co
                      [friendEvent, kind](qint32 Entry, const QByteArray& Account, const QByteArray& Location,
                                          const QByteArray& Status, const QByteArray& Product,
                                          const QByteArray& LocationName, qint32 LocationId, qint32 StatusBits) {
+                       // No account: an entry beyond the list, no friend of the bot's.
+                       if (Account.isEmpty()) return;
                        friendEvent(kind,
                                    {text(Account), text(Location), text(Status), text(Product), text(LocationName),
                                     LocationId, StatusBits},
