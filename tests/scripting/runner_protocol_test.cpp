@@ -19,17 +19,33 @@ using namespace scripting_test;
 namespace {
 
 const ChannelUser kUser{"Zeal", "STAR", 0x12, 42, QString::fromUtf8("Starcraft (0 wins). caf\xc3\xa9")};
+const Friend kFriend{"Roamer", "in chat", "mutual, away", "W3XP", "Lobby", 2, 5};
+const ClanMember kMember{"Wanderer", 1, "peon", 1, "online", "Lobby"};
 
 std::vector<protocol::ToRunner> toRunner() {
   BotState state;
   state.name = "Warden";
   state.channel = "Keep";
   state.put(kUser);
+  state.friends = {kFriend, {"Quiet", "offline", "", "", "", 0, 0}};
+  state.clanTag = "SwZ";
+  state.clanRank = 3;
+  state.clanRankWord = "shaman";
+  state.clanMotd = "war tonight";
+  state.putMember(kMember);
+  BotEvent friendMoved{1, "friend", std::nullopt, std::nullopt, {"moved"}};
+  friendMoved.friendEntry = kFriend;
+  friendMoved.numbers = {0, 2};
+  BotEvent memberUpdate{1, "clanMember", std::nullopt, std::nullopt, {"update"}};
+  memberUpdate.member = kMember;
+  memberUpdate.numbers = {-1, 0};
   return {protocol::Load{250, "/tmp/users.db", {"a.js", "b.js"}},
           protocol::Snapshot{3, state},
           protocol::Snapshot{4, {}},
           protocol::Event{{1, "talk", kUser, QString("hi\nthere"), {}}},
           protocol::Event{{1, "logonFailed", std::nullopt, std::nullopt, {"Timeout", ""}}},
+          protocol::Event{friendMoved},
+          protocol::Event{memberUpdate},
           protocol::RunCommand{7, 1, "roll", kUser, "2d6"},
           protocol::Ping{99},
           protocol::Seed{"seen.js", "k", "\"v\""}};
@@ -48,7 +64,9 @@ std::vector<protocol::FromRunner> fromRunner() {
           protocol::Pong{99},
           protocol::ValueChanged{"seen.js", "k", QString("\"v\"")},
           protocol::ValueChanged{"seen.js", "k", std::nullopt},
-          protocol::StorageFailed{"Users database x: not a database"}};
+          protocol::StorageFailed{"Users database x: not a database"},
+          protocol::FriendsAndClanCall{1, protocol::FriendsAndClanCall::Action::SetClanMotd, "war tonight", 0, false},
+          protocol::FriendsAndClanCall{1, protocol::FriendsAndClanCall::Action::AnswerClanInvitation, "", 7, true}};
 }
 
 // Each message's frame, its body read back and written again, byte for byte;
@@ -93,7 +111,9 @@ TEST(RunnerProtocol, HostileFramesReadAsNothing) {
   const std::pair<const char*, QByteArray> cases[] = {
       {"empty", {}},
       {"unknown kind", QByteArray(1, char(0)) + be32(1)},
-      {"kind past the last", QByteArray(1, char(13))},
+      {"kind past the last", QByteArray(1, char(14))},
+      {"friends or clan call past the last",
+       QByteArray(1, char(13)) + be32(1) + QByteArray(1, char(8)) + be32(0) + be32(0) + QByteArray(1, char(0))},
       {"text longer than the frame", QByteArray(1, char(2)) + be32(1) + be32(0xFFFFFFFF)},
       {"list of four billion texts", QByteArray(1, char(6)) + be32(0xFFFFFFFF)},
       {"command list of two billion", QByteArray(1, char(6)) + be32(0) + be32(0x7FFFFFFF)},
@@ -103,6 +123,12 @@ TEST(RunnerProtocol, HostileFramesReadAsNothing) {
   for (const auto& [what, body] : cases) EXPECT_FALSE(protocol::decodeFromRunner(body)) << what;
   EXPECT_FALSE(protocol::decodeToRunner(QByteArray(1, char(2)) + be32(1) + be32(0) + be32(0) + be32(0x7FFFFFFF)))
       << "a snapshot of two billion users";
+  EXPECT_FALSE(
+      protocol::decodeToRunner(QByteArray(1, char(2)) + be32(1) + be32(0) + be32(0) + be32(0) + be32(0x7FFFFFFF)))
+      << "a snapshot of two billion friends";
+  EXPECT_FALSE(protocol::decodeToRunner(QByteArray(1, char(3)) + be32(1) + be32(0) + QByteArray(2, char(0)) + be32(0) +
+                                        QByteArray(2, char(0)) + be32(0x7FFFFFFF)))
+      << "an event of two billion numbers";
 
   FrameSplitter splitter;
   splitter.feed(be32(FrameSplitter::kMaxFrame + 1) + "x");

@@ -3,6 +3,7 @@
 
 #include "scripting/bot_state.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,21 @@ struct BotEvent {
   QString name;
   std::optional<ChannelUser> user;  // for the user events
   std::optional<QString> text;      // talk, emote, whisper: what the user said
-  QStringList args;                 // the other events' texts
+  QStringList args;                 // the other events' texts; for "friend" and "clanMember" the kind first
+  std::optional<Friend> friendEntry = std::nullopt;  // "friend": the friend as now (removed: as last known)
+  std::optional<ClanMember> member = std::nullopt;   // "clanMember": the member as now (removed: as last known)
+  // The events' numbers: a friend's entry (moved: the new, then the old);
+  // a member's rank and status before the event (-1 when not known); an
+  // invitation's id and whether it founds the clan; a list's count.
+  QList<qint32> numbers = {};
 };
+
+// Events that keep the bot's state but that scripts do not hear: a new friends
+// list or clan roster begins (numbers: its count), the clan told at logon
+// (args: tag and rank word; numbers: rank).
+inline constexpr char16_t kFriendsListEvent[] = u"friendsList";
+inline constexpr char16_t kClanMemberListEvent[] = u"clanMemberList";
+inline constexpr char16_t kClanInfoEvent[] = u"clanInfo";
 
 // What the event changes in the bot's state: the same on both sides of the
 // runner's pipe, so the runner's copy follows the host's.

@@ -22,6 +22,42 @@ ChannelUser readUser(FrameReader& in) {
   return user;
 }
 
+void writeFriend(FrameWriter& out, const Friend& f) {
+  out.text(f.account).text(f.location).text(f.status).text(f.product).text(f.locationName);
+  out.i32(f.locationId).i32(f.statusBits);
+}
+
+Friend readFriend(FrameReader& in) {
+  Friend f;
+  f.account = in.text();
+  f.location = in.text();
+  f.status = in.text();
+  f.product = in.text();
+  f.locationName = in.text();
+  f.locationId = in.i32();
+  f.statusBits = in.i32();
+  return f;
+}
+
+void writeMember(FrameWriter& out, const ClanMember& m) {
+  out.text(m.name).i32(m.rank).text(m.rankWord).i32(m.status).text(m.statusWord).text(m.location);
+}
+
+ClanMember readMember(FrameReader& in) {
+  ClanMember m;
+  m.name = in.text();
+  m.rank = in.i32();
+  m.rankWord = in.text();
+  m.status = in.i32();
+  m.statusWord = in.text();
+  m.location = in.text();
+  return m;
+}
+
+// The smallest a friend and a member take in a frame: their texts' lengths and numbers.
+constexpr qsizetype kFriendBytes = 5 * 4 + 2 * 4;
+constexpr qsizetype kMemberBytes = 4 * 4 + 2 * 4;
+
 // The kinds' numbers are the variants' indexes, plus one.
 template <typename Variant>
 FrameWriter start(const Variant& message) {
@@ -39,6 +75,12 @@ QByteArray encode(const ToRunner& message) {
                  [&](const Snapshot& m) {
                    out.i32(m.bot).text(m.state.name).text(m.state.channel).i32(qint32(m.state.users.size()));
                    for (const ChannelUser& user : m.state.users) writeUser(out, user);
+                   const BotState& st = m.state;
+                   out.i32(qint32(st.friends.size()));
+                   for (const Friend& f : st.friends) writeFriend(out, f);
+                   out.text(st.clanTag).i32(st.clanRank).text(st.clanRankWord).text(st.clanMotd);
+                   out.i32(qint32(st.clanMembers.size()));
+                   for (const ClanMember& member : st.clanMembers) writeMember(out, member);
                  },
                  [&](const Event& m) {
                    const BotEvent& e = m.event;
@@ -46,7 +88,12 @@ QByteArray encode(const ToRunner& message) {
                    if (e.user) writeUser(out, *e.user);
                    out.u8(e.text ? 1 : 0);
                    if (e.text) out.text(*e.text);
-                   out.texts(e.args);
+                   out.texts(e.args).u8(e.friendEntry ? 1 : 0);
+                   if (e.friendEntry) writeFriend(out, *e.friendEntry);
+                   out.u8(e.member ? 1 : 0);
+                   if (e.member) writeMember(out, *e.member);
+                   out.i32(qint32(e.numbers.size()));
+                   for (const qint32 n : e.numbers) out.i32(n);
                  },
                  [&](const RunCommand& m) {
                    out.i64(m.request).i32(m.bot).text(m.name);
@@ -84,6 +131,9 @@ QByteArray encode(const FromRunner& message) {
                    if (m.value) out.text(*m.value);
                  },
                  [&](const StorageFailed& m) { out.text(m.error); },
+                 [&](const FriendsAndClanCall& m) {
+                   out.i32(m.bot).u8(quint8(m.action)).text(m.subject).i32(m.number).u8(m.accept ? 1 : 0);
+                 },
              },
              message);
   return out.frame();
@@ -121,6 +171,16 @@ std::optional<ToRunner> decodeToRunner(const QByteArray& body) {
       const qint32 n = in.i32();
       if (!plausibleCount(n, body, 20)) return std::nullopt;
       for (qint32 i = 0; i < n; ++i) m.state.put(readUser(in));
+      const qint32 friends = in.i32();
+      if (!plausibleCount(friends, body, kFriendBytes)) return std::nullopt;
+      for (qint32 i = 0; i < friends; ++i) m.state.friends.push_back(readFriend(in));
+      m.state.clanTag = in.text();
+      m.state.clanRank = in.i32();
+      m.state.clanRankWord = in.text();
+      m.state.clanMotd = in.text();
+      const qint32 members = in.i32();
+      if (!plausibleCount(members, body, kMemberBytes)) return std::nullopt;
+      for (qint32 i = 0; i < members; ++i) m.state.putMember(readMember(in));
       return whole<ToRunner>(in, m);
     }
     case 3: {
@@ -130,6 +190,11 @@ std::optional<ToRunner> decodeToRunner(const QByteArray& body) {
       if (in.u8()) m.event.user = readUser(in);
       if (in.u8()) m.event.text = in.text();
       m.event.args = in.texts();
+      if (in.u8()) m.event.friendEntry = readFriend(in);
+      if (in.u8()) m.event.member = readMember(in);
+      const qint32 n = in.i32();
+      if (!plausibleCount(n, body, 4)) return std::nullopt;
+      for (qint32 i = 0; i < n; ++i) m.event.numbers.append(in.i32());
       return whole<ToRunner>(in, m);
     }
     case 4: {
@@ -224,6 +289,17 @@ std::optional<FromRunner> decodeFromRunner(const QByteArray& body) {
       return whole<FromRunner>(in, m);
     }
     case 12: return whole<FromRunner>(in, StorageFailed{in.text()});
+    case 13: {
+      FriendsAndClanCall m;
+      m.bot = in.i32();
+      const quint8 action = in.u8();
+      if (action > FriendsAndClanCall::kLastAction) return std::nullopt;
+      m.action = FriendsAndClanCall::Action(action);
+      m.subject = in.text();
+      m.number = in.i32();
+      m.accept = in.u8() != 0;
+      return whole<FromRunner>(in, m);
+    }
     default: return std::nullopt;
   }
 }

@@ -96,8 +96,28 @@ struct ValueChanged {
 struct StorageFailed {  // the users database cannot be opened: values are kept in memory
   QString error;
 };
+struct FriendsAndClanCall {  // a script acts on the bot's friends or clan
+  enum class Action : quint8 {
+    AddFriend,
+    RemoveFriend,
+    PromoteFriend,
+    SetClanMotd,
+    InviteToClan,
+    RemoveClanMember,
+    SetClanRank,
+    AnswerClanInvitation,
+  };
+  static constexpr quint8 kLastAction = quint8(Action::AnswerClanInvitation);
+  // The longest message of the day sent: well inside one packet as UTF-8.
+  static constexpr qsizetype kMaxMotd = 2000;
+  qint32 bot = -1;
+  Action action = Action::AddFriend;
+  QString subject;    // the account or member; the message of the day
+  qint32 number = 0;  // the rank; the invitation's id
+  bool accept = false;
+};
 using FromRunner = std::variant<Message, Say, Whisper, Command, Removal, State, Loading, Loaded, Answer, Pong,
-                                ValueChanged, StorageFailed>;
+                                ValueChanged, StorageFailed, FriendsAndClanCall>;
 
 // Each message as a whole frame, length in front.
 QByteArray encode(const ToRunner& message);

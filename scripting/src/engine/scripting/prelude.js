@@ -4,7 +4,7 @@
 (function (native, global) {
   'use strict';
   const events = ['talk', 'emote', 'whisper', 'join', 'leave', 'user', 'flags', 'channel', 'info', 'error',
-                  'loggedOn', 'disconnected', 'logonFailed'];
+                  'loggedOn', 'disconnected', 'logonFailed', 'friend', 'clanMember', 'clanMotd', 'clanInvitation'];
   const handlers = Object.create(null);
   const bots = new Map();
   const timers = new Map();
@@ -37,6 +37,24 @@
       kick(name, reason) { native.remove(id, false, text(name), text(reason)); },
       ban(name, reason) { native.remove(id, true, text(name), text(reason)); },
       command(line) { native.command(id, text(line)); },
+      friends() { return native.botFriends(id); },
+      clanMembers() { return native.botClanMembers(id); },
+      get clan() { return native.botClan(id); },
+      addFriend(name) { native.nameCall(id, 'bot.addFriend', text(name)); },
+      removeFriend(name) { native.nameCall(id, 'bot.removeFriend', text(name)); },
+      promoteFriend(name) { native.nameCall(id, 'bot.promoteFriend', text(name)); },
+      setClanMotd(message) { native.setClanMotd(id, text(message)); },
+      inviteToClan(name) { native.nameCall(id, 'bot.inviteToClan', text(name)); },
+      removeClanMember(name) { native.nameCall(id, 'bot.removeClanMember', text(name)); },
+      setClanRank(name, rank) {
+        if (typeof rank !== 'number') throw new TypeError('bot.setClanRank: the rank must be a number');
+        native.setClanRank(id, text(name), rank);
+      },
+      answerClanInvitation(invitation, accept) {
+        if (typeof invitation !== 'number') throw new TypeError('bot.answerClanInvitation: the id must be a number');
+        if (typeof accept !== 'boolean') throw new TypeError('bot.answerClanInvitation: accept must be true or false');
+        native.answerClanInvitation(id, invitation, accept);
+      },
     });
     bots.set(id, bot);
     return bot;

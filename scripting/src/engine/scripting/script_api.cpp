@@ -2,6 +2,7 @@
 #include "scripting/script_api.h"
 
 #include "scripting/chat_lines.h"
+#include "scripting/event_records.h"
 #include "scripting/script_engine.h"
 
 #include "keeper/keeper.h"
@@ -18,6 +19,12 @@ namespace {
 
 // The longest kick or ban reason sent; the keeper keeps to the same.
 constexpr qsizetype kMaxReason = 100;
+using Call = protocol::FriendsAndClanCall;
+
+// Whole numbers a script gave, within the range given.
+bool whole(double value, double least, double most) {
+  return std::isfinite(value) && value >= least && value <= most && value == std::floor(value);
+}
 
 }  // namespace
 
@@ -111,6 +118,81 @@ void ScriptApi::command(int bot, const QString& line) {
   }
   if (!m_engine.mayOnlySend(1, "bot.command")) return;
   m_engine.m_host.command(bot, line);
+}
+
+QJSValue ScriptApi::botFriends(int bot) const {
+  QVariantList list;
+  if (const BotState* state = m_engine.m_host.bot(bot)) {
+    for (const Friend& f : state->friends) list.append(friendRecord(f));
+  }
+  return m_engine.m_engine->toScriptValue(list);
+}
+
+QJSValue ScriptApi::botClanMembers(int bot) const {
+  QVariantList list;
+  if (const BotState* state = m_engine.m_host.bot(bot)) {
+    for (const ClanMember& m : state->clanMembers) list.append(memberRecord(m));
+  }
+  return m_engine.m_engine->toScriptValue(list);
+}
+
+QJSValue ScriptApi::botClan(int bot) const {
+  const BotState* state = m_engine.m_host.bot(bot);
+  const std::optional<QVariantMap> clan = state ? clanRecord(*state) : std::nullopt;
+  return clan ? m_engine.m_engine->toScriptValue(*clan) : QJSValue(QJSValue::NullValue);
+}
+
+void ScriptApi::act(const char* what, int bot, int action, const QString& subject, qint32 number, bool accept) {
+  if (!m_engine.mayOnlySend(1, what)) return;
+  m_engine.m_host.friendsAndClan({bot, Call::Action(action), subject, number, accept});
+}
+
+void ScriptApi::nameCall(int bot, const QString& what, const QString& name) {
+  static const std::pair<const char*, Call::Action> kCalls[] = {
+      {"bot.addFriend", Call::Action::AddFriend},
+      {"bot.removeFriend", Call::Action::RemoveFriend},
+      {"bot.promoteFriend", Call::Action::PromoteFriend},
+      {"bot.inviteToClan", Call::Action::InviteToClan},
+      {"bot.removeClanMember", Call::Action::RemoveClanMember},
+  };
+  for (const auto& [call, action] : kCalls) {
+    if (what != QLatin1String(call)) continue;
+    if (!validUserName(name)) {
+      return m_engine.throwError(QStringLiteral("%1: \"%2\" is no user name").arg(what, name.left(64)));
+    }
+    return act(call, bot, int(action), name);
+  }
+}
+
+void ScriptApi::setClanMotd(int bot, const QString& text) {
+  if (text.size() > Call::kMaxMotd) {
+    return m_engine.throwError(
+        QStringLiteral("bot.setClanMotd: a message of the day has at most %1 characters; not sent")
+            .arg(Call::kMaxMotd));
+  }
+  if (oneLine(text) != text) {
+    return m_engine.throwError(
+        QStringLiteral("bot.setClanMotd takes one line: no line breaks, no control characters; not sent"));
+  }
+  act("bot.setClanMotd", bot, int(Call::Action::SetClanMotd), text);
+}
+
+void ScriptApi::setClanRank(int bot, const QString& name, double rank) {
+  if (!validUserName(name)) {
+    return m_engine.throwError(QStringLiteral("bot.setClanRank: \"%1\" is no user name").arg(name.left(64)));
+  }
+  if (!whole(rank, 0, 4)) {
+    return m_engine.throwError(
+        QStringLiteral("bot.setClanRank: a rank is a whole number from 0 (initiate) to 4 (chieftain)"));
+  }
+  act("bot.setClanRank", bot, int(Call::Action::SetClanRank), name, qint32(rank));
+}
+
+void ScriptApi::answerClanInvitation(int bot, double id, bool accept) {
+  if (!whole(id, -2147483648.0, 2147483647.0)) {
+    return m_engine.throwError(QStringLiteral("bot.answerClanInvitation: the id is the invitation event's id"));
+  }
+  act("bot.answerClanInvitation", bot, int(Call::Action::AnswerClanInvitation), {}, qint32(id), accept);
 }
 
 void ScriptApi::startTimer(int id, double ms, bool repeat) { m_engine.startTimer(id, ms, repeat); }

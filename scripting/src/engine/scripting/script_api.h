@@ -29,6 +29,15 @@ public:
   Q_INVOKABLE void remove(int bot, bool ban, const QString& name, const QString& reason);
   Q_INVOKABLE void command(int bot, const QString& line);
 
+  Q_INVOKABLE QJSValue botFriends(int bot) const;
+  Q_INVOKABLE QJSValue botClanMembers(int bot) const;
+  Q_INVOKABLE QJSValue botClan(int bot) const;
+  // A friend's account or a clan member's name for the call `what` (addFriend, ...).
+  Q_INVOKABLE void nameCall(int bot, const QString& what, const QString& name);
+  Q_INVOKABLE void setClanMotd(int bot, const QString& text);
+  Q_INVOKABLE void setClanRank(int bot, const QString& name, double rank);
+  Q_INVOKABLE void answerClanInvitation(int bot, double id, bool accept);
+
   Q_INVOKABLE void startTimer(int id, double ms, bool repeat);
   Q_INVOKABLE void stopTimer(int id);
 
@@ -41,6 +50,8 @@ public:
 private:
   // Whether a text is short enough to send; throws when not.
   bool fits(const QString& text, const char* what);
+  // Sends a friends or clan call within this second's allowance.
+  void act(const char* what, int bot, int action, const QString& subject, qint32 number = 0, bool accept = false);
 
   ScriptEngine& m_engine;
 };

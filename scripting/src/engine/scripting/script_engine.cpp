@@ -138,6 +138,11 @@ void ScriptEngine::plainEvent(const QString& event, int bot, const QJSValueList&
   call(m_plainCall, all, bot);
 }
 
+void ScriptEngine::recordEvent(const QString& event, int bot, const QVariantMap& record) {
+  if (!listens(event)) return;
+  call(m_plainCall, {event, bot, m_engine->toScriptValue(record)}, bot);
+}
+
 std::optional<keeper::ExtraCommand> ScriptEngine::command(const QString& name) const {
   if (m_stopped) return std::nullopt;
   const auto it = m_commands.find(name);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scripting/bot_state.h"
+#include "scripting/runner_protocol.h"
 #include "scripting/script_message.h"
 
 #include "keeper/extra_commands.h"
@@ -10,6 +11,7 @@
 #include <QJSValue>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 
 #include <map>
 #include <memory>
@@ -38,6 +40,7 @@ public:
   virtual void whisper(int id, const QString& name, const QString& line) = 0;
   virtual void command(int id, const QString& line) = 0;
   virtual void removal(int id, bool ban, const QString& name, const QString& reason) = 0;
+  virtual void friendsAndClan(const protocol::FriendsAndClanCall& call) = 0;
   virtual void report(const ScriptMessage& message) = 0;
   // What runs, or the commands offered, changed.
   virtual void changed() = 0;
@@ -88,6 +91,8 @@ public:
   // Events: one with a user (and a text, or undefined), or one with texts only.
   void userEvent(const QString& event, int bot, const ChannelUser& user, const QJSValue& text);
   void plainEvent(const QString& event, int bot, const QJSValueList& args);
+  // An event whose handlers get the bot and one object.
+  void recordEvent(const QString& event, int bot, const QVariantMap& record);
 
   std::optional<keeper::ExtraCommand> command(const QString& name) const;
   std::vector<keeper::ExtraCommand> commands() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripting/script_runner.h"
 
+#include "scripting/event_records.h"
 #include "scripting/watchdog.h"
 #include "scripting/overloaded.h"
 
@@ -67,10 +68,13 @@ void ScriptRunner::load(const protocol::Load& load) {
 
 void ScriptRunner::deliver(const BotEvent& event) {
   applyEvent(m_bots[event.bot], event);
+  const std::optional<QVariantMap> record = eventRecord(event);
   const auto engines = m_engines;
   for (const auto& engine : engines) {
     if (!engine->listens(event.name)) continue;
-    if (event.user) {
+    if (record) {
+      engine->recordEvent(event.name, event.bot, *record);
+    } else if (event.user) {
       engine->userEvent(event.name, event.bot, *event.user, event.text ? QJSValue(*event.text) : QJSValue());
     } else {
       QJSValueList args;
@@ -120,6 +124,8 @@ void ScriptRunner::command(int id, const QString& line) { m_output(protocol::Com
 void ScriptRunner::removal(int id, bool ban, const QString& name, const QString& reason) {
   m_output(protocol::Removal{id, ban, name, reason});
 }
+
+void ScriptRunner::friendsAndClan(const protocol::FriendsAndClanCall& call) { m_output(call); }
 
 void ScriptRunner::report(const ScriptMessage& message) { m_output(protocol::Message{message}); }
 

@@ -41,6 +41,7 @@ public:
   void whisper(int id, const QString& name, const QString& line) override;
   void command(int id, const QString& line) override;
   void removal(int id, bool ban, const QString& name, const QString& reason) override;
+  void friendsAndClan(const protocol::FriendsAndClanCall& call) override;
   void report(const ScriptMessage& message) override;
   void changed() override;
   keeper::ScriptValues& storage() override;

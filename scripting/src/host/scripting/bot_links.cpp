@@ -11,6 +11,121 @@ namespace {
 
 QString text(const QByteArray& bytes) { return dravel::decodeText(bytes); }
 
+// Friends and the clan: each change one event, the friend or member whole.
+void linkFriendsAndClan(int id, Quorvane& c, QObject& on, const std::function<const BotState*()>& state,
+                        const std::function<void(const BotEvent&)>& deliver) {
+  const auto numbers = [id, deliver](const char16_t* name, QList<qint32> values, QStringList args = {}) {
+    BotEvent event{id, QString::fromUtf16(name), std::nullopt, std::nullopt, std::move(args)};
+    event.numbers = std::move(values);
+    deliver(event);
+  };
+  const auto friendEvent = [id, deliver](const char* kind, Friend f, QList<qint32> entries) {
+    BotEvent event{id, QStringLiteral("friend"), std::nullopt, std::nullopt, {QString::fromLatin1(kind)}};
+    event.friendEntry = std::move(f);
+    event.numbers = std::move(entries);
+    deliver(event);
+  };
+  // The friend as last known, for a removal or a move.
+  const auto knownFriend = [state](qint32 entry, const QByteArray& account) {
+    Friend f;
+    if (const BotState* s = state()) {
+      for (size_t i = 0; i < s->friends.size(); ++i) {
+        if (s->friends[i].account.compare(text(account), Qt::CaseInsensitive) != 0) continue;
+        f = s->friends[i];
+        if (qint32(i) == entry) break;
+      }
+    }
+    f.account = text(account);
+    return f;
+  };
+  using FriendSignal = void (Quorvane::*)(qint32, const QByteArray&, const QByteArray&, const QByteArray&,
+                                          const QByteArray&, const QByteArray&, qint32, qint32);
+  const std::pair<FriendSignal, const char*> told[] = {
+      {&Quorvane::FriendListed, "listed"}, {&Quorvane::FriendUpdate, "update"}, {&Quorvane::FriendAdded, "added"}};
+  for (const auto& one : told) {
+    const char* kind = one.second;
+    QObject::connect(&c, one.first, &on,
+                     [friendEvent, kind](qint32 Entry, const QByteArray& Account, const QByteArray& Location,
+                                         const QByteArray& Status, const QByteArray& Product,
+                                         const QByteArray& LocationName, qint32 LocationId, qint32 StatusBits) {
+                       // No account: an entry beyond the list, no friend of the bot's.
+                       if (Account.isEmpty()) return;
+                       friendEvent(kind,
+                                   {text(Account), text(Location), text(Status), text(Product), text(LocationName),
+                                    LocationId, StatusBits},
+                                   {Entry});
+                     });
+  }
+  QObject::connect(&c, &Quorvane::FriendsList, &on, [numbers](qint32 Count) { numbers(kFriendsListEvent, {Count}); });
+  QObject::connect(&c, &Quorvane::FriendRemoved, &on,
+                   [friendEvent, knownFriend](qint32 Entry, const QByteArray& Account) {
+                     friendEvent("removed", knownFriend(Entry, Account), {Entry});
+                   });
+  QObject::connect(&c, &Quorvane::FriendMoved, &on,
+                   [friendEvent, knownFriend](qint32 OldEntry, qint32 NewEntry, const QByteArray& Account) {
+                     friendEvent("moved", knownFriend(OldEntry, Account), {NewEntry, OldEntry});
+                   });
+
+  // A member with the rank and status it had before the event: -1 each when it was not known.
+  // The bot's own rank change says what it was, and who changed it.
+  const auto memberEvent = [id, deliver, state](const char* kind, ClanMember m, std::optional<qint32> oldRank = {},
+                                                const QString& changedBy = {}) {
+    const BotState* s = state();
+    const ClanMember* known = s ? s->findMember(m.name) : nullptr;
+    BotEvent event{id, QStringLiteral("clanMember"), std::nullopt, std::nullopt, {QString::fromLatin1(kind)}};
+    if (oldRank) event.args.append(changedBy);
+    event.numbers = {oldRank ? *oldRank : known ? known->rank : -1, known ? known->status : -1};
+    event.member = std::move(m);
+    deliver(event);
+  };
+  QObject::connect(&c, &Quorvane::ClanInfo, &on,
+                   [numbers](const QByteArray& Tag, qint32 Rank, const QByteArray& RankWord) {
+                     numbers(kClanInfoEvent, {Rank}, {text(Tag), text(RankWord)});
+                   });
+  QObject::connect(&c, &Quorvane::ClanMemberList, &on,
+                   [numbers](qint32, qint32 Count) { numbers(kClanMemberListEvent, {Count}); });
+  using MemberSignal =
+      void (Quorvane::*)(const QByteArray&, qint32, const QByteArray&, qint32, const QByteArray&, const QByteArray&);
+  const std::pair<MemberSignal, const char*> members[] = {{&Quorvane::ClanMember, "listed"},
+                                                          {&Quorvane::ClanMemberUpdate, "update"}};
+  for (const auto& [signal, kind] : members) {
+    QObject::connect(
+        &c, signal, &on,
+        [memberEvent, kind](const QByteArray& Username, qint32 Rank, const QByteArray& RankWord, qint32 Status,
+                            const QByteArray& StatusWord, const QByteArray& Location) {
+          memberEvent(kind, {text(Username), Rank, text(RankWord), Status, text(StatusWord), text(Location)});
+        });
+  }
+  QObject::connect(&c, &Quorvane::ClanMemberRemoved, &on, [memberEvent, state](const QByteArray& Username) {
+    const BotState* s = state();
+    const ClanMember* known = s ? s->findMember(text(Username)) : nullptr;
+    ClanMember m = known ? *known : ClanMember{};
+    m.name = text(Username);
+    memberEvent("removed", std::move(m));
+  });
+  QObject::connect(
+      &c, &Quorvane::ClanRankChanged, &on,
+      [memberEvent, state](qint32 OldRank, qint32 NewRank, const QByteArray& RankWord, const QByteArray& ChangedBy) {
+        const BotState* s = state();
+        const QString self = s ? s->name : QString();
+        const ClanMember* known = s ? s->findMember(self) : nullptr;
+        ClanMember m = known ? *known : ClanMember{self, 0, {}, 1, QStringLiteral("online"), {}};
+        m.rank = NewRank;
+        m.rankWord = text(RankWord);
+        memberEvent("rank", std::move(m), OldRank, text(ChangedBy));
+      });
+  QObject::connect(&c, &Quorvane::ClanMOTD, &on, [id, deliver](qint32, const QByteArray& Message) {
+    deliver({id, QStringLiteral("clanMotd"), std::nullopt, std::nullopt, {text(Message)}});
+  });
+  QObject::connect(&c, &Quorvane::ClanInvitation, &on,
+                   [numbers](qint32 Invitation, const QByteArray& Tag, const QByteArray& ClanName,
+                             const QByteArray& Inviter, bool Founding, const QList<QByteArray>& Invited) {
+                     QStringList args{text(Tag), text(ClanName), text(Inviter)};
+                     for (const QByteArray& name : Invited) args.append(text(name));
+                     numbers(u"clanInvitation", {Invitation, Founding ? 1 : 0}, std::move(args));
+                   });
+}
+
 }  // namespace
 
 std::unique_ptr<QObject> linkBot(int id, Quorvane& c, std::function<const BotState*()> state,
@@ -94,6 +209,7 @@ std::unique_ptr<QObject> linkBot(int id, Quorvane& c, std::function<const BotSta
     plain("logonFailed", {text(Reason), text(Description)});
   });
   QObject::connect(&c, &Quorvane::BnetDisconnected, on, [plain] { plain("disconnected", {}); });
+  linkFriendsAndClan(id, c, *on, state, deliver);
   return links;
 }
 

@@ -44,6 +44,47 @@ QString runnerProgram(const QString& given) {
 
 bool isOneLine(const QString& line) { return chatLines(line) == QStringList{line}; }
 
+// A script's call on the bot's friends or clan, checked again as the runner checked it.
+void friendsAndClan(Quorvane& c, const protocol::FriendsAndClanCall& call) {
+  using Action = protocol::FriendsAndClanCall::Action;
+  const QByteArray subject = call.subject.toUtf8();
+  if (call.action == Action::SetClanMotd) {
+    // Servers do not answer a new message of the day: asking for it tells everyone it took.
+    if (call.subject.size() <= call.kMaxMotd && oneLine(call.subject) == call.subject && c.SetClanMOTD(subject)) {
+      c.RequestClanMOTD();
+    }
+    return;
+  }
+  if (call.action == Action::AnswerClanInvitation) {
+    c.AnswerClanInvitation(call.number, call.accept);
+    return;
+  }
+  if (!validUserName(call.subject)) return;
+  switch (call.action) {
+    case Action::AddFriend: c.AddFriend(subject); break;
+    case Action::RemoveFriend: c.RemoveFriend(subject); break;
+    case Action::PromoteFriend: c.PromoteFriend(subject); break;
+    case Action::InviteToClan: c.InviteToClan(subject); break;
+    case Action::RemoveClanMember: c.RemoveClanMember(subject); break;
+    case Action::SetClanRank: c.SetClanRank(subject, call.number); break;
+    case Action::SetClanMotd:
+    case Action::AnswerClanInvitation: break;
+  }
+}
+
+// Asks the server for what scripts see of a bot's friends and clan: the
+// friends list once logged on, the clan's members and message of the day once
+// it is told the bot's clan. The friends' states are then asked for as the
+// component's FriendUpdateInterval says.
+void askForFriendsAndClan(Quorvane& c, QObject& context) {
+  QObject::connect(&c, &Quorvane::LoggedOnAs, &context, [&c] { c.RequestFriendsList(); });
+  QObject::connect(&c, &Quorvane::ClanInfo, &context, [&c](const QByteArray& Tag) {
+    if (Tag.isEmpty()) return;
+    c.RequestClanMembers();
+    c.RequestClanMOTD();
+  });
+}
+
 }  // namespace
 
 struct ScriptHost::Private {
@@ -260,6 +301,9 @@ void ScriptHost::Private::heard(const protocol::FromRunner& message) {
                      QStringLiteral("Scripts: %1. What scripts store lasts until the program closes.").arg(m.error));
             }
           },
+          [&](const protocol::FriendsAndClanCall& m) {
+            if (Quorvane* c = component(m.bot)) friendsAndClan(*c, m);
+          },
           [&](const protocol::ValueChanged& m) {
             if (m.value) {
               memory.insert({m.script, m.key}, *m.value);
@@ -333,6 +377,13 @@ void ScriptHost::addBot(int id, Quorvane& component, const BotState& now) {
         return it == d->bots.end() ? nullptr : &it->second.state;
       },
       [this](const BotEvent& event) { d->deliver(event); });
+  askForFriendsAndClan(component, *bot.links);
+  // Online before the host knew it: what it would have asked at logon is asked now.
+  if (!now.name.isEmpty()) component.RequestFriendsList();
+  if (!now.clanTag.isEmpty()) {
+    component.RequestClanMembers();
+    component.RequestClanMOTD();
+  }
 }
 
 void ScriptHost::removeBot(int id) {
