@@ -40,14 +40,14 @@ struct Rule {
 
 // One line of the record of removals and changes.
 struct HistoryRow {
-  qint64 Id = 0;       // given by the store; grows with time
-  qint64 At = 0;       // milliseconds since the Unix epoch
-  QByteArray Action;   // a word: "kick", "ban", "unban", "add", "change", "remove", "rule added", ...
-  QByteArray Actor;    // who did it, or the rule ("phrase rule 3")
-  QByteArray Target;   // whom: a name, a pattern, or the rule changed
+  qint64 Id = 0;  // given by the store; grows with time
+  qint64 At = 0;  // milliseconds since the Unix epoch
+  QByteArray Action;  // a word: "kick", "ban", "unban", "add", "change", "remove", "rule added", ...
+  QByteArray Actor;   // who did it, or the rule ("phrase rule 3")
+  QByteArray Target;  // whom: a name, a pattern, or the rule changed
   QByteArray Channel;  // where, for removals
   QByteArray Reason;
-  QByteArray Bot;  // the bot that did or recorded it
+  QByteArray Bot;      // the bot that did or recorded it
 
   friend bool operator==(const HistoryRow&, const HistoryRow&) = default;
 };
