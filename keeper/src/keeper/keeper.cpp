@@ -220,7 +220,7 @@ Output Keeper::JoinedChannel(const QByteArray& ChannelName) {
   ReleaseVoice();
   // Removed from its channel: the bot goes back.
   if (!state_->rejoin.isEmpty() && !ChannelName.isEmpty() && !SameName(ChannelName, state_->rejoin)) {
-    out.Actions.push_back({Action::Kind::Command, "/join " + state_->rejoin, {}});
+    out.Actions.push_back({Action::Kind::Command, OneLine("/join " + state_->rejoin), {}});
     Note({}, Notice::Kind::Done, "removed from " + state_->rejoin + "; joining it again", {}, out);
   }
   state_->rejoin.clear();
@@ -552,6 +552,8 @@ Output Keeper::ServerInfo(const QByteArray& Message) {
 Output Keeper::UserTalk(const QByteArray& Username, const QByteArray& Message) {
   Output out;
   // Another bot speaks for the channel: it answers.
+  // Silence is timed whoever speaks for the channel: the voice may come here.
+  if (!IsSelf(Username) && state_->present.Contains(Username)) state_->activeAt.insert(FoldName(Username), clock_());
   if (!loaded_ || IsSelf(Username) || !Speaking()) return out;
   if (RulesOnLine(Username, Message, out)) return out;
   Command({Asker::Via::Channel, Username, 0}, Message, out);
@@ -569,6 +571,7 @@ Output Keeper::WhisperFromUser(const QByteArray& Username, const QByteArray& Mes
 // Emotes carry no commands, but the rules read them.
 Output Keeper::UserEmote(const QByteArray& Username, const QByteArray& Message) {
   Output out;
+  if (!IsSelf(Username) && state_->present.Contains(Username)) state_->activeAt.insert(FoldName(Username), clock_());
   if (!loaded_ || IsSelf(Username) || !Speaking()) return out;
   RulesOnLine(Username, Message, out);
   return out;

@@ -7,6 +7,7 @@
 #include "keeper/rules/rule_book.h"
 #include "keeper/users_store.h"
 
+#include <optional>
 #include <utility>
 
 namespace keeper {
@@ -117,8 +118,6 @@ bool Keeper::RulesOnSight(const QByteArray& username, Output& out) {
 
 bool Keeper::RulesOnLine(const QByteArray& username, const QByteArray& line, Output& out) {
   const QByteArray folded = FoldName(username);
-  const qint64 now = clock_();
-  if (state_->activeAt.contains(folded) || state_->present.Contains(username)) state_->activeAt.insert(folded, now);
   if (!operator_ || state_->removing.contains(folded)) return false;
   const Rule* phrase = rules_->PhraseIn(line);
   const Rule* flood = rules_->FloodTalk();
@@ -207,10 +206,10 @@ void Keeper::RemovalSeen(const QByteArray& message, Output& out) {
   const Standing victim = list_->StandingOf(AccountOf(line->victim));
   const bool self = IsSelf(line->victim);
   if (!self && !victim.Safelist && !victim.Ranked()) return;
-  // Whoever ranks above the victim may remove them; a safelisted remover is never removed.
+  // Whoever ranks above the victim may remove them (the bot ranks as its own
+  // entry says); a safelisted remover is never removed.
   const Standing by = list_->StandingOf(remover);
-  const int victimRank = self ? kHighestRank : victim.Rank;
-  if (by.Safelist || by.Rank > victimRank || by.Rank >= protection->AuthorRank) return;
+  if (by.Safelist || by.Rank > victim.Rank || by.Rank >= protection->AuthorRank) return;
   const QByteArray reason = RuleReason(*protection);
   Note({}, Notice::Kind::Done, (line->ban ? "banned " : "kicked ") + ShownName(line->victim) + "; removing who did it",
        ShownName(line->remover), out);

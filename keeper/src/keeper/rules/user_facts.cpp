@@ -30,13 +30,38 @@ int Diablo2Level(QByteArrayView statstring) {
   return quint8(statstring[at]);
 }
 
+// The decimal number at `at` in the text, or -1.
+int NumberAt(QByteArrayView text, qsizetype at) {
+  qsizetype end = at;
+  while (end < text.size() && end - at < 6 && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end == at) return -1;
+  return text.sliced(at, end - at).toInt();
+}
+
+int DescribedLevel(QByteArrayView text) {
+  if (text.startsWith("Warcraft III")) {
+    const qsizetype at = text.indexOf("(Level: ");
+    return at < 0 ? -1 : NumberAt(text, at + 8);
+  }
+  if (!text.startsWith("Diablo II")) return -1;
+  // The character's name holds no comma: the last ", a " starts its description.
+  qsizetype at = text.lastIndexOf(", a ");
+  if (at < 0) return -1;
+  at += 4;
+  for (const char* word : {"dead ", "hardcore "}) {
+    if (text.sliced(at).startsWith(word)) at += qsizetype(qstrlen(word));
+  }
+  if (!text.sliced(at).startsWith("level ")) return -1;
+  return NumberAt(text, at + 6);
+}
+
 }  // namespace
 
 int StatstringLevel(const QByteArray& statstring) {
   const QByteArrayView code = QByteArrayView(statstring).first(qMin<qsizetype>(4, statstring.size()));
   if (code == "3RAW" || code == "PX3W") return Warcraft3Level(statstring);
   if (code == "VD2D" || code == "PX2D") return Diablo2Level(statstring);
-  return -1;
+  return DescribedLevel(statstring);
 }
 
 }  // namespace keeper
