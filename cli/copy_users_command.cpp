@@ -27,10 +27,13 @@ int copyUsers(const CopyUsersRequest& request) {
     return fail(
         QStringLiteral("cannot copy %1 to %2: %3").arg(keeper::ShownAddress(from), keeper::ShownAddress(to), error));
   }
-  std::printf("copied %lld entries, %lld bans, %lld mails and %lld script values from %s to %s\n",
-              static_cast<long long>(copied.Entries), static_cast<long long>(copied.Bans),
-              static_cast<long long>(copied.Mails), static_cast<long long>(copied.Values),
-              keeper::ShownAddress(from).toLocal8Bit().constData(), keeper::ShownAddress(to).toLocal8Bit().constData());
+  std::printf(
+      "copied %lld entries, %lld bans, %lld mails, %lld script values, %lld rules and %lld history rows from %s to "
+      "%s\n",
+      static_cast<long long>(copied.Entries), static_cast<long long>(copied.Bans), static_cast<long long>(copied.Mails),
+      static_cast<long long>(copied.Values), static_cast<long long>(copied.Rules),
+      static_cast<long long>(copied.History), keeper::ShownAddress(from).toLocal8Bit().constData(),
+      keeper::ShownAddress(to).toLocal8Bit().constData());
   return kExitOk;
 }
 

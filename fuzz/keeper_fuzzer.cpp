@@ -116,7 +116,7 @@ public:
     }
     return true;
   }
-  bool RemoveEntry(const QByteArray& name, bool* removed, QString* error) override {
+  bool RemoveEntry(const QByteArray& name, const QByteArray&, bool* removed, QString* error) override {
     if (Fails(error)) return false;
     const auto it = FindEntry(name);
     *removed = it != data.Entries.end();
@@ -130,7 +130,8 @@ public:
     data.Bans.push_back(ban);
     return true;
   }
-  bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) override {
+  bool RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray&, bool* removed,
+                 QString* error) override {
     if (Fails(error)) return false;
     *removed = std::erase_if(data.Bans,
                              [&](const Ban& b) { return SameName(b.Channel, channel) && SameName(b.Name, name); }) > 0;

@@ -213,7 +213,7 @@ TEST(PgUsersStore, ServerThatGoesAwayAndComesBack) {
       [&](QString* e) { return store->Load(&snapshot, e); },
       [&](QString* e) {
         bool removed = true;
-        const bool ok = store->RemoveEntry("before0", &removed, e);
+        const bool ok = store->RemoveEntry("before0", "tester", &removed, e);
         EXPECT_FALSE(removed);
         return ok;
       },

@@ -63,7 +63,7 @@ TEST(StoreWatch, TellsOfChangesByAnyoneButNotOfClaims) {
   for (int i = 1; i <= 5; ++i) ASSERT_TRUE(other->ClaimVoice("s\nroom", "Bot", false, 1000 * i, 0, &holder, &error));
   runEventLoopFor(500);
   EXPECT_EQ(watched.told, 2) << "claims are no change";
-  ASSERT_TRUE(other->RemoveEntry("Spammer", nullptr, &error));
+  ASSERT_TRUE(other->RemoveEntry("Spammer", "tester", nullptr, &error));
   EXPECT_TRUE(waitUntil([&] { return watched.told == 3; }, 10000));
 }
 

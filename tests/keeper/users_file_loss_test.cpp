@@ -139,10 +139,10 @@ TEST_P(LostFile, NoChangeIsConfirmedAndEachFailureNamesTheFileAndWhy) {
   keeper::Mail mail{0, "echo", "Rowan", "lost?", 2};
   QString e1, e2, e3, e4, e5, e6, e7, e8;
   failsWithTheReason("PutEntry", store->PutEntry({"delta", 20, false, false, {}, "Rowan", 2}, &e1), e1);
-  failsWithTheReason("RemoveEntry", store->RemoveEntry("charlie", &done, &e2), e2);
+  failsWithTheReason("RemoveEntry", store->RemoveEntry("charlie", "tester", &done, &e2), e2);
   EXPECT_FALSE(done);
   failsWithTheReason("PutBan", store->PutBan({"Clan Test", "troll", "", "Rowan", 2}, &e3), e3);
-  failsWithTheReason("RemoveBan", store->RemoveBan("Clan Test", "spammer", &done, &e4), e4);
+  failsWithTheReason("RemoveBan", store->RemoveBan("Clan Test", "spammer", "tester", &done, &e4), e4);
   failsWithTheReason("AddMail", store->AddMail(&mail, &e5), e5);
   failsWithTheReason("TakeMail", store->TakeMail(held.Id, &done, &e6), e6);
   EXPECT_FALSE(done) << "a mail taken from a lost file would be delivered twice";

@@ -418,7 +418,7 @@ TEST_P(AnyUsersStore, EntriesKeepTheirBytesAndOneNameInAnyCaseIsOneEntry) {
     ASSERT_TRUE(store->PutEntry({"BOB", 20, false, true, "r", "b", 2}, &error));
     ASSERT_TRUE(store->PutEntry({odd, 5, false, false, {}, {}, 3}, &error));
     bool removed = true;
-    ASSERT_TRUE(store->RemoveEntry("nobody", &removed, &error));
+    ASSERT_TRUE(store->RemoveEntry("nobody", "tester", &removed, &error));
     EXPECT_FALSE(removed);
   }
   auto store = Open(Mode::ExistingOnly);

@@ -257,7 +257,7 @@ void UsersDialog::save(const keeper::Entry& edited, const QByteArray& original) 
     // A renamed entry replaces the old one (a change of letter case only is the same entry).
     bool removed = false;
     if (!original.isEmpty() && original.toLower() != e.Name.toLower())
-      return store.RemoveEntry(original, &removed, error);
+      return store.RemoveEntry(original, kAuthor, &removed, error);
     return true;
   });
 }
@@ -280,7 +280,7 @@ void UsersDialog::removeEntries() {
     change([names](keeper::UsersStore& store, QString* error) {
       for (const QByteArray& name : names) {
         bool removed = false;
-        if (!store.RemoveEntry(name, &removed, error)) return false;
+        if (!store.RemoveEntry(name, kAuthor, &removed, error)) return false;
       }
       return true;
     });
@@ -351,7 +351,7 @@ void UsersDialog::liftBans() {
   change([lifted](keeper::UsersStore& store, QString* error) {
     for (const keeper::Ban& ban : lifted) {
       bool removed = false;
-      if (!store.RemoveBan(ban.Channel, ban.Name, &removed, error)) return false;
+      if (!store.RemoveBan(ban.Channel, ban.Name, kAuthor, &removed, error)) return false;
     }
     return true;
   });

@@ -148,13 +148,18 @@ Output Keeper::Refresh() {
 void Keeper::Store(Output& out, StoreJob job, StoreThen then) {
   auto result = std::make_shared<StoreResult>();
   Output* const outer = std::exchange(current_, &out);
-  access_.Run([result, job = std::move(job)](UsersStore& store) { job(store, *result); },
-              [this, life = std::weak_ptr<int>(life_), result, then = std::move(then)] {
-                if (life.expired()) return;
-                Output later;
-                then(*result, later);
-                Deliver(std::move(later));
-              });
+  // The changes the store records in its history name this bot.
+  access_.Run(
+      [result, job = std::move(job), bot = state_->selfName](UsersStore& store) {
+        store.RecordAs(true, bot);
+        job(store, *result);
+      },
+      [this, life = std::weak_ptr<int>(life_), result, then = std::move(then)] {
+        if (life.expired()) return;
+        Output later;
+        then(*result, later);
+        Deliver(std::move(later));
+      });
   current_ = outer;
 }
 
@@ -179,9 +184,9 @@ void Keeper::WriteEntry(const Asker& asker, Entry entry, bool remove, Output& ou
   ++intent.writes;
   Store(
       out,
-      [entry, remove](UsersStore& store, StoreResult& result) {
-        result.ok =
-            remove ? store.RemoveEntry(entry.Name, &result.flag, &result.error) : store.PutEntry(entry, &result.error);
+      [entry, remove, by = asker.Name](UsersStore& store, StoreResult& result) {
+        result.ok = remove ? store.RemoveEntry(entry.Name, by, &result.flag, &result.error)
+                           : store.PutEntry(entry, &result.error);
       },
       [this, asker, entry, remove, key, then = std::move(then)](const StoreResult& result, Output& later) {
         const auto it = state_->intended.find(key);

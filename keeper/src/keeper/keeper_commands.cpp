@@ -381,8 +381,8 @@ void Keeper::Unban(const Asker& asker, const QByteArray& args, Output& out) {
   const bool elsewhere = !SameName(channel, state_->channel);
   Store(
       out,
-      [channel, account](UsersStore& store, StoreResult& result) {
-        result.ok = store.RemoveBan(channel, account, &result.flag, &result.error);
+      [channel, account, by = asker.Name](UsersStore& store, StoreResult& result) {
+        result.ok = store.RemoveBan(channel, account, by, &result.flag, &result.error);
       },
       [this, asker, name, account, channel, elsewhere](const StoreResult& result, Output& later) {
         const Asker to = Reach(asker);

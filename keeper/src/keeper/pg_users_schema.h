@@ -13,11 +13,11 @@ class PgConnection;
 // file's of the same layout version, the version kept in a table of its own
 // (quorvane_schema). Names compared in any letter case carry a second column
 // with the name in ASCII lower case, which holds the key.
-constexpr int kPgSchemaVersion = 5;
+constexpr int kPgSchemaVersion = 6;
 // Whoever makes or upgrades the tables holds this lock meanwhile, so that two
 // processes starting at once do it once.
 constexpr qint64 kPgSchemaLock = SqliteUsersStore::kApplicationId;
-// Every change to the entries, bans or mail notifies this channel (a trigger),
+// Every change to the entries, bans, mail or rules notifies this channel (a trigger),
 // once per transaction, its transaction number as the payload.
 constexpr char kPgChangeChannel[] = "quorvane_users";
 

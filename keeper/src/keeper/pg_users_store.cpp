@@ -4,6 +4,7 @@
 #include "keeper/name_rules.h"
 #include "keeper/pg_users_schema.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -209,7 +210,7 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
   TakeNotices();
   const qint64 seen = others_;
   if (!Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", PgParams(), nullptr, false, error)) return false;
-  PgResult snapshotText, entries, bans, mail;
+  PgResult snapshotText, entries, bans, mail, rules;
   // The first statement takes the transaction's snapshot: the one every read below sees.
   const bool ok =
       Run("SELECT txid_current_snapshot()::text", PgParams(), &snapshotText, false, error) &&
@@ -220,6 +221,9 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
           PgParams(), &bans, false, error) &&
       Run("SELECT id, recipient, sender, text, sent_at, claimed_until FROM mail ORDER BY id", PgParams(), &mail, false,
           error) &&
+      Run("SELECT id, kind, text, limit_value, window_seconds, reason, added_by, added_at, author_rank "
+          "FROM rules ORDER BY id",
+          PgParams(), &rules, false, error) &&
       Run("COMMIT", PgParams(), nullptr, false, error);
   if (!ok) {
     if (down_.isEmpty()) Run("ROLLBACK", PgParams(), nullptr, false, nullptr);
@@ -240,6 +244,20 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
     loaded.Mails.push_back({mail.Integer(row, 0), mail.Bytes(row, 1), mail.Bytes(row, 2), mail.Bytes(row, 3),
                             mail.Integer(row, 4), mail.Integer(row, 5)});
   }
+  for (int row = 0; row < rules.Rows(); ++row) {
+    Rule rule;
+    // A kind a newer program wrote is not ours to apply.
+    if (!RuleKindOf(rules.Bytes(row, 1), &rule.What)) continue;
+    rule.Id = rules.Integer(row, 0);
+    rule.Text = rules.Bytes(row, 2);
+    rule.Limit = rules.Integer(row, 3);
+    rule.Window = rules.Integer(row, 4);
+    rule.Reason = rules.Bytes(row, 5);
+    rule.AddedBy = rules.Bytes(row, 6);
+    rule.AddedAt = rules.Integer(row, 7);
+    rule.AuthorRank = Rank(rules.Integer(row, 8), kOwnerRank);
+    loaded.Rules.push_back(std::move(rule));
+  }
   *snapshot = std::move(loaded);
   othersLoaded_ = seen;
   // "xmin:xmax:running,running,..."
@@ -256,31 +274,94 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
   return true;
 }
 
-bool PgUsersStore::PutEntry(const Entry& entry, QString* error) {
-  return Run(
-      "INSERT INTO entries (name, name_key, rank, safelist, shitlist, reason, added_by, added_at, author_rank) "
-      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
-      "ON CONFLICT (name_key) DO UPDATE SET name = excluded.name, rank = excluded.rank, "
-      "safelist = excluded.safelist, shitlist = excluded.shitlist, reason = excluded.reason, "
-      "added_by = excluded.added_by, added_at = excluded.added_at, author_rank = excluded.author_rank",
-      PgParams()
-          .Bytes(entry.Name)
-          .Bytes(FoldName(entry.Name))
-          .Integer(std::clamp(entry.Rank, kLowestRank, kHighestRank))
-          .Integer(entry.Safelist)
-          .Integer(entry.Shitlist)
-          .Bytes(entry.Reason)
-          .Bytes(entry.AddedBy)
-          .Integer(entry.AddedAt)
-          .Integer(std::clamp(entry.AuthorRank, kLowestRank, kOwnerRank)),
-      nullptr, true, error);
+template <typename Body>
+bool PgUsersStore::Transaction(Body&& body, bool change, QString* error) {
+  if (!Run("BEGIN", PgParams(), nullptr, false, error)) return false;
+  const bool ok = body() && Run("COMMIT", PgParams(), nullptr, change, error);
+  if (!ok && down_.isEmpty()) Run("ROLLBACK", PgParams(), nullptr, false, nullptr);
+  return ok;
 }
 
-bool PgUsersStore::RemoveEntry(const QByteArray& name, bool* removed, QString* error) {
+void PgUsersStore::RecordAs(bool record, const QByteArray& bot) {
+  record_ = record;
+  bot_ = bot;
+}
+
+void PgUsersStore::SetHistoryRows(int rows) { historyRows_ = std::max(1, rows); }
+
+bool PgUsersStore::Record(HistoryRow* row, QString* error) {
+  if (row->At == 0) row->At = QDateTime::currentMSecsSinceEpoch();
+  // Ids grow with every row, so the oldest beyond the bound are those this far
+  // below the newest: a look in the index, not a count of the table.
   PgResult result;
-  const bool ok =
-      Run("DELETE FROM entries WHERE name_key = $1", PgParams().Bytes(FoldName(name)), &result, true, error);
-  if (removed) *removed = ok && result.Changed() > 0;
+  if (!Run("WITH added AS (INSERT INTO history (at, action, actor, actor_key, target, target_key, channel, reason, "
+           "bot) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id), "
+           "dropped AS (DELETE FROM history WHERE id <= (SELECT id FROM added) - $10) "
+           "SELECT id FROM added",
+           PgParams()
+               .Integer(row->At)
+               .Text(QString::fromUtf8(row->Action))
+               .Bytes(row->Actor)
+               .Bytes(FoldName(row->Actor))
+               .Bytes(row->Target)
+               .Bytes(FoldName(row->Target))
+               .Bytes(row->Channel)
+               .Bytes(row->Reason)
+               .Bytes(row->Bot)
+               .Integer(historyRows_),
+           &result, false, error)) {
+    return false;
+  }
+  row->Id = result.Integer(0, 0);
+  return true;
+}
+
+bool PgUsersStore::RecordChange(const QByteArray& action, const QByteArray& actor, const QByteArray& target,
+                                const QByteArray& channel, const QByteArray& why, QString* error) {
+  if (!record_) return true;
+  HistoryRow row{0, 0, action, actor, target, channel, why, bot_};
+  return Record(&row, error);
+}
+
+bool PgUsersStore::PutEntry(const Entry& entry, QString* error) {
+  return Transaction(
+      [&] {
+        PgResult old;
+        return Run("SELECT 1 FROM entries WHERE name_key = $1", PgParams().Bytes(FoldName(entry.Name)), &old, false,
+                   error) &&
+               Run("INSERT INTO entries (name, name_key, rank, safelist, shitlist, reason, added_by, added_at, "
+                   "author_rank) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+                   "ON CONFLICT (name_key) DO UPDATE SET name = excluded.name, rank = excluded.rank, "
+                   "safelist = excluded.safelist, shitlist = excluded.shitlist, reason = excluded.reason, "
+                   "added_by = excluded.added_by, added_at = excluded.added_at, author_rank = excluded.author_rank",
+                   PgParams()
+                       .Bytes(entry.Name)
+                       .Bytes(FoldName(entry.Name))
+                       .Integer(std::clamp(entry.Rank, kLowestRank, kHighestRank))
+                       .Integer(entry.Safelist)
+                       .Integer(entry.Shitlist)
+                       .Bytes(entry.Reason)
+                       .Bytes(entry.AddedBy)
+                       .Integer(entry.AddedAt)
+                       .Integer(std::clamp(entry.AuthorRank, kLowestRank, kOwnerRank)),
+                   nullptr, false, error) &&
+               RecordChange(old.Rows() > 0 ? "change" : "add", entry.AddedBy, entry.Name, {}, entry.Reason, error);
+      },
+      true, error);
+}
+
+bool PgUsersStore::RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) {
+  PgResult result;
+  const bool ok = Transaction(
+      [&] {
+        if (!Run("DELETE FROM entries WHERE name_key = $1 RETURNING name, reason", PgParams().Bytes(FoldName(name)),
+                 &result, false, error)) {
+          return false;
+        }
+        return result.Rows() == 0 || RecordChange("remove", by, result.Bytes(0, 0), {}, result.Bytes(0, 1), error);
+      },
+      true, error);
+  if (removed) *removed = ok && result.Rows() > 0;
   return ok;
 }
 
@@ -302,12 +383,116 @@ bool PgUsersStore::PutBan(const Ban& ban, QString* error) {
       nullptr, true, error);
 }
 
-bool PgUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) {
+bool PgUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                             QString* error) {
   PgResult result;
-  const bool ok = Run("DELETE FROM bans WHERE channel_key = $1 AND name_key = $2",
-                      PgParams().Bytes(FoldName(channel)).Bytes(FoldName(name)), &result, true, error);
-  if (removed) *removed = ok && result.Changed() > 0;
+  const bool ok = Transaction(
+      [&] {
+        if (!Run("DELETE FROM bans WHERE channel_key = $1 AND name_key = $2 RETURNING channel, name",
+                 PgParams().Bytes(FoldName(channel)).Bytes(FoldName(name)), &result, false, error)) {
+          return false;
+        }
+        return result.Rows() == 0 || RecordChange("unban", by, result.Bytes(0, 1), result.Bytes(0, 0), {}, error);
+      },
+      true, error);
+  if (removed) *removed = ok && result.Rows() > 0;
   return ok;
+}
+
+bool PgUsersStore::PutRule(Rule* rule, QString* error) {
+  qint64 id = rule->Id;
+  const bool ok = Transaction(
+      [&] {
+        PgParams params;
+        params.Text(QString::fromUtf8(RuleWord(rule->What)))
+            .Bytes(rule->Text)
+            .Integer(rule->Limit)
+            .Integer(rule->Window)
+            .Bytes(rule->Reason)
+            .Bytes(rule->AddedBy)
+            .Integer(rule->AddedAt)
+            .Integer(std::clamp(rule->AuthorRank, kLowestRank, kOwnerRank));
+        PgResult old, put;
+        if (id == 0) {
+          if (!Run("INSERT INTO rules (kind, text, limit_value, window_seconds, reason, added_by, added_at, "
+                   "author_rank) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
+                   params, &put, false, error)) {
+            return false;
+          }
+        } else {
+          // A rule with an Id that is not there (removed meanwhile, or copied)
+          // comes back with that Id; the numbering goes on after it.
+          params.Integer(id);
+          if (!Run("SELECT 1 FROM rules WHERE id = $1", PgParams().Integer(id), &old, false, error) ||
+              !Run("INSERT INTO rules (kind, text, limit_value, window_seconds, reason, added_by, added_at, "
+                   "author_rank, id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+                   "ON CONFLICT (id) DO UPDATE SET kind = excluded.kind, text = excluded.text, "
+                   "limit_value = excluded.limit_value, window_seconds = excluded.window_seconds, "
+                   "reason = excluded.reason, added_by = excluded.added_by, added_at = excluded.added_at, "
+                   "author_rank = excluded.author_rank RETURNING id",
+                   params, &put, false, error)) {
+            return false;
+          }
+          if (old.Rows() == 0 && !Run("SELECT setval(q.seq, greatest($1, nextval(q.seq))) "
+                                      "FROM (SELECT pg_get_serial_sequence('rules', 'id') AS seq) AS q",
+                                      PgParams().Integer(id), nullptr, false, error)) {
+            return false;
+          }
+        }
+        id = put.Integer(0, 0);
+        Rule stored = *rule;
+        stored.Id = id;
+        return RecordChange(old.Rows() > 0 ? "rule changed" : "rule added", rule->AddedBy, RuleName(stored), {},
+                            RuleSummary(stored), error);
+      },
+      true, error);
+  if (ok) rule->Id = id;
+  return ok;
+}
+
+bool PgUsersStore::RemoveRule(qint64 id, const QByteArray& by, bool* removed, QString* error) {
+  PgResult result;
+  const bool ok = Transaction(
+      [&] {
+        if (!Run("DELETE FROM rules WHERE id = $1 RETURNING kind, text, limit_value, window_seconds, reason",
+                 PgParams().Integer(id), &result, false, error)) {
+          return false;
+        }
+        if (result.Rows() == 0) return true;
+        Rule old;
+        old.Id = id;
+        const QByteArray word = result.Bytes(0, 0);
+        const bool known = RuleKindOf(word, &old.What);
+        old.Text = result.Bytes(0, 1);
+        old.Limit = result.Integer(0, 2);
+        old.Window = result.Integer(0, 3);
+        old.Reason = result.Bytes(0, 4);
+        const QByteArray target = known ? RuleName(old) : word + " rule " + QByteArray::number(id);
+        return RecordChange("rule removed", by, target, {}, RuleSummary(old), error);
+      },
+      true, error);
+  if (removed) *removed = ok && result.Rows() > 0;
+  return ok;
+}
+
+bool PgUsersStore::AddHistory(HistoryRow* row, QString* error) { return Record(row, error); }
+
+bool PgUsersStore::ReadHistory(const QByteArray& name, int limit, std::vector<HistoryRow>* rows, QString* error) {
+  rows->clear();
+  PgResult result;
+  const bool ok = name.isEmpty()
+                      ? Run("SELECT id, at, action, actor, target, channel, reason, bot FROM history "
+                            "ORDER BY id DESC LIMIT $1",
+                            PgParams().Integer(std::max(0, limit)), &result, false, error)
+                      : Run("SELECT id, at, action, actor, target, channel, reason, bot FROM history "
+                            "WHERE target_key = $2 OR actor_key = $2 ORDER BY id DESC LIMIT $1",
+                            PgParams().Integer(std::max(0, limit)).Bytes(FoldName(name)), &result, false, error);
+  if (!ok) return false;
+  for (int row = 0; row < result.Rows(); ++row) {
+    rows->push_back({result.Integer(row, 0), result.Integer(row, 1), result.Bytes(row, 2), result.Bytes(row, 3),
+                     result.Bytes(row, 4), result.Bytes(row, 5), result.Bytes(row, 6), result.Bytes(row, 7)});
+  }
+  return true;
 }
 
 bool PgUsersStore::AddMail(Mail* mail, QString* error) {

@@ -21,9 +21,9 @@ namespace keeper {
 // The users database on a PostgreSQL server that the bots of several machines
 // share, reached through a libpq address ("postgresql://USER@HOST/DB?...").
 // The same tables and rules as a SQLite file (pg_users_schema.h); each change
-// is one statement, its own transaction, confirmed once committed.
+// is one transaction, confirmed once committed.
 //
-// Every change to the entries, bans or mail notifies the other connections
+// Every change to the entries, bans, mail or rules notifies the other connections
 // (LISTEN/NOTIFY, from a trigger): ChangedElsewhere reads what arrived, and
 // WatchChanges calls back as it arrives, with no polling.
 //
@@ -51,13 +51,21 @@ public:
 
   bool Load(UsersSnapshot* snapshot, QString* error) override;
   bool PutEntry(const Entry& entry, QString* error) override;
-  bool RemoveEntry(const QByteArray& name, bool* removed, QString* error) override;
+  bool RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) override;
   bool PutBan(const Ban& ban, QString* error) override;
-  bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) override;
+  bool RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                 QString* error) override;
   bool AddMail(Mail* mail, QString* error) override;
   bool ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) override;
   bool ReleaseMail(qint64 id, QString* error) override;
   bool TakeMail(qint64 id, bool* taken, QString* error) override;
+  bool PutRule(Rule* rule, QString* error) override;
+  bool RemoveRule(qint64 id, const QByteArray& by, bool* removed, QString* error) override;
+  bool AddHistory(HistoryRow* row, QString* error) override;
+  bool ReadHistory(const QByteArray& name, int limit, std::vector<HistoryRow>* rows, QString* error) override;
+  void RecordAs(bool record, const QByteArray& bot) override;
+  // How many rows the history keeps (kHistoryRows from Open).
+  void SetHistoryRows(int rows);
   bool ChangedElsewhere() override;
   bool WatchChanges(std::function<void()> changed) override;
   bool ClaimVoice(const QByteArray& channel, const QByteArray& bot, bool operatorStatus, qint64 until, qint64 now,
@@ -87,6 +95,14 @@ private:
   // Runs one statement; a change counts toward the generation once committed.
   bool Run(const char* sql, const PgParams& params, PgResult* result, bool change, QString* error);
   QString Describe(const QString& reason) const;
+  // Runs the statements of body in one transaction; a change counts once committed.
+  template <typename Body>
+  bool Transaction(Body&& body, bool change, QString* error);
+  // Adds the row to the history and drops the oldest beyond the bound.
+  bool Record(HistoryRow* row, QString* error);
+  // Records a change of this store's own, unless told to record none.
+  bool RecordChange(const QByteArray& action, const QByteArray& actor, const QByteArray& target,
+                    const QByteArray& channel, const QByteArray& why, QString* error);
   void Announce();
   void ArmWatch();
 
@@ -114,6 +130,9 @@ private:
   std::function<void()> changed_;
   std::unique_ptr<QObject> watch_;  // the socket's notifier and the retry timer
   QTimer* retry_ = nullptr;         // owned by watch_
+  bool record_ = true;
+  QByteArray bot_;
+  int historyRows_ = kHistoryRows;
 };
 
 }  // namespace keeper

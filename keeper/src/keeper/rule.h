@@ -42,17 +42,33 @@ struct Rule {
 struct HistoryRow {
   qint64 Id = 0;  // given by the store; grows with time
   qint64 At = 0;  // milliseconds since the Unix epoch
-  QByteArray Action;  // a word: "kick", "ban", "unban", "add", "change", "remove", "rule added", ...
-  QByteArray Actor;   // who did it, or the rule ("phrase rule 3")
-  QByteArray Target;  // whom: a name, a pattern, or the rule changed
+  // What happened. Recorded by the store: "add", "change", "remove" (an
+  // entry; Target its name, Reason its reason), "unban" (a ban lifted;
+  // Channel its channel), "rule added", "rule changed", "rule removed"
+  // (Target the rule's RuleName, Reason its RuleSummary). By the keeper:
+  // "kick", "ban".
+  QByteArray Action;
+  QByteArray Actor;    // who did it, or the rule ("phrase rule 3")
+  QByteArray Target;   // whom: a name, a pattern, or the rule changed
   QByteArray Channel;  // where, for removals
   QByteArray Reason;
-  QByteArray Bot;      // the bot that did or recorded it
+  QByteArray Bot;  // the bot that did or recorded it
 
   friend bool operator==(const HistoryRow&, const HistoryRow&) = default;
 };
 
 // The history keeps this many rows; the oldest go first.
 constexpr int kHistoryRows = 10000;
+
+// The word a kind is stored and shown as ("phrase", "product", "level",
+// "ping", "idle", "flood", "protection").
+QByteArray RuleWord(Rule::Kind kind);
+// The kind a word names (any letter case); false for a word this program does
+// not know (a newer one wrote it).
+bool RuleKindOf(const QByteArray& word, Rule::Kind* kind);
+// "phrase rule 3": how the history and the keeper's answers name a rule.
+QByteArray RuleName(const Rule& rule);
+// What the rule holds, in a few words ("*spam* (banned words)").
+QByteArray RuleSummary(const Rule& rule);
 
 }  // namespace keeper

@@ -36,16 +36,17 @@ bool SharedStoreView::PutEntry(const Entry& entry, QString* error) {
   return Own([&] { return store_.PutEntry(entry, error); });
 }
 
-bool SharedStoreView::RemoveEntry(const QByteArray& name, bool* removed, QString* error) {
-  return Own([&] { return store_.RemoveEntry(name, removed, error); });
+bool SharedStoreView::RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) {
+  return Own([&] { return store_.RemoveEntry(name, by, removed, error); });
 }
 
 bool SharedStoreView::PutBan(const Ban& ban, QString* error) {
   return Own([&] { return store_.PutBan(ban, error); });
 }
 
-bool SharedStoreView::RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) {
-  return Own([&] { return store_.RemoveBan(channel, name, removed, error); });
+bool SharedStoreView::RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                                QString* error) {
+  return Own([&] { return store_.RemoveBan(channel, name, by, removed, error); });
 }
 
 bool SharedStoreView::AddMail(Mail* mail, QString* error) {
@@ -62,6 +63,14 @@ bool SharedStoreView::ReleaseMail(qint64 id, QString* error) {
 
 bool SharedStoreView::TakeMail(qint64 id, bool* taken, QString* error) {
   return Own([&] { return store_.TakeMail(id, taken, error); });
+}
+
+bool SharedStoreView::PutRule(Rule* rule, QString* error) {
+  return Own([&] { return store_.PutRule(rule, error); });
+}
+
+bool SharedStoreView::RemoveRule(qint64 id, const QByteArray& by, bool* removed, QString* error) {
+  return Own([&] { return store_.RemoveRule(id, by, removed, error); });
 }
 
 }  // namespace keeper

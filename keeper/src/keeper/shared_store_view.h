@@ -22,13 +22,22 @@ public:
 
   bool Load(UsersSnapshot* snapshot, QString* error) override;
   bool PutEntry(const Entry& entry, QString* error) override;
-  bool RemoveEntry(const QByteArray& name, bool* removed, QString* error) override;
+  bool RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) override;
   bool PutBan(const Ban& ban, QString* error) override;
-  bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) override;
+  bool RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                 QString* error) override;
   bool AddMail(Mail* mail, QString* error) override;
   bool ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) override;
   bool ReleaseMail(qint64 id, QString* error) override;
   bool TakeMail(qint64 id, bool* taken, QString* error) override;
+  bool PutRule(Rule* rule, QString* error) override;
+  bool RemoveRule(qint64 id, const QByteArray& by, bool* removed, QString* error) override;
+  // History is no change to what a keeper loaded: straight to the store.
+  bool AddHistory(HistoryRow* row, QString* error) override { return store_.AddHistory(row, error); }
+  bool ReadHistory(const QByteArray& name, int limit, std::vector<HistoryRow>* rows, QString* error) override {
+    return store_.ReadHistory(name, limit, rows, error);
+  }
+  void RecordAs(bool record, const QByteArray& bot) override { store_.RecordAs(record, bot); }
   bool ChangedElsewhere() override;
   ScriptValues* Values() override { return store_.Values(); }
   bool WatchChanges(std::function<void()> changed) override { return store_.WatchChanges(std::move(changed)); }

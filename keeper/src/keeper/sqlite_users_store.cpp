@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QThread>
 #include <QTimer>
@@ -30,7 +31,9 @@ namespace {
 // user holds when the file is upgraded (0 when none); the owner's keep the
 // owner's. Version 5 added which bot speaks for each channel (voices) and a
 // count of the changes to entries, bans and mail (changes), which tells those
-// changes from a voice being claimed or renewed.
+// changes from a voice being claimed or renewed. Version 6 added the keeper's
+// rules (their kind a word: a word this program does not know is skipped when
+// read) and the history of changes and removals, which is not counted as a change.
 const char* const kUpgradeSteps[] = {
     R"(CREATE TABLE IF NOT EXISTS entries (
          name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
@@ -71,13 +74,35 @@ const char* const kUpgradeSteps[] = {
     R"(CREATE TABLE voices (channel TEXT PRIMARY KEY, bot TEXT NOT NULL, operator INTEGER NOT NULL, until INTEGER NOT NULL);
        CREATE TABLE changes (revision INTEGER NOT NULL);
        INSERT INTO changes (revision) VALUES (0);)",
+    R"(CREATE TABLE rules (
+         id INTEGER PRIMARY KEY AUTOINCREMENT,
+         kind TEXT NOT NULL,
+         text TEXT NOT NULL DEFAULT '',
+         limit_value INTEGER NOT NULL DEFAULT 0,
+         window_seconds INTEGER NOT NULL DEFAULT 0,
+         reason TEXT NOT NULL DEFAULT '',
+         added_by TEXT NOT NULL DEFAULT '',
+         added_at INTEGER NOT NULL DEFAULT 0,
+         author_rank INTEGER NOT NULL DEFAULT 101 CHECK (author_rank BETWEEN 0 AND 101));
+       CREATE TABLE history (
+         id INTEGER PRIMARY KEY,
+         at INTEGER NOT NULL DEFAULT 0,
+         action TEXT NOT NULL DEFAULT '',
+         actor TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
+         target TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
+         channel TEXT NOT NULL DEFAULT '',
+         reason TEXT NOT NULL DEFAULT '',
+         bot TEXT NOT NULL DEFAULT '');
+       CREATE INDEX history_by_actor ON history (actor);
+       CREATE INDEX history_by_target ON history (target);)",
 };
 static_assert(std::size(kUpgradeSteps) == SqliteUsersStore::kSchemaVersion);
 
 // The tables a file of each version must hold before we write to it.
-const char* const kTablesByVersion[] = {"entries", "bans", "mail", "script_values", "voices", "changes"};
+const char* const kTablesByVersion[] = {"entries", "bans",    "mail",  "script_values",
+                                        "voices",  "changes", "rules", "history"};
 int TablesNeeded(int version) {
-  constexpr int kTables[] = {0, 1, 3, 4, 4, 6};
+  constexpr int kTables[] = {0, 1, 3, 4, 4, 6, 8};
   return kTables[std::clamp(version, 0, SqliteUsersStore::kSchemaVersion)];
 }
 
@@ -309,6 +334,27 @@ bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
     ok = mail.Code() == SQLITE_DONE;
     if (!ok) rc = mail.Code();
   }
+  if (ok) {
+    Statement rules(db_,
+                    "SELECT id, kind, text, limit_value, window_seconds, reason, added_by, added_at, author_rank "
+                    "FROM rules ORDER BY id");
+    while (rules.Step() == SQLITE_ROW) {
+      Rule rule;
+      // A kind a newer program wrote is not ours to apply.
+      if (!RuleKindOf(rules.Text(1), &rule.What)) continue;
+      rule.Id = rules.Integer(0);
+      rule.Text = rules.Text(2);
+      rule.Limit = rules.Integer(3);
+      rule.Window = rules.Integer(4);
+      rule.Reason = rules.Text(5);
+      rule.AddedBy = rules.Text(6);
+      rule.AddedAt = rules.Integer(7);
+      rule.AuthorRank = int(std::clamp<qint64>(rules.Integer(8), kLowestRank, kOwnerRank));
+      loaded.Rules.push_back(std::move(rule));
+    }
+    ok = rules.Code() == SQLITE_DONE;
+    if (!ok) rc = rules.Code();
+  }
   qint64 revision = 0;
   // In the same read transaction: the count of changes this snapshot holds.
   if (ok) ok = QueryInteger(db_, "SELECT revision FROM changes", &revision, &rc);
@@ -325,16 +371,16 @@ bool SqliteUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
 
 namespace {
 
-// Runs one changing statement in its own write transaction; true once committed.
-// Confirmed only when the file the path names, still whole, holds the change:
-// looked at under the write lock before writing (nothing goes into a file that
-// is no longer ours) and again after the commit.
-// A change to the entries, bans or mail (revision not null) also counts itself
-// in the changes table, and *revision is the count after it (left alone when
-// no row changed).
-template <typename BindAll>
-bool Write(CheckedConnection& db, const QString& fileName, const char* sql, BindAll&& bind, int* changes,
-           qint64* revision, QString* error) {
+// Runs the statements of one change (body) in its own write transaction; true
+// once committed. Confirmed only when the file the path names, still whole,
+// holds the change: looked at under the write lock before writing (nothing
+// goes into a file that is no longer ours) and again after the commit.
+// body(reason, changed) sets *changed when it changed a row. A change to the
+// entries, bans, mail or rules (revision not null) also counts itself in the
+// changes table, and *revision is the count after it (left alone when no row
+// changed).
+template <typename Body>
+bool Transact(CheckedConnection& db, const QString& fileName, Body&& body, qint64* revision, QString* error) {
   QString reason;
   if (!Execute(db, "BEGIN IMMEDIATE", &reason)) {
     // A file lost behind the connection can fail here too: say what happened to it.
@@ -342,19 +388,10 @@ bool Write(CheckedConnection& db, const QString& fileName, const char* sql, Bind
     if (error) *error = Describe(fileName, reason);
     return false;
   }
-  bool ok = db.check.Holds(db, &reason);
-  if (ok) {
-    Statement statement(db, sql);
-    ok = false;
-    if (statement.Prepared()) {
-      bind(statement);
-      ok = statement.Step() == SQLITE_DONE;
-    }
-    if (!ok) reason = SqliteReason(db, statement.Code());
-  }
-  if (ok && changes) *changes = sqlite3_changes(db);
-  // A statement that changed no row changed nothing anyone must read again.
-  if (ok && revision && sqlite3_changes(db) > 0) {
+  bool changed = false;
+  bool ok = db.check.Holds(db, &reason) && body(&reason, &changed);
+  // A change that changed no row changed nothing anyone must read again.
+  if (ok && revision && changed) {
     Statement count(db, "UPDATE changes SET revision = revision + 1 RETURNING revision");
     ok = count.Step() == SQLITE_ROW;
     if (ok) *revision = count.Integer(0);
@@ -371,40 +408,165 @@ bool Write(CheckedConnection& db, const QString& fileName, const char* sql, Bind
   return ok;
 }
 
+// Runs one statement that returns no rows; *changes is the rows it changed.
+template <typename BindAll>
+bool Run(sqlite3* db, const char* sql, BindAll&& bind, int* changes, QString* reason) {
+  Statement statement(db, sql);
+  bool ok = false;
+  if (statement.Prepared()) {
+    bind(statement);
+    ok = statement.Step() == SQLITE_DONE;
+  }
+  if (!ok) {
+    *reason = SqliteReason(db, statement.Code());
+    return false;
+  }
+  if (changes) *changes = sqlite3_changes(db);
+  return true;
+}
+
+// One changing statement in its own transaction.
+template <typename BindAll>
+bool Write(CheckedConnection& db, const QString& fileName, const char* sql, BindAll&& bind, int* changes,
+           qint64* revision, QString* error) {
+  return Transact(
+      db, fileName,
+      [&](QString* reason, bool* changed) {
+        int rows = 0;
+        if (!Run(db, sql, bind, &rows, reason)) return false;
+        *changed = rows > 0;
+        if (changes) *changes = rows;
+        return true;
+      },
+      revision, error);
+}
+
+// Whether the query, bound to one value, gives a row.
+bool Exists(sqlite3* db, const char* sql, const QByteArray& value, bool* found, QString* reason) {
+  Statement statement(db, sql);
+  if (statement.Prepared()) statement.Bind(1, value);
+  const int rc = statement.Prepared() ? statement.Step() : statement.Code();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    *reason = SqliteReason(db, rc);
+    return false;
+  }
+  *found = rc == SQLITE_ROW;
+  return true;
+}
+
+void BindRule(Statement& s, const Rule& rule) {
+  s.Bind(1, RuleWord(rule.What));
+  s.Bind(2, rule.Text);
+  s.Bind(3, rule.Limit);
+  s.Bind(4, rule.Window);
+  s.Bind(5, rule.Reason);
+  s.Bind(6, rule.AddedBy);
+  s.Bind(7, rule.AddedAt);
+  s.Bind(8, qint64(std::clamp(rule.AuthorRank, kLowestRank, kOwnerRank)));
+}
+
 }  // namespace
+
+void SqliteUsersStore::RecordAs(bool record, const QByteArray& bot) {
+  record_ = record;
+  bot_ = bot;
+}
+
+void SqliteUsersStore::SetHistoryRows(int rows) { historyRows_ = std::max(1, rows); }
+
+bool SqliteUsersStore::Record(HistoryRow* row, QString* reason) {
+  if (row->At == 0) row->At = QDateTime::currentMSecsSinceEpoch();
+  if (!Run(
+          db_, "INSERT INTO history (at, action, actor, target, channel, reason, bot) VALUES (?, ?, ?, ?, ?, ?, ?)",
+          [&](Statement& s) {
+            s.Bind(1, row->At);
+            s.Bind(2, row->Action);
+            s.Bind(3, row->Actor);
+            s.Bind(4, row->Target);
+            s.Bind(5, row->Channel);
+            s.Bind(6, row->Reason);
+            s.Bind(7, row->Bot);
+          },
+          nullptr, reason)) {
+    return false;
+  }
+  row->Id = sqlite3_last_insert_rowid(db_);
+  // Ids grow by one per row, so the oldest beyond the bound are those this far
+  // below the newest: a look in the index, not a count of the table.
+  return Run(
+      db_, "DELETE FROM history WHERE id <= ?", [&](Statement& s) { s.Bind(1, row->Id - historyRows_); }, nullptr,
+      reason);
+}
+
+bool SqliteUsersStore::RecordChange(const QByteArray& action, const QByteArray& actor, const QByteArray& target,
+                                    const QByteArray& channel, const QByteArray& why, QString* reason) {
+  if (!record_) return true;
+  HistoryRow row{0, 0, action, actor, target, channel, why, bot_};
+  return Record(&row, reason);
+}
 
 bool SqliteUsersStore::PutEntry(const Entry& entry, QString* error) {
   qint64 revision = 0;
-  const bool ok = Write(
+  const bool ok = Transact(
       db_, fileName_,
-      "INSERT INTO entries (name, rank, safelist, shitlist, reason, added_by, added_at, author_rank) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-      "ON CONFLICT (name) DO UPDATE SET name = excluded.name, rank = excluded.rank, safelist = excluded.safelist, "
-      "shitlist = excluded.shitlist, reason = excluded.reason, added_by = excluded.added_by, "
-      "added_at = excluded.added_at, author_rank = excluded.author_rank",
-      [&](Statement& s) {
-        s.Bind(1, entry.Name);
-        s.Bind(2, qint64(std::clamp(entry.Rank, kLowestRank, kHighestRank)));
-        s.Bind(3, qint64(entry.Safelist));
-        s.Bind(4, qint64(entry.Shitlist));
-        s.Bind(5, entry.Reason);
-        s.Bind(6, entry.AddedBy);
-        s.Bind(7, entry.AddedAt);
-        s.Bind(8, qint64(std::clamp(entry.AuthorRank, kLowestRank, kOwnerRank)));
+      [&](QString* reason, bool* changed) {
+        bool existed = false;
+        int rows = 0;
+        if (!Exists(db_, "SELECT 1 FROM entries WHERE name = ?", entry.Name, &existed, reason) ||
+            !Run(
+                db_,
+                "INSERT INTO entries (name, rank, safelist, shitlist, reason, added_by, added_at, author_rank) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                "ON CONFLICT (name) DO UPDATE SET name = excluded.name, rank = excluded.rank, "
+                "safelist = excluded.safelist, shitlist = excluded.shitlist, reason = excluded.reason, "
+                "added_by = excluded.added_by, added_at = excluded.added_at, author_rank = excluded.author_rank",
+                [&](Statement& s) {
+                  s.Bind(1, entry.Name);
+                  s.Bind(2, qint64(std::clamp(entry.Rank, kLowestRank, kHighestRank)));
+                  s.Bind(3, qint64(entry.Safelist));
+                  s.Bind(4, qint64(entry.Shitlist));
+                  s.Bind(5, entry.Reason);
+                  s.Bind(6, entry.AddedBy);
+                  s.Bind(7, entry.AddedAt);
+                  s.Bind(8, qint64(std::clamp(entry.AuthorRank, kLowestRank, kOwnerRank)));
+                },
+                &rows, reason)) {
+          return false;
+        }
+        *changed = rows > 0;
+        return RecordChange(existed ? "change" : "add", entry.AddedBy, entry.Name, {}, entry.Reason, reason);
       },
-      nullptr, &revision, error);
+      &revision, error);
   Counted(ok, revision);
   return ok;
 }
 
-bool SqliteUsersStore::RemoveEntry(const QByteArray& name, bool* removed, QString* error) {
+bool SqliteUsersStore::RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) {
   qint64 revision = 0;
-  int changes = 0;
-  const bool ok = Write(
-      db_, fileName_, "DELETE FROM entries WHERE name = ?", [&](Statement& s) { s.Bind(1, name); }, &changes, &revision,
-      error);
+  bool gone = false;
+  const bool ok = Transact(
+      db_, fileName_,
+      [&](QString* reason, bool* changed) {
+        Statement statement(db_, "DELETE FROM entries WHERE name = ? RETURNING name, reason");
+        if (statement.Prepared()) statement.Bind(1, name);
+        const int rc = statement.Prepared() ? statement.Step() : statement.Code();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+          *reason = SqliteReason(db_, rc);
+          return false;
+        }
+        if (rc == SQLITE_DONE) return true;
+        const QByteArray stored = statement.Text(0);
+        const QByteArray why = statement.Text(1);
+        if (statement.Step() != SQLITE_DONE) {
+          *reason = SqliteReason(db_, statement.Code());
+          return false;
+        }
+        *changed = gone = true;
+        return RecordChange("remove", by, stored, {}, why, reason);
+      },
+      &revision, error);
   Counted(ok, revision);
-  if (removed) *removed = ok && changes > 0;
+  if (removed) *removed = ok && gone;
   return ok;
 }
 
@@ -428,19 +590,146 @@ bool SqliteUsersStore::PutBan(const Ban& ban, QString* error) {
   return ok;
 }
 
-bool SqliteUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) {
+bool SqliteUsersStore::RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                                 QString* error) {
   qint64 revision = 0;
-  int changes = 0;
-  const bool ok = Write(
-      db_, fileName_, "DELETE FROM bans WHERE channel = ? AND name = ?",
-      [&](Statement& s) {
-        s.Bind(1, channel);
-        s.Bind(2, name);
+  bool gone = false;
+  const bool ok = Transact(
+      db_, fileName_,
+      [&](QString* reason, bool* changed) {
+        Statement statement(db_, "DELETE FROM bans WHERE channel = ? AND name = ? RETURNING channel, name");
+        if (statement.Prepared()) {
+          statement.Bind(1, channel);
+          statement.Bind(2, name);
+        }
+        const int rc = statement.Prepared() ? statement.Step() : statement.Code();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+          *reason = SqliteReason(db_, rc);
+          return false;
+        }
+        if (rc == SQLITE_DONE) return true;
+        const QByteArray storedChannel = statement.Text(0);
+        const QByteArray storedName = statement.Text(1);
+        if (statement.Step() != SQLITE_DONE) {
+          *reason = SqliteReason(db_, statement.Code());
+          return false;
+        }
+        *changed = gone = true;
+        return RecordChange("unban", by, storedName, storedChannel, {}, reason);
       },
-      &changes, &revision, error);
+      &revision, error);
   Counted(ok, revision);
-  if (removed) *removed = ok && changes > 0;
+  if (removed) *removed = ok && gone;
   return ok;
+}
+
+bool SqliteUsersStore::PutRule(Rule* rule, QString* error) {
+  qint64 revision = 0;
+  qint64 id = rule->Id;
+  const bool ok = Transact(
+      db_, fileName_,
+      [&](QString* reason, bool* changed) {
+        bool existed = false;
+        if (id != 0 && !Exists(db_, "SELECT 1 FROM rules WHERE id = ?", QByteArray::number(id), &existed, reason))
+          return false;
+        // A rule with an Id that is not there (removed meanwhile, or copied)
+        // comes back with that Id.
+        Statement statement(db_,
+                            "INSERT INTO rules (kind, text, limit_value, window_seconds, reason, added_by, added_at, "
+                            "author_rank, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                            "ON CONFLICT (id) DO UPDATE SET kind = excluded.kind, text = excluded.text, "
+                            "limit_value = excluded.limit_value, window_seconds = excluded.window_seconds, "
+                            "reason = excluded.reason, added_by = excluded.added_by, added_at = excluded.added_at, "
+                            "author_rank = excluded.author_rank RETURNING id");
+        if (statement.Prepared()) {
+          BindRule(statement, *rule);
+          if (id != 0) statement.Bind(9, id);
+        }
+        const int rc = statement.Prepared() ? statement.Step() : statement.Code();
+        if (rc != SQLITE_ROW) {
+          *reason = SqliteReason(db_, rc);
+          return false;
+        }
+        id = statement.Integer(0);
+        if (statement.Step() != SQLITE_DONE) {
+          *reason = SqliteReason(db_, statement.Code());
+          return false;
+        }
+        *changed = true;
+        Rule stored = *rule;
+        stored.Id = id;
+        return RecordChange(existed ? "rule changed" : "rule added", rule->AddedBy, RuleName(stored), {},
+                            RuleSummary(stored), reason);
+      },
+      &revision, error);
+  Counted(ok, revision);
+  if (ok) rule->Id = id;
+  return ok;
+}
+
+bool SqliteUsersStore::RemoveRule(qint64 id, const QByteArray& by, bool* removed, QString* error) {
+  qint64 revision = 0;
+  bool gone = false;
+  const bool ok = Transact(
+      db_, fileName_,
+      [&](QString* reason, bool* changed) {
+        Statement statement(db_,
+                            "DELETE FROM rules WHERE id = ? "
+                            "RETURNING kind, text, limit_value, window_seconds, reason");
+        if (statement.Prepared()) statement.Bind(1, id);
+        const int rc = statement.Prepared() ? statement.Step() : statement.Code();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+          *reason = SqliteReason(db_, rc);
+          return false;
+        }
+        if (rc == SQLITE_DONE) return true;
+        Rule old;
+        old.Id = id;
+        const QByteArray word = statement.Text(0);
+        const bool known = RuleKindOf(word, &old.What);
+        old.Text = statement.Text(1);
+        old.Limit = statement.Integer(2);
+        old.Window = statement.Integer(3);
+        old.Reason = statement.Text(4);
+        if (statement.Step() != SQLITE_DONE) {
+          *reason = SqliteReason(db_, statement.Code());
+          return false;
+        }
+        *changed = gone = true;
+        const QByteArray target = known ? RuleName(old) : word + " rule " + QByteArray::number(id);
+        return RecordChange("rule removed", by, target, {}, RuleSummary(old), reason);
+      },
+      &revision, error);
+  Counted(ok, revision);
+  if (removed) *removed = ok && gone;
+  return ok;
+}
+
+bool SqliteUsersStore::AddHistory(HistoryRow* row, QString* error) {
+  // Not a change anyone must load again: the count of changes is left alone.
+  return Transact(
+      db_, fileName_, [&](QString* reason, bool*) { return Record(row, reason); }, nullptr, error);
+}
+
+bool SqliteUsersStore::ReadHistory(const QByteArray& name, int limit, std::vector<HistoryRow>* rows, QString* error) {
+  rows->clear();
+  Statement statement(db_, name.isEmpty() ? "SELECT id, at, action, actor, target, channel, reason, bot FROM history "
+                                            "ORDER BY id DESC LIMIT ?"
+                                          : "SELECT id, at, action, actor, target, channel, reason, bot FROM history "
+                                            "WHERE target = ?2 OR actor = ?2 ORDER BY id DESC LIMIT ?1");
+  if (statement.Prepared()) {
+    statement.Bind(1, qint64(std::max(0, limit)));
+    if (!name.isEmpty()) statement.Bind(2, name);
+  }
+  int rc = statement.Prepared() ? statement.Step() : statement.Code();
+  for (; rc == SQLITE_ROW; rc = statement.Step()) {
+    rows->push_back({statement.Integer(0), statement.Integer(1), statement.Text(2), statement.Text(3),
+                     statement.Text(4), statement.Text(5), statement.Text(6), statement.Text(7)});
+  }
+  if (rc == SQLITE_DONE) return true;
+  rows->clear();
+  if (error) *error = Describe(fileName_, SqliteReason(db_, rc));
+  return false;
 }
 
 bool SqliteUsersStore::AddMail(Mail* mail, QString* error) {

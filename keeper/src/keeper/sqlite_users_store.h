@@ -35,8 +35,9 @@ namespace keeper {
 // ChangedElsewhere with one line naming the file and what happened
 // (UsersFileCheck: a few stat calls and a header read per change).
 //
-// Claims of a channel's voice are not changes to the users: the store counts
-// its changes to entries, bans and mail in the file (a revision), and
+// Claims of a channel's voice and the history are not changes to the users:
+// the store counts its changes to entries, bans, mail and rules in the file
+// (a revision), and
 // ChangedElsewhere, Generation and WatchChanges look at that count alone.
 class SqliteUsersStore final : public UsersStore, public ScriptValues {
 public:
@@ -45,7 +46,7 @@ public:
     CreateIfMissing,  // a missing file is made, with the current layout
   };
 
-  static constexpr int kSchemaVersion = 5;
+  static constexpr int kSchemaVersion = 6;
   static constexpr int kBusyTimeoutMs = 3000;
   // Stored in the file's header (PRAGMA application_id) to recognise our files.
   static constexpr qint32 kApplicationId = 0x51564B50;
@@ -66,13 +67,21 @@ public:
 
   bool Load(UsersSnapshot* snapshot, QString* error) override;
   bool PutEntry(const Entry& entry, QString* error) override;
-  bool RemoveEntry(const QByteArray& name, bool* removed, QString* error) override;
+  bool RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) override;
   bool PutBan(const Ban& ban, QString* error) override;
-  bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) override;
+  bool RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                 QString* error) override;
   bool AddMail(Mail* mail, QString* error) override;
   bool ClaimMail(qint64 id, qint64 until, qint64 now, bool* claimed, QString* error) override;
   bool ReleaseMail(qint64 id, QString* error) override;
   bool TakeMail(qint64 id, bool* taken, QString* error) override;
+  bool PutRule(Rule* rule, QString* error) override;
+  bool RemoveRule(qint64 id, const QByteArray& by, bool* removed, QString* error) override;
+  bool AddHistory(HistoryRow* row, QString* error) override;
+  bool ReadHistory(const QByteArray& name, int limit, std::vector<HistoryRow>* rows, QString* error) override;
+  void RecordAs(bool record, const QByteArray& bot) override;
+  // How many rows the history keeps (kHistoryRows from Open).
+  void SetHistoryRows(int rows);
   // Also true, once, when the file was lost or replaced: the Load that follows fails and says so.
   bool ChangedElsewhere() override;
   ScriptValues* Values() override { return this; }
@@ -107,6 +116,12 @@ private:
   void Counted(bool ok, qint64 revision);
   bool WatchPaths();
   void Look();
+  // Adds the row to the history and drops the oldest beyond the bound, inside
+  // the caller's transaction.
+  bool Record(HistoryRow* row, QString* reason);
+  // Records a change of this store's own, unless told to record none.
+  bool RecordChange(const QByteArray& action, const QByteArray& actor, const QByteArray& target,
+                    const QByteArray& channel, const QByteArray& why, QString* reason);
 
   CheckedConnection db_;
   QString fileName_;
@@ -122,6 +137,9 @@ private:
   std::unique_ptr<QTimer> settle_;
   qint64 watchSeen_ = -1;
   QString watchLoss_;
+  bool record_ = true;
+  QByteArray bot_;
+  int historyRows_ = kHistoryRows;
 };
 
 }  // namespace keeper

@@ -27,12 +27,21 @@ public:
 
   bool Load(UsersSnapshot*, QString* error) override { return Fail(error); }
   bool PutEntry(const Entry&, QString* error) override { return Fail(error); }
-  bool RemoveEntry(const QByteArray&, bool* removed, QString* error) override { return Fail(error, removed); }
+  bool RemoveEntry(const QByteArray&, const QByteArray&, bool* removed, QString* error) override {
+    return Fail(error, removed);
+  }
   bool PutBan(const Ban&, QString* error) override { return Fail(error); }
-  bool RemoveBan(const QByteArray&, const QByteArray&, bool* removed, QString* error) override {
+  bool RemoveBan(const QByteArray&, const QByteArray&, const QByteArray&, bool* removed, QString* error) override {
     return Fail(error, removed);
   }
   bool AddMail(Mail*, QString* error) override { return Fail(error); }
+  bool PutRule(Rule*, QString* error) override { return Fail(error); }
+  bool RemoveRule(qint64, const QByteArray&, bool* removed, QString* error) override { return Fail(error, removed); }
+  bool AddHistory(HistoryRow*, QString* error) override { return Fail(error); }
+  bool ReadHistory(const QByteArray&, int, std::vector<HistoryRow>* rows, QString* error) override {
+    rows->clear();
+    return Fail(error);
+  }
   bool ClaimMail(qint64, qint64, qint64, bool* claimed, QString* error) override { return Fail(error, claimed); }
   bool ReleaseMail(qint64, QString* error) override { return Fail(error); }
   bool TakeMail(qint64, bool* taken, QString* error) override { return Fail(error, taken); }

@@ -17,6 +17,12 @@ namespace keeper {
 // through at once; it never reads it per chat line. Each call that changes
 // something returns true only once the change is durable; on false, *error says
 // why in one line and nothing was changed.
+//
+// The store records every change to the entries and rules, and every ban
+// lifted, in its history, in the same transaction as the change (see
+// HistoryRow for the words): the actor of a Put is the entry's or rule's
+// AddedBy, of a Remove its `by`. Rows that changed nothing record nothing.
+// Kicks and bans are the keeper's to record (AddHistory).
 class UsersStore {
 public:
   virtual ~UsersStore() = default;
@@ -25,11 +31,12 @@ public:
 
   // Adds the entry, or replaces the one with the same name in any letter case.
   virtual bool PutEntry(const Entry& entry, QString* error) = 0;
-  // *removed tells whether there was such an entry.
-  virtual bool RemoveEntry(const QByteArray& name, bool* removed, QString* error) = 0;
+  // *removed tells whether there was such an entry; `by` is who removed it.
+  virtual bool RemoveEntry(const QByteArray& name, const QByteArray& by, bool* removed, QString* error) = 0;
 
   virtual bool PutBan(const Ban& ban, QString* error) = 0;
-  virtual bool RemoveBan(const QByteArray& channel, const QByteArray& name, bool* removed, QString* error) = 0;
+  virtual bool RemoveBan(const QByteArray& channel, const QByteArray& name, const QByteArray& by, bool* removed,
+                         QString* error) = 0;
 
   // Stores the mail and sets mail->Id.
   virtual bool AddMail(Mail* mail, QString* error) = 0;
@@ -45,21 +52,25 @@ public:
   virtual bool TakeMail(qint64 id, bool* taken, QString* error) = 0;
 
   // Rules, read with the rest by Load (UsersSnapshot::Rules). PutRule adds the
-  // rule, or replaces the one with its Id when that is not 0, and sets rule->Id.
+  // rule, or replaces the one with its Id when that is not 0, and sets rule->Id
+  // (a rule with an Id no longer there is added anew). A change to the rules is
+  // a change like one to the entries: ChangedElsewhere, WatchChanges.
   virtual bool PutRule(Rule* rule, QString* error) {
     (void)rule;
     *error = QStringLiteral("this users database keeps no rules");
     return false;
   }
-  virtual bool RemoveRule(qint64 id, bool* removed, QString* error) {
+  virtual bool RemoveRule(qint64 id, const QByteArray& by, bool* removed, QString* error) {
     (void)id;
+    (void)by;
     *removed = false;
     *error = QStringLiteral("this users database keeps no rules");
     return false;
   }
 
   // The record of removals and changes: adds a row (setting row->Id), dropping
-  // the oldest beyond kHistoryRows.
+  // the oldest beyond kHistoryRows. History is no change to what a keeper
+  // loaded: it never makes ChangedElsewhere true nor calls WatchChanges.
   virtual bool AddHistory(HistoryRow* row, QString* error) {
     (void)row;
     *error = QStringLiteral("this users database keeps no history");
@@ -73,6 +84,15 @@ public:
     rows->clear();
     *error = QStringLiteral("this users database keeps no history");
     return false;
+  }
+
+  // The bot named in the history rows the store records itself for the
+  // changes that follow (empty: none, a change made in the client's window);
+  // with record false it records none (a copy of a whole database, whose
+  // history is copied as it was).
+  virtual void RecordAs(bool record, const QByteArray& bot) {
+    (void)record;
+    (void)bot;
   }
 
   // Cheap: whether anyone else (another connection, another process) changed the
