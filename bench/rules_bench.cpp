@@ -27,9 +27,9 @@ public:
     return true;
   }
   bool PutEntry(const keeper::Entry&, QString*) override { return true; }
-  bool RemoveEntry(const QByteArray&, bool*, QString*) override { return true; }
+  bool RemoveEntry(const QByteArray&, const QByteArray&, bool*, QString*) override { return true; }
   bool PutBan(const keeper::Ban&, QString*) override { return true; }
-  bool RemoveBan(const QByteArray&, const QByteArray&, bool*, QString*) override { return true; }
+  bool RemoveBan(const QByteArray&, const QByteArray&, const QByteArray&, bool*, QString*) override { return true; }
   bool AddMail(keeper::Mail*, QString*) override { return true; }
   bool ClaimMail(qint64, qint64, qint64, bool*, QString*) override { return true; }
   bool ReleaseMail(qint64, QString*) override { return true; }

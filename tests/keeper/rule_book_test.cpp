@@ -26,7 +26,7 @@ TEST(PhraseSet, FindsTheFirstPhraseAnywhereInALine) {
   const PhraseSet some({"free gold", "b?t", "x", "gold*now", "?"});
   EXPECT_EQ(some.Find("free gol"), 4);
   EXPECT_EQ(some.Find(""), -1);
-  EXPECT_EQ(some.Find("gold, buy it now"), 1) << "\"but\" comes before gold*now";
+  EXPECT_EQ(some.Find("gold, but not now"), 1) << "\"but\" comes before gold*now";
   EXPECT_EQ(some.Find("gold now"), 3);
   EXPECT_EQ(PhraseSet({"ab", "cd"}).Find("xxcdxxab"), 0);
   EXPECT_EQ(PhraseSet({"ab", "cd"}).Find("xxcxdx"), -1);
@@ -74,9 +74,7 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.label; }
 
 class Levels : public ::testing::TestWithParam<LevelCase> {};
 
-TEST_P(Levels, ReadFromTheStatstringOrItsDescription) {
-  EXPECT_EQ(StatstringLevel(GetParam().text), GetParam().level);
-}
+TEST_P(Levels, ReadFromTheStatstringOrItsDescription) { EXPECT_EQ(StatstringLevel(GetParam().text), GetParam().level); }
 
 QByteArray Diablo2(char level, const QByteArray& code = "PX2D") {
   QByteArray data(33, '\x80');

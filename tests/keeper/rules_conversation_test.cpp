@@ -87,14 +87,15 @@ std::vector<RulesConversation> Conversations() {
                     "done owner: Phrase \"free gold\" removes who says it (rule 1)"}),
         In("Seller"), In("Emoter"), In("Frank"), In("Safe1"),
         Talk("Seller", "get FREE gold at example").Gives({"remove Seller: /kick Seller Spam"}),
-        Emote("Emoter", "has free gold").Gives({"remove Emoter: /kick Emoter Spam"}),
-        Talk("Frank", "free gold"), Talk("Safe1", "free gold"), Talk("Keeper", "free gold"), Talk("Other", "gold free")},
+        Emote("Emoter", "has free gold").Gives({"remove Emoter: /kick Emoter Spam"}), Talk("Frank", "free gold"),
+        Talk("Safe1", "free gold"), Talk("Keeper", "free gold"), Talk("Other", "gold free"),
+        Owner(".history seller")
+            .Notes({"answer owner: 2023-11-14 22:13 kick Seller by phrase rule 1 in Clan Test: Spam"})},
        {"kick Seller by phrase rule 1: Spam", "kick Emoter by phrase rule 1: Spam"}},
 
       {"ProductRemovedOnSightAndWhenTheRuleComes",
        true,
-       {InAs("Oldie", kOldWarcraft),
-        Owner(".product add w2bn Old game").Gives({"remove Oldie: /ban Oldie Old game"}),
+       {InAs("Oldie", kOldWarcraft), Owner(".product add w2bn Old game").Gives({"remove Oldie: /ban Oldie Old game"}),
         JoinsAs("Warrior", kOldWarcraft).Gives({"remove Warrior: /ban Warrior Old game"}),
         JoinsAs("Hank", kOldWarcraft), JoinsAs("Safe2", kOldWarcraft), JoinsAs("Chatter", kChat)},
        {"ban Oldie by product rule 1: Old game", "ban Warrior by product rule 1: Old game"}},
@@ -142,15 +143,31 @@ std::vector<RulesConversation> Conversations() {
 
       {"JoinFloodCountsJoinsAndLeaves",
        true,
-       {Owner(".flood join 3 60"), Joins("Door"), Leaves("Door"), Joins("Door"), Leaves("Door"),
+       {Owner(".flood join 3 60"),
+        Joins("Door"),
+        Leaves("Door"),
+        Joins("Door"),
+        Leaves("Door"),
         Joins("Door")
             .Gives({"say: /w Door You are joining and leaving too fast: slow down or be kicked."})
             .Notes({"done on-sight -> Door: warned (Joining and leaving too fast)"}),
-        Leaves("Door"), Joins("Door"), Leaves("Door"),
-        Joins("Door").Gives({"remove Door: /kick Door Joining and leaving too fast"}), Leaves("Door"),
-        Joins("Door"), Leaves("Door"), Joins("Door").Gives({"remove Door: /ban Door Joining and leaving too fast"}),
-        Joins("Hank"), Leaves("Hank"), Joins("Hank"), Leaves("Hank"), Joins("Hank"), Leaves("Hank"), Joins("Hank")},
-       {"kick Door by flood rule 1: Joining and leaving too fast", "ban Door by flood rule 1: Joining and leaving too fast"}},
+        Leaves("Door"),
+        Joins("Door"),
+        Leaves("Door"),
+        Joins("Door").Gives({"remove Door: /kick Door Joining and leaving too fast"}),
+        Leaves("Door"),
+        Joins("Door"),
+        Leaves("Door"),
+        Joins("Door").Gives({"remove Door: /ban Door Joining and leaving too fast"}),
+        Joins("Hank"),
+        Leaves("Hank"),
+        Joins("Hank"),
+        Leaves("Hank"),
+        Joins("Hank"),
+        Leaves("Hank"),
+        Joins("Hank")},
+       {"kick Door by flood rule 1: Joining and leaving too fast",
+        "ban Door by flood rule 1: Joining and leaving too fast"}},
 
       {"IdleOnTheKeepersClock",
        true,
@@ -164,7 +181,8 @@ std::vector<RulesConversation> Conversations() {
        {Owner(".protect on"), In("Bully"), In("Hank"), In("Stranger"), In("Bob"),
         Info("Safe6 has been kicked by Bully.")
             .Gives({"remove Bully: /kick Bully Protection"})
-            .Notes({"done on-sight -> Bully: kicked Safe6; removing who did it", "done on-sight -> Bully: kicked (Protection)"}),
+            .Notes({"done on-sight -> Bully: kicked Safe6; removing who did it",
+                    "done on-sight -> Bully: kicked (Protection)"}),
         Info("Frank has been kicked by Bob (behave)."), Info("Stranger has been kicked by Frank."),
         Info("Frank was banned by Hank (bye).").Gives({"remove Hank: /kick Hank Protection"}),
         Info("Frank was kicked out of the channel by Safe7.")},
@@ -177,6 +195,29 @@ std::vector<RulesConversation> Conversations() {
         In("Rogue").Gives({"remove Rogue: /kick Rogue Protection"}), Info("Keeper has been kicked by Bob."),
         Enter("The Void").Gives({"command: /join Clan Test"}), Enter("Clan Test"), In("Keeper", kOp), In("Bob")},
        {"kick Rogue by protection rule 1: Protection"}},
+
+      {"RulesAreListedAndRemovedWithinRanks",
+       true,
+       {Owner(".phrase add spam* Spam"), Owner(".level d2 20"), Owner(".flood talk 5 10"), Owner(".protect on"),
+        Owner(".rules").Notes(
+            {"answer owner: #1 phrase \"spam*\" (Spam) by owner", "answer owner: #2 level D2 below 20 by owner",
+             "answer owner: #3 flood talk more than 5 in 10 s by owner", "answer owner: #4 protection on by owner"}),
+        Whisper("Frank", ".rules level").Gives({"say: /w Frank #2 level D2 below 20 by owner"}),
+        Whisper("Hank", ".rules").Gives({"say: /w Hank You need rank 20 for rules."}),
+        Whisper("Hank", ".phrase add y").Gives({"say: /w Hank You need rank 70 for phrase."}),
+        Whisper("Bob", ".rule del 1").Gives({"say: /w Bob You cannot remove rule 1: its author ranks above you."}),
+        Whisper("Bob", ".phrase add x").Gives({"say: /w Bob Phrase \"x\" removes who says it (rule 5)."}),
+        Whisper("Bob", ".rule del 5").Gives({"say: /w Bob Rule 5 removed."}),
+        Owner(".rule del 1").Notes({"answer owner: Rule 1 removed.", "done owner: Rule 1 removed"}),
+        Owner(".rule del 1").Notes({"answer owner: No rule 1."}),
+        Owner(".phrase add \"unclosed")
+            .Notes({"answer owner: Usage: phrase add PATTERN|\"A PHRASE\" [REASON], phrase del ID"}),
+        Owner(".level WAR3 abc").Notes({"answer owner: Usage: level WAR3|D2 LEVEL [REASON], level WAR3|D2 off"}),
+        Owner(".product add W2BNX")
+            .Notes(
+                {"answer owner: Usage: product add CODE [REASON], product del CODE (CODE as W2BN, D2DV, WAR3, ...)"}),
+        Owner(".rules phrase").Notes({"answer owner: No phrase rules."})},
+       {}},
   };
 }
 

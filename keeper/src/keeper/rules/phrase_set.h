@@ -40,7 +40,7 @@ public:
 private:
   void Consider(quint32 key, qsizetype& best, const QByteArray& line) const;
 
-  std::deque<GlobScanner> scanners_;  // phrase i at i; a scanner does not move
+  std::deque<GlobScanner> scanners_;           // phrase i at i; a scanner does not move
   QHash<quint32, std::vector<qint32>> byRun_;  // Key(run) -> items
   std::vector<qint32> everywhere_;
   std::array<quint64, 1024> filter_{};  // 65,536 bits: a key filed here may be in byRun_

@@ -20,28 +20,14 @@ constexpr qsizetype kFloodRecords = 4096;
 
 QByteArray Number(qint64 n) { return QByteArray::number(n); }
 
-// What the history names a rule by, and the reason a removal by it gives.
-QByteArray RuleLabel(const Rule& rule) {
-  switch (rule.What) {
-    case Rule::Kind::Phrase: return "phrase rule " + Number(rule.Id);
-    case Rule::Kind::Product: return "product rule " + Number(rule.Id);
-    case Rule::Kind::Level: return "level rule " + Number(rule.Id);
-    case Rule::Kind::Ping: return "ping rule " + Number(rule.Id);
-    case Rule::Kind::Idle: return "idle rule " + Number(rule.Id);
-    case Rule::Kind::Flood: return "flood rule " + Number(rule.Id);
-    case Rule::Kind::Protection: return "protection rule " + Number(rule.Id);
-  }
-  return "rule " + Number(rule.Id);
-}
-
+// The reason a removal by the rule gives.
 QByteArray RuleReason(const Rule& rule) {
   if (!rule.Reason.isEmpty()) return rule.Reason;
   switch (rule.What) {
     case Rule::Kind::Phrase: return "Watch your language";
     case Rule::Kind::Product: return rule.Text.toUpper() + " is not welcome here";
     case Rule::Kind::Level: return "Level below " + Number(rule.Limit);
-    case Rule::Kind::Ping:
-      return rule.Limit > 0 ? "Ping above " + Number(rule.Limit) + " ms" : QByteArray("No UDP");
+    case Rule::Kind::Ping: return rule.Limit > 0 ? "Ping above " + Number(rule.Limit) + " ms" : QByteArray("No UDP");
     case Rule::Kind::Idle: return "Idle for " + Number(rule.Limit) + " minutes";
     case Rule::Kind::Flood: return rule.Text.toLower() == "join" ? "Joining and leaving too fast" : "Flooding";
     case Rule::Kind::Protection: return "Protection";
@@ -91,7 +77,7 @@ bool Keeper::RuleMayRemove(const QByteArray& username) const {
 }
 
 void Keeper::RuleRemove(const QByteArray& username, const Rule& rule, bool ban, Output& out) {
-  Remove(username, RuleReason(rule), {}, ban, out, RuleLabel(rule));
+  Remove(username, RuleReason(rule), {}, ban, out, RuleName(rule));
 }
 
 bool Keeper::RulesOnSight(const QByteArray& username, Output& out) {
@@ -101,7 +87,7 @@ bool Keeper::RulesOnSight(const QByteArray& username, Output& out) {
     if (it != state_->protectAgainst.constEnd() && rules_->Protection()) {
       const Standing standing = list_->StandingOf(account);
       if (!standing.Safelist && !IsSelf(username)) {
-        Remove(username, *it, {}, false, out, RuleLabel(*rules_->Protection()));
+        Remove(username, *it, {}, false, out, RuleName(*rules_->Protection()));
         state_->protectAgainst.remove(account);
         return true;
       }
@@ -219,7 +205,7 @@ void Keeper::RemovalSeen(const QByteArray& message, Output& out) {
     state_->protectAgainst.insert(FoldName(remover), reason);
     return;
   }
-  for (const QByteArray& user : here) Remove(user, reason, {}, false, out, RuleLabel(*protection));
+  for (const QByteArray& user : here) Remove(user, reason, {}, false, out, RuleName(*protection));
 }
 
 void Keeper::Record(const QByteArray& action, const QByteArray& by, const QByteArray& whom, const QByteArray& reason,

@@ -53,21 +53,8 @@ bool ProductCode(const QByteArray& code) {
   return true;
 }
 
-QByteArray KindName(Rule::Kind kind) {
-  switch (kind) {
-    case Rule::Kind::Phrase: return "phrase";
-    case Rule::Kind::Product: return "product";
-    case Rule::Kind::Level: return "level";
-    case Rule::Kind::Ping: return "ping";
-    case Rule::Kind::Idle: return "idle";
-    case Rule::Kind::Flood: return "flood";
-    case Rule::Kind::Protection: return "protect";
-  }
-  return {};
-}
-
 QByteArray Describe(const Rule& rule) {
-  QByteArray text = "#" + Number(rule.Id) + ' ' + KindName(rule.What);
+  QByteArray text = "#" + Number(rule.Id) + ' ' + RuleWord(rule.What);
   switch (rule.What) {
     case Rule::Kind::Phrase: text += " \"" + rule.Text + '"'; break;
     case Rule::Kind::Product: text += ' ' + rule.Text; break;
@@ -106,8 +93,9 @@ void Keeper::WriteRule(const Asker& asker, Rule rule, bool remove, const QByteAr
   auto written = std::make_shared<Rule>(std::move(rule));
   Store(
       out,
-      [written, remove](UsersStore& store, StoreResult& result) {
-        result.ok = remove ? store.RemoveRule(written->Id, &result.flag, &result.error)
+      [written, remove, by = Label(asker.via == Asker::Via::Owner, asker.Name)](UsersStore& store,
+                                                                                StoreResult& result) {
+        result.ok = remove ? store.RemoveRule(written->Id, by, &result.flag, &result.error)
                            : store.PutRule(written.get(), &result.error);
       },
       [this, asker, written, remove, done](const StoreResult& result, Output& later) {
@@ -149,7 +137,8 @@ void Keeper::PhraseCommand(const Asker& asker, const QByteArray& args, Output& o
     for (const Rule& rule : rules_->Rules()) {
       if (rule.What != Rule::Kind::Phrase) continue;
       ++phrases;
-      if (SameName(rule.Text, pattern)) return Answer(asker, "That phrase is rule " + Number(rule.Id) + " already.", out);
+      if (SameName(rule.Text, pattern))
+        return Answer(asker, "That phrase is rule " + Number(rule.Id) + " already.", out);
     }
     if (phrases >= kMaxPhrases) return Answer(asker, "There are too many phrase rules already.", out);
     Rule rule;
@@ -310,13 +299,14 @@ void Keeper::ProtectCommand(const Asker& asker, const QByteArray& args, Output& 
 }
 
 void Keeper::ListRules(const Asker& asker, const QByteArray& args, Output& out) {
-  const QByteArray kind = FoldName(Split(args).first);
+  QByteArray kind = FoldName(Split(args).first);
+  if (kind == "protect") kind = "protection";
   QByteArray lines;
   int shown = 0;
   int all = 0;
   const int most = asker.via == Asker::Via::Owner ? 100 : 5;
   for (const Rule& rule : rules_->Rules()) {
-    if (!kind.isEmpty() && KindName(rule.What) != kind) continue;
+    if (!kind.isEmpty() && RuleWord(rule.What) != kind) continue;
     ++all;
     if (shown >= most) continue;
     ++shown;
@@ -333,7 +323,8 @@ void Keeper::ListRules(const Asker& asker, const QByteArray& args, Output& out) 
 void Keeper::RuleCommand(const Asker& asker, const QByteArray& args, Output& out) {
   const Words words = Split(args);
   qint64 id = 0;
-  if (FoldName(words.first) != "del" || !ReadNumber(Split(words.rest).first, 1, std::numeric_limits<qint64>::max(), &id)) {
+  if (FoldName(words.first) != "del" ||
+      !ReadNumber(Split(words.rest).first, 1, std::numeric_limits<qint64>::max(), &id)) {
     return Answer(asker, "Usage: rule del ID (the numbers rules lists)", out);
   }
   const Rule* rule = rules_->Find(id);

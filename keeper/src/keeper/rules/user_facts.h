@@ -9,11 +9,11 @@ namespace keeper {
 // What the server tells of a user as they are seen in the channel, beyond
 // the name and flags: what the keeper's rules read.
 struct UserFacts {
-  QByteArray Product;     // the product code in reading order ("W2BN", "WAR3"); empty when unknown
+  QByteArray Product;  // the product code in reading order ("W2BN", "WAR3"); empty when unknown
   // As the server sent it, or as the component describes it to hosts (a
   // sentence that names the level: see StatstringLevel).
   QByteArray Statstring;
-  qint32 Ping = 0;        // milliseconds; -1 where the server could not measure one
+  qint32 Ping = 0;  // milliseconds; -1 where the server could not measure one
   qint32 Flags = 0;
 
   // The flag the server sets for a user without UDP.
