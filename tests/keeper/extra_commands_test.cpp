@@ -83,7 +83,7 @@ TEST(ExtraCommands, RunUnderTheKeepersRankRulesAndAnswerLikeItsOwn) {
       // The keeper's own kick is the one that runs.
       {[&] { return k.UserTalk("Stranger", ".kick Member"); }, {}},
       {[&] { return k.UserTalk("Member", ".help"); },
-       {"say: Commands: find, whoami, mail, help, dice. Try help COMMAND."}},
+       {"say: Commands: find, whoami, mail, rules, help, dice. Try help COMMAND."}},
       {[&] { return k.UserTalk("Member", ".help dice"); }, {"say: Usage: .dice (rank 0): rolls a die."}},
       {[&] { return k.UserTalk("Member", ".help vip"); }, {"say: Usage: .vip (rank 50)."}},
       {[&] { return k.UserTalk("Stranger", ".nothing"); }, {}},
@@ -119,7 +119,7 @@ TEST(ExtraCommands, OwnCommandNamesAreTheOnesHelpLists) {
   names = names.mid(names.indexOf(':') + 2);
   names.chop(QByteArray(". Try help COMMAND.").size());
   const QByteArrayList own = names.split(',');
-  EXPECT_EQ(own.size(), 18);
+  EXPECT_EQ(own.size(), 28);
   for (const QByteArray& name : own) EXPECT_TRUE(Keeper::IsOwnCommand(name.trimmed().toUpper())) << name.data();
   EXPECT_FALSE(Keeper::IsOwnCommand("dice"));
 }
