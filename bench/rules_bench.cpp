@@ -6,6 +6,7 @@
 // in the same channel with no rules.
 
 #include "keeper/keeper.h"
+#include "keeper/rules/phrase_set.h"
 #include "keeper/users_store.h"
 
 #include <benchmark/benchmark.h>
@@ -91,14 +92,20 @@ std::vector<keeper::Rule> Rules(std::mt19937& random) {
   return rules;
 }
 
-// Lines of 60 to 120 characters of short words, as chat goes.
-std::vector<QByteArray> Lines(std::mt19937& random) {
+// Lines of 60 to 120 characters of short words, as chat goes; those that a
+// phrase happens to match are left out, so that every line is looked up in full.
+std::vector<QByteArray> Lines(std::mt19937& random, const std::vector<keeper::Rule>& rules) {
+  std::vector<QByteArray> phrases;
+  for (const keeper::Rule& rule : rules) {
+    if (rule.What == keeper::Rule::Kind::Phrase) phrases.push_back(rule.Text);
+  }
+  const keeper::PhraseSet set(phrases);
   std::vector<QByteArray> lines;
-  for (int i = 0; i < 64; ++i) {
+  while (lines.size() < 64) {
     QByteArray line;
     const int length = 60 + int(random() % 61);
     while (line.size() < length) line += Word(random, 1 + int(random() % 7)) + ' ';
-    lines.push_back(line.trimmed());
+    if (set.Find(line.trimmed()) < 0) lines.push_back(line.trimmed());
   }
   return lines;
 }
@@ -108,8 +115,8 @@ void Talk(benchmark::State& state, bool withRules) {
   keeper::UsersSnapshot snapshot;
   snapshot.Entries = Entries(random);
   std::vector<keeper::Rule> rules = Rules(random);
+  const std::vector<QByteArray> lines = Lines(random, rules);
   if (withRules) snapshot.Rules = std::move(rules);
-  const std::vector<QByteArray> lines = Lines(random);
   HeldStore store(std::move(snapshot));
   qint64 now = 0;
   keeper::Keeper keeper(store, {}, [&now] { return now; });
@@ -123,7 +130,7 @@ void Talk(benchmark::State& state, bool withRules) {
   for (auto _ : state) {
     now += 1000;
     keeper::Output out = keeper.UserTalk("Talker", lines[i++ % lines.size()]);
-    if (!out.Actions.empty()) return state.SkipWithError("a line was taken for a phrase");
+    if (!out.Actions.empty()) return state.SkipWithError(out.Actions[0].Line.constData());
     benchmark::DoNotOptimize(out);
   }
 }
