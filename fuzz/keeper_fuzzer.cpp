@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Drives one keeper with whatever the input says: the bot's chat events (joins,
-// talk, whispers, flags, channel changes, leaves, server errors), the owner's
-// lines, the clock moving, and a users database that another writer fills with
-// any entries (ranks in and out of range, safelist and shitlist patterns,
-// reasons), bans and mail, and that fails on request. Commands offered by
-// someone else (scripts) come and go. The bot's clan comes and changes (its
-// roster, the bot's clan rank, the answers to its requests), and clan ranks
-// may stand for keeper ranks. After each event the Output is checked: no line
-// to send holds NUL, CR or LF; a removal fits the server's line; a user's
+// Drives one keeper with whatever the input says: the bot's chat events (joins
+// with any product, statstring and ping, talk, whispers, flags, channel
+// changes, leaves, the server's lines, errors), the owner's lines (rule
+// commands among them), the clock moving with the host's heartbeat, and a
+// users database that another writer fills with any entries (ranks in and out
+// of range, safelist and shitlist patterns, reasons), rules, bans and mail,
+// and that fails on request. Commands offered by someone else (scripts) come
+// and go. The bot's clan comes and changes (its roster, the bot's clan rank,
+// the answers to its requests), and clan ranks may stand for keeper ranks.
+// After each event the Output is checked: no line to send holds NUL, CR or LF;
+// a removal fits the server's line and never names a safelisted user; a user's
 // command never acts on a rank as high as the user's own, keeper rank or clan
-// rank; and no clan request asks what the bot's own clan rank cannot do.
+// rank; no clan request asks what the bot's own clan rank cannot do; and on
+// sight only the list, a ban or a rule removes, a rule never a ranked user.
 
 #include "flow/chat_text.h"
 #include "keeper/keeper.h"
@@ -66,6 +69,9 @@ enum Op : quint8 {
   ClanAnswer,
   ClanMotd,
   SetClanRanks,
+  Heartbeat,
+  UserSeenWithFacts,  // a join or a user already there, with product, statstring and ping
+  StorePutRule,
   OpCount
 };
 
@@ -176,6 +182,35 @@ public:
     *taken = std::erase_if(data.Mails, [&](const Mail& m) { return m.Id == id; }) > 0;
     return true;
   }
+  bool PutRule(Rule* rule, QString* error) override {
+    if (Fails(error)) return false;
+    if (rule->Id == 0 ||
+        std::none_of(data.Rules.begin(), data.Rules.end(), [&](const Rule& r) { return r.Id == rule->Id; }))
+      rule->Id = ++lastId_;
+    std::erase_if(data.Rules, [&](const Rule& r) { return r.Id == rule->Id; });
+    data.Rules.push_back(*rule);
+    return true;
+  }
+  bool RemoveRule(qint64 id, const QByteArray&, bool* removed, QString* error) override {
+    if (Fails(error)) return false;
+    *removed = std::erase_if(data.Rules, [&](const Rule& r) { return r.Id == id; }) > 0;
+    return true;
+  }
+  bool AddHistory(HistoryRow* row, QString* error) override {
+    if (Fails(error)) return false;
+    row->Id = ++lastId_;
+    history.push_back(*row);
+    if (history.size() > 64) history.erase(history.begin());
+    return true;
+  }
+  bool ReadHistory(const QByteArray& name, int limit, std::vector<HistoryRow>* rows, QString* error) override {
+    rows->clear();
+    if (Fails(error)) return false;
+    for (auto row = history.rbegin(); row != history.rend() && int(rows->size()) < limit; ++row) {
+      if (name.isEmpty() || SameName(row->Target, name) || SameName(row->Actor, name)) rows->push_back(*row);
+    }
+    return true;
+  }
   bool ChangedElsewhere() override { return changed; }
   // The only bot: its claims always hold.
   bool ClaimVoice(const QByteArray&, const QByteArray& bot, bool, qint64, qint64, QByteArray* holder,
@@ -205,6 +240,12 @@ public:
     data.Bans.push_back(ban);
     changed = true;
   }
+  void ElsewhereRule(Rule rule) {
+    rule.Id = ++lastId_;
+    data.Rules.push_back(std::move(rule));
+    changed = true;
+  }
+  std::vector<HistoryRow> history;
   void ElsewhereMail(Mail mail) {
     mail.Id = ++lastId_;
     data.Mails.push_back(std::move(mail));
@@ -259,8 +300,8 @@ void CheckLines(const Output& out) {
   for (const Action& action : out.Actions) {
     if (action.Line.contains('\0') || action.Line.contains('\r') || action.Line.contains('\n'))
       Fail("a line to send holds NUL, CR or LF", action.Line);
-    if (action.kind == Action::Kind::Command && !action.Line.startsWith("/unban "))
-      Fail("the keeper made a command other than an unban", action.Line);
+    if (action.kind == Action::Kind::Command && !action.Line.startsWith("/unban ") && !action.Line.startsWith("/join "))
+      Fail("the keeper made a command other than an unban or a rejoin", action.Line);
     if (action.kind == Action::Kind::Chat) {
       for (const QByteArray& piece : quorvane::splitChatText(action.Line)) {
         if (quorvane::mayReadAsCommand(piece) && !WhisperOrEmote(piece)) Fail("chat read as a command", piece);
@@ -318,12 +359,31 @@ bool MayRemoveOnSight(const std::vector<Entry>& entries, const std::vector<Ban>&
   return false;
 }
 
-void CheckOnSight(const std::vector<Entry>& entries, const std::vector<Ban>& bans, bool lockdown, const Output& out) {
+// Beyond the list and the bans, rules remove on sight users without a rank;
+// protection also whoever removed a user it protects, ranked or not.
+void CheckOnSight(const std::vector<Entry>& entries, const std::vector<Ban>& bans, bool lockdown,
+                  const std::vector<Rule>& rules, const Output& out) {
+  AccessList list;
+  list.Assign(entries);
+  const bool protection =
+      std::any_of(rules.begin(), rules.end(), [](const Rule& r) { return r.What == Rule::Kind::Protection; });
   for (const Action& action : out.Actions) {
     if (action.kind != Action::Kind::Removal) continue;
     const QByteArray account = AccountOf(action.User);
-    if (!account.isEmpty() && !MayRemoveOnSight(entries, bans, lockdown, account))
-      Fail("removed on sight a user ranked as high as whoever made the entry", action.User);
+    if (account.isEmpty() || MayRemoveOnSight(entries, bans, lockdown, account)) continue;
+    const Standing standing = list.StandingOf(account);
+    if (!rules.empty() && !standing.Safelist && (standing.Rank <= 0 || protection)) continue;
+    Fail("removed on sight a user ranked as high as whoever made the entry", action.User);
+  }
+}
+
+// Nothing the keeper does removes a safelisted user.
+void CheckSafelist(const std::vector<Entry>& entries, const Output& out) {
+  AccessList list;
+  list.Assign(entries);
+  for (const Action& action : out.Actions) {
+    if (action.kind == Action::Kind::Removal && list.StandingOf(AccountOf(action.User)).Safelist)
+      Fail("removed a safelisted user", action.User);
   }
 }
 
@@ -437,7 +497,40 @@ void Run(const QByteArray& data) {
         out = op == UserInChannel ? k.UserInChannel(name, flags)
               : op == UserJoins   ? k.UserJoins(name, flags)
                                   : k.FlagsUpdate(name, flags);
-        CheckOnSight(entries, bansEver, lockdown, out);
+        CheckOnSight(entries, bansEver, lockdown, k.Rules().Rules(), out);
+        break;
+      }
+      case UserSeenWithFacts: {
+        const QByteArray name = in.Name();
+        const quint8 how = in.Byte();
+        UserFacts facts;
+        static const char* const kProducts[] = {"W2BN", "WAR3", "W3XP", "D2DV", "D2XP", "STAR", "SEXP", "CHAT"};
+        facts.Product = kProducts[how % 8];
+        facts.Statstring = in.Text();
+        facts.Ping = qint32(in.Number());
+        const qint32 flags = in.Byte();
+        const std::vector<Entry> entries = k.Users().Entries();
+        const bool lockdown = k.Lockdown();
+        out = how & 8 ? k.UserJoins(name, flags, facts) : k.UserInChannel(name, flags, facts);
+        CheckOnSight(entries, bansEver, lockdown, k.Rules().Rules(), out);
+        break;
+      }
+      case Heartbeat: {
+        const std::vector<Entry> entries = k.Users().Entries();
+        now += in.Byte() * 1000;
+        out = k.Heartbeat();
+        CheckSafelist(entries, out);
+        break;
+      }
+      case StorePutRule: {
+        Rule rule;
+        rule.What = static_cast<Rule::Kind>(in.Byte() % 7);
+        rule.Text = in.Text();
+        rule.Limit = static_cast<qint16>(in.Number());
+        rule.Window = in.Byte();
+        rule.Reason = in.Text();
+        rule.AuthorRank = in.Byte() % (keeper::kOwnerRank + 1);
+        store.ElsewhereRule(rule);
         break;
       }
       case UserLeaves: out = k.UserLeaves(in.Name()); break;
@@ -451,22 +544,45 @@ void Run(const QByteArray& data) {
         out = op == UserTalk ? k.UserTalk(name, text) : k.WhisperFromUser(name, text);
         AccessList old;
         old.Assign(before);
+        // A rule may remove the speaker (a phrase, a flood): only one without a rank.
+        Output byCommand = out;
+        std::erase_if(byCommand.Actions, [&](const Action& action) {
+          if (action.kind != Action::Kind::Removal || !SameName(action.User, name)) return false;
+          if (clan.KeeperRank(old, AccountOf(name)) > 0) Fail("a rule removed a ranked speaker", name);
+          return true;
+        });
         std::vector<Standing> targets;
-        for (const Action& action : out.Actions) {
+        for (const Action& action : byCommand.Actions) {
           Standing target = old.StandingOf(AccountOf(action.User));
           target.Rank = clan.KeeperRank(old, AccountOf(action.User));
           targets.push_back(target);
         }
-        CheckRanks(before, k.Users(), targets, out, rank);
+        CheckRanks(before, k.Users(), targets, byCommand, rank);
         CheckClan(clan, old, out, rank, name);
+        CheckSafelist(before, out);
         break;
       }
       case UserEmote: {
         const QByteArray name = in.Name();
+        const std::vector<Entry> entries = k.Users().Entries();
         out = k.UserEmote(name, in.Text());
+        CheckSafelist(entries, out);
         break;
       }
-      case ServerInfo: out = k.ServerInfo(in.Text()); break;
+      case ServerInfo: {
+        const std::vector<Entry> entries = k.Users().Entries();
+        // Half the time a line of the server's own shape about a kick or ban.
+        const quint8 form = in.Byte();
+        QByteArray text = in.Text();
+        if (form & 1) {
+          static const char* const kForms[] = {" has been kicked by ", " has been banned by ",
+                                               " was kicked out of the channel by ", " was banned by "};
+          text = in.Name() + kForms[(form >> 1) % 4] + in.Name() + (form & 8 ? " (" + text + ")." : QByteArray("."));
+        }
+        out = k.ServerInfo(text);
+        CheckSafelist(entries, out);
+        break;
+      }
       case ServerError: out = k.ServerError(in.Text()); break;
       case ServerRefusesBan: out = k.ServerError(Keeper::kBanRefused); break;
       case Disconnected:

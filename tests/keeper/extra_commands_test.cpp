@@ -119,7 +119,7 @@ TEST(ExtraCommands, OwnCommandNamesAreTheOnesHelpLists) {
   names = names.mid(names.indexOf(':') + 2);
   names.chop(QByteArray(". Try help COMMAND.").size());
   const QByteArrayList own = names.split(',');
-  EXPECT_EQ(own.size(), 24);
+  EXPECT_EQ(own.size(), 34);
   for (const QByteArray& name : own) EXPECT_TRUE(Keeper::IsOwnCommand(name.trimmed().toUpper())) << name.data();
   EXPECT_FALSE(Keeper::IsOwnCommand("dice"));
 }

@@ -4,6 +4,7 @@
 #include "keeper/clan_state.h"
 #include "keeper/keeper_state.h"
 #include "keeper/name_rules.h"
+#include "keeper/rules/rule_book.h"
 #include "keeper/store_access.h"
 #include "keeper/users_store.h"
 
@@ -41,6 +42,7 @@ Keeper::Keeper(StoreAccess& access, KeeperConfig config, Clock clock)
       config_(std::move(config)),
       clock_(std::move(clock)),
       list_(std::make_unique<AccessList>()),
+      rules_(std::make_unique<RuleBook>()),
       state_(std::make_unique<State>()),
       clan_(std::make_unique<ClanState>()) {}
 
@@ -50,6 +52,7 @@ Keeper::Keeper(UsersStore& store, KeeperConfig config, Clock clock)
       config_(std::move(config)),
       clock_(std::move(clock)),
       list_(std::make_unique<AccessList>()),
+      rules_(std::make_unique<RuleBook>()),
       state_(std::make_unique<State>()),
       clan_(std::make_unique<ClanState>()) {}
 
@@ -84,7 +87,11 @@ void Keeper::Apply(Snapshot& snapshot) {
   // The old list is let go of on the store's side: a long one takes a while to free.
   std::shared_ptr<AccessList> old = std::move(list_);
   list_ = std::move(snapshot.list);
-  if (old && old->Size() > 0) access_.Run([old = std::move(old)](UsersStore&) {}, {});
+  std::shared_ptr<RuleBook> oldRules = std::move(rules_);
+  rules_ = snapshot.rules ? std::move(snapshot.rules) : std::make_unique<RuleBook>();
+  if ((old && old->Size() > 0) || !oldRules->Rules().empty()) {
+    access_.Run([old = std::move(old), oldRules = std::move(oldRules)](UsersStore&) {}, {});
+  }
   state_->bans.clear();
   for (Ban& ban : snapshot.data.Bans) {
     const QByteArray key = State::BanKey(ban.Channel, ban.Name);
@@ -203,6 +210,7 @@ void Keeper::ReadStore(UsersStore& store, Snapshot& snapshot) {
   if (!snapshot.ok) return;
   snapshot.list = std::make_unique<AccessList>();
   snapshot.list->Assign(std::move(snapshot.data.Entries));
+  snapshot.rules = std::make_unique<RuleBook>(std::move(snapshot.data.Rules));
 }
 
 bool Keeper::IsSelf(const QByteArray& username) const {
@@ -218,9 +226,17 @@ Output Keeper::LoggedOnAs(const QByteArray& Username) {
 Output Keeper::JoinedChannel(const QByteArray& ChannelName) {
   Output out;
   ReleaseVoice();
+  // Removed from its channel: the bot goes back.
+  if (!state_->rejoin.isEmpty() && !ChannelName.isEmpty() && !SameName(ChannelName, state_->rejoin)) {
+    out.Actions.push_back({Action::Kind::Command, OneLine("/join " + state_->rejoin), {}});
+    Note({}, Notice::Kind::Done, "removed from " + state_->rejoin + "; joining it again", {}, out);
+  }
+  state_->rejoin.clear();
   state_->channel = ChannelName;
   ++state_->channelSerial;
   state_->present.Clear();
+  state_->facts.clear();
+  state_->activeAt.clear();
   state_->operatorBeforeLoad = false;
   state_->pendingBans.clear();
   state_->removing.clear();
@@ -243,8 +259,13 @@ Output Keeper::Disconnected() {
   return out;
 }
 
-Output Keeper::UserInChannel(const QByteArray& Username, qint32 flags) {
+Output Keeper::UserInChannel(const QByteArray& Username, qint32 flags, UserFacts facts) {
   Output out;
+  if (!IsSelf(Username)) {
+    facts.Flags = flags;
+    state_->facts.insert(FoldName(Username), std::move(facts));
+    state_->activeAt.insert(FoldName(Username), clock_());
+  }
   if (!loaded_) return SeenBeforeLoad(Username, flags);
   if (IsSelf(Username)) {
     SetOperator((flags & kOperatorFlag) != 0, out);
@@ -254,14 +275,20 @@ Output Keeper::UserInChannel(const QByteArray& Username, qint32 flags) {
   return out;
 }
 
-Output Keeper::UserJoins(const QByteArray& Username, qint32 flags) {
+Output Keeper::UserJoins(const QByteArray& Username, qint32 flags, UserFacts facts) {
   Output out;
+  if (!IsSelf(Username)) {
+    facts.Flags = flags;
+    state_->facts.insert(FoldName(Username), std::move(facts));
+    state_->activeAt.insert(FoldName(Username), clock_());
+  }
   if (!loaded_) return SeenBeforeLoad(Username, flags);
   if (IsSelf(Username)) {
     SetOperator((flags & kOperatorFlag) != 0, out);
     return out;
   }
   UserSeen(Username, true, out);
+  if (!state_->removing.contains(FoldName(Username))) CountMove(Username, true, out);
   return out;
 }
 
@@ -310,6 +337,7 @@ Output Keeper::UserLeaves(const QByteArray& Username) {
   }
   state_->present.Remove(Username);
   state_->ForgetUser(Username);
+  if (loaded_ && !IsSelf(Username)) CountMove(Username, false, out);
   return out;
 }
 
@@ -345,6 +373,7 @@ Output Keeper::Heartbeat() {
   Output out;
   if (!loaded_) return out;
   SettleBans(out);
+  RemoveIdle(out);
   if (!Voiced()) return out;
   // The holder renews once a third of its claim has gone by; until then,
   // without operator status, it asks with the claim it has (the store has
@@ -493,10 +522,11 @@ bool Keeper::OnSight(const QByteArray& username, Output& out) {
     Remove(username, "Lockdown", {}, true, out);
     return true;
   }
-  return false;
+  return RulesOnSight(username, out);
 }
 
-void Keeper::Remove(const QByteArray& username, const QByteArray& reason, const Asker& asker, bool ban, Output& out) {
+void Keeper::Remove(const QByteArray& username, const QByteArray& reason, const Asker& asker, bool ban, Output& out,
+                    const QByteArray& by) {
   if (state_->removing.contains(FoldName(username))) return;  // already on its way out
   // No server names a user so; in a /kick or /ban line it would name someone else.
   if (!ValidName(CommandTarget(username))) {
@@ -506,6 +536,13 @@ void Keeper::Remove(const QByteArray& username, const QByteArray& reason, const 
   state_->removing.insert(FoldName(username));
   const bool kick = !ban || state_->banRefused;
   out.Actions.push_back({Action::Kind::Removal, RemovalLine(kick, username, reason), username});
+  QByteArray actor = by;
+  if (actor.isEmpty()) {
+    actor = asker.via == Asker::Via::Owner     ? QByteArray("owner")
+            : asker.via == Asker::Via::OnSight ? "on sight"
+                                               : asker.Name;
+  }
+  Record(kick ? "kick" : "ban", actor, ShownName(username), reason, out);
   if (!kick) {
     // Told once the server has taken it, or refused it.
     state_->pendingBans.push_back({username, reason, asker, false, clock_()});
@@ -568,12 +605,19 @@ Output Keeper::ServerError(const QByteArray& Message) {
   return out;
 }
 
-Output Keeper::ServerInfo(const QByteArray&) { return {}; }
+Output Keeper::ServerInfo(const QByteArray& Message) {
+  Output out;
+  if (loaded_) RemovalSeen(Message, out);
+  return out;
+}
 
 Output Keeper::UserTalk(const QByteArray& Username, const QByteArray& Message) {
   Output out;
   // Another bot speaks for the channel: it answers.
+  // Silence is timed whoever speaks for the channel: the voice may come here.
+  if (!IsSelf(Username) && state_->present.Contains(Username)) state_->activeAt.insert(FoldName(Username), clock_());
   if (!loaded_ || IsSelf(Username) || !Speaking()) return out;
+  if (RulesOnLine(Username, Message, out)) return out;
   if (!Message.startsWith(config_.Trigger)) return out;  // no command
   const qint64 channel = state_->channelSerial;
   WhenVoiced(out, [this, Username, Message, channel](Output& later) {
@@ -590,8 +634,14 @@ Output Keeper::WhisperFromUser(const QByteArray& Username, const QByteArray& Mes
   return out;
 }
 
-// Emotes carry no commands.
-Output Keeper::UserEmote(const QByteArray&, const QByteArray&) { return {}; }
+// Emotes carry no commands, but the rules read them.
+Output Keeper::UserEmote(const QByteArray& Username, const QByteArray& Message) {
+  Output out;
+  if (!IsSelf(Username) && state_->present.Contains(Username)) state_->activeAt.insert(FoldName(Username), clock_());
+  if (!loaded_ || IsSelf(Username) || !Speaking()) return out;
+  RulesOnLine(Username, Message, out);
+  return out;
+}
 
 Output Keeper::OwnerLine(const QByteArray& Line) {
   Output out;

@@ -6,6 +6,7 @@
 #include "keeper/entry.h"
 #include "keeper/extra_commands.h"
 #include "keeper/keeper_output.h"
+#include "keeper/rules/user_facts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,8 +16,11 @@
 
 namespace keeper {
 
+class RuleBook;
 class StoreAccess;
 class UsersStore;
+struct HistoryRow;
+struct Rule;
 
 // A bot's settings for its keeper, kept by the host (Dravel's Trigger and Greet
 // keys, quorvane-cli's flags). The keeper reports changes through
@@ -116,8 +120,10 @@ public:
   // The bot's chat events.
   Output LoggedOnAs(const QByteArray& Username);
   Output JoinedChannel(const QByteArray& ChannelName);
-  Output UserInChannel(const QByteArray& Username, qint32 flags);
-  Output UserJoins(const QByteArray& Username, qint32 flags);
+  // facts: the product, statstring and ping the server gave, for the rules
+  // (its Flags are set from flags).
+  Output UserInChannel(const QByteArray& Username, qint32 flags, UserFacts facts = {});
+  Output UserJoins(const QByteArray& Username, qint32 flags, UserFacts facts = {});
   Output UserLeaves(const QByteArray& Username);
   Output UserTalk(const QByteArray& Username, const QByteArray& Message);
   Output WhisperFromUser(const QByteArray& Username, const QByteArray& Message);
@@ -152,6 +158,8 @@ public:
   // The access list as loaded, for hosts that show it.
   // It is replaced as a whole when the store is read again.
   const AccessList& Users() const { return *list_; }
+  // The rules as loaded, replaced as a whole like the list.
+  const RuleBook& Rules() const { return *rules_; }
 
   // Where output goes that comes after the event that caused it (a script
   // command's answer that comes later). The host applies it like any event's.
@@ -224,7 +232,9 @@ private:
   // Removes the user if the access list, the bans or the lockdown say so.
   // Returns true when a removal was sent.
   bool OnSight(const QByteArray& username, Output& out);
-  void Remove(const QByteArray& username, const QByteArray& reason, const Asker& asker, bool ban, Output& out);
+  // by: who or what the history records as removing (empty: the asker).
+  void Remove(const QByteArray& username, const QByteArray& reason, const Asker& asker, bool ban, Output& out,
+              const QByteArray& by = {});
   // Tells the outcome of the oldest ban or unban still waiting for the server.
   void BanOutcome(bool done, const QByteArray& refusal, Output& out);
   // Tells as done the bans and unbans the server let pass in silence.
@@ -280,11 +290,45 @@ private:
   // Tells the askers of the clan requests still waiting that no answer will come.
   void ForgetClanRequests(Output& out);
 
+  // Rules, in rules/rule_actions.cpp: what they do to users and lines.
+  // Whether rules may remove this user: not the bot, nor anyone ranked or safelisted.
+  bool RuleMayRemove(const QByteArray& username) const;
+  bool RulesOnSight(const QByteArray& username, Output& out);
+  // A line said or emoted: a phrase, or talking too fast. True when the user is being removed.
+  bool RulesOnLine(const QByteArray& username, const QByteArray& line, Output& out);
+  // A join or a leave, counted against the join flood rule; true when the user is being removed.
+  bool CountMove(const QByteArray& username, bool joined, Output& out);
+  // kind: 0 talk, 1 join. Warns, kicks or bans as the user's record says.
+  bool Flooded(const QByteArray& username, int kind, const Rule& rule, Output& out);
+  void RemoveIdle(Output& out);
+  // The server's line telling of a kick or ban: protection, and rejoining when it was the bot.
+  void RemovalSeen(const QByteArray& message, Output& out);
+  void RuleRemove(const QByteArray& username, const Rule& rule, bool ban, Output& out);
+  // Records a removal (or another action) in the history, on the store's side.
+  void Record(const QByteArray& action, const QByteArray& by, const QByteArray& whom, const QByteArray& reason,
+              Output& out);
+
+  // Rule commands, in rules/rule_commands.cpp.
+  void PhraseCommand(const Asker& asker, const QByteArray& args, Output& out);
+  void ProductCommand(const Asker& asker, const QByteArray& args, Output& out);
+  void LevelCommand(const Asker& asker, const QByteArray& args, Output& out);
+  void PingCommand(const Asker& asker, const QByteArray& args, Output& out);
+  void IdleCommand(const Asker& asker, const QByteArray& args, Output& out);
+  void FloodCommand(const Asker& asker, const QByteArray& args, Output& out);
+  void ProtectCommand(const Asker& asker, const QByteArray& args, Output& out);
+  void ListRules(const Asker& asker, const QByteArray& args, Output& out);
+  void RuleCommand(const Asker& asker, const QByteArray& args, Output& out);
+  void HistoryCommand(const Asker& asker, const QByteArray& args, Output& out);
+  // Writes the rule (replacing the one with its Id, when not 0), or removes
+  // it, then takes the change into the book and answers `done`.
+  void WriteRule(const Asker& asker, Rule rule, bool remove, const QByteArray& done, Output& out);
+
   std::unique_ptr<StoreAccess> ownedAccess_;  // the store at once, when given a store
   StoreAccess& access_;
   KeeperConfig config_;
   Clock clock_;
   std::unique_ptr<AccessList> list_;
+  std::unique_ptr<RuleBook> rules_;
   QByteArray server_;
   bool loaded_ = false;
   bool reading_ = false;       // a load or a refresh is under way

@@ -75,7 +75,7 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
     const char* what;
     Run run;
   };
-  static const std::array<Info, 24> kCommands{{
+  static const std::array<Info, 34> kCommands{{
       {"say", 50, false, "say TEXT", "the bot says TEXT",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.Say(a, s, o); }},
       {"kick", 60, true, "kick NAME [REASON]", "kicks NAME",
@@ -123,6 +123,29 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.ChangeClanRank(a, s, false, o); }},
       {"clankick", 90, false, "clankick NAME", "removes NAME from the bot's clan",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.ClanKick(a, s, o); }},
+      {"phrase", 70, false, "phrase add PATTERN|\"A PHRASE\" [REASON], phrase del ID",
+       "removes whoever says or emotes the phrase (anywhere in a line)",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.PhraseCommand(a, s, o); }},
+      {"product", 70, false, "product add CODE [REASON], product del CODE", "removes users of the product on sight",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.ProductCommand(a, s, o); }},
+      {"level", 80, false, "level WAR3|D2 LEVEL [REASON], level WAR3|D2 off",
+       "removes Warcraft III players or Diablo II characters below LEVEL",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.LevelCommand(a, s, o); }},
+      {"ping", 80, false, "ping MS [noudp] [REASON], ping off", "removes users whose ping is above MS (or without UDP)",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.PingCommand(a, s, o); }},
+      {"idle", 80, false, "idle MINUTES [REASON], idle off", "removes users silent for MINUTES",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.IdleCommand(a, s, o); }},
+      {"flood", 80, false, "flood talk|join COUNT SECONDS [REASON], flood talk|join off",
+       "warns, then kicks, then bans users who talk or join more than COUNT times in SECONDS",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.FloodCommand(a, s, o); }},
+      {"protect", 80, false, "protect on|off", "removes whoever kicks or bans the safelisted, the ranked or the bot",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.ProtectCommand(a, s, o); }},
+      {"rules", 20, false, "rules [KIND]", "the rules, or those of one kind",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.ListRules(a, s, o); }},
+      {"rule", 70, false, "rule del ID", "removes a rule",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.RuleCommand(a, s, o); }},
+      {"history", 50, false, "history [NAME]", "the last removals and changes, or those of NAME",
+       [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.HistoryCommand(a, s, o); }},
       {"help", 1, false, "help [COMMAND]", "the commands you may use, or one command's usage",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) {
          const QByteArray wanted = FoldName(SplitWord(s).first);
@@ -209,10 +232,11 @@ QByteArray Label(bool owner, const QByteArray& name) { return owner ? QByteArray
 
 bool Keeper::IsOwnCommand(const QByteArray& name) {
   // The names of the table in Command(); a test holds the two together.
-  static const char* const kNames[] = {"say",     "kick",     "ban",     "unban",   "bans",     "add",
-                                       "rem",     "find",     "whoami",  "shitadd", "shitdel",  "safeadd",
-                                       "safedel", "lockdown", "greet",   "mail",    "trigger",  "members",
-                                       "motd",    "invite",   "promote", "demote",  "clankick", "help"};
+  static const char* const kNames[] = {"say",    "kick",     "ban",     "unban",   "bans",    "add",     "rem",
+                                       "find",   "whoami",   "shitadd", "shitdel", "safeadd", "safedel", "lockdown",
+                                       "greet",  "mail",     "trigger", "members", "motd",    "invite",  "promote",
+                                       "demote", "clankick", "phrase",  "product", "level",   "ping",    "idle",
+                                       "flood",  "protect",  "rules",   "rule",    "history", "help"};
   const QByteArray folded = FoldName(name);
   for (const char* own : kNames) {
     if (folded == own) return true;

@@ -4,6 +4,8 @@
 #include "keeper/entry.h"
 #include "keeper/keeper.h"
 #include "keeper/name_rules.h"
+#include "keeper/rules/rule_book.h"
+#include "keeper/rules/user_facts.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -57,6 +59,7 @@ struct Keeper::Snapshot {
   QString error;
   UsersSnapshot data;
   std::unique_ptr<AccessList> list;
+  std::unique_ptr<RuleBook> rules;
 };
 
 // What a keeper knows beyond the access list: the bot, its channel, the bans
@@ -78,6 +81,8 @@ struct Keeper::State {
 
   void ForgetUser(const QByteArray& user) {
     removing.remove(FoldName(user));
+    facts.remove(FoldName(user));
+    activeAt.remove(FoldName(user));
     std::erase_if(pendingBans, [&](const PendingBan& p) { return !p.unban && SameName(p.user, user); });
   }
 
@@ -140,6 +145,25 @@ struct Keeper::State {
     int writes = 0;
   };
   QHash<QByteArray, Intent> intended;
+
+  // For the rules: what the server told of each user here, by folded name,
+  // and when they last spoke (or came, or were first seen).
+  QHash<QByteArray, UserFacts> facts;
+  QHash<QByteArray, qint64> activeAt;
+  // Lines and joins of each account within the flood rules' windows, and what
+  // was done about it; kept past a leave, by folded account.
+  struct FloodRecord {
+    std::deque<qint64> times[2];  // 0: lines, 1: joins and leaves
+    qint64 warnedAt[2] = {0, 0};
+    qint64 kickedAt[2] = {0, 0};
+    qint64 lastAt = 0;
+  };
+  QHash<QByteArray, FloodRecord> floods;
+  // Who removed the bot, or a protected user while the bot could not act:
+  // removed on sight (folded account -> the reason).
+  QHash<QByteArray, QByteArray> protectAgainst;
+  QByteArray rejoin;            // the channel the bot was removed from and goes back to
+  bool historyFailing = false;  // the store keeps no history, and the owner was told
 };
 
 }  // namespace keeper

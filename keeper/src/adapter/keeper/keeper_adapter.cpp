@@ -19,14 +19,14 @@ KeeperAdapter::KeeperAdapter(Keeper& keeper, Quorvane& component, QObject* paren
     if (!SimulatedEvent) apply(m_keeper.JoinedChannel(ChannelName));
   });
   connect(q, &Quorvane::UserInChannel, this,
-          [this](const QByteArray& Username, qint32 flags, const QByteArray&, qint32, const QByteArray&,
-                 bool SimulatedEvent) {
-            if (!SimulatedEvent) apply(m_keeper.UserInChannel(Username, flags));
+          [this](const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                 const QByteArray& Product, bool SimulatedEvent) {
+            if (!SimulatedEvent) apply(m_keeper.UserInChannel(Username, flags, {Product, Message, Ping, flags}));
           });
   connect(q, &Quorvane::UserJoins, this,
-          [this](const QByteArray& Username, qint32 flags, const QByteArray&, qint32, const QByteArray&,
-                 bool SimulatedEvent) {
-            if (!SimulatedEvent) apply(m_keeper.UserJoins(Username, flags));
+          [this](const QByteArray& Username, qint32 flags, const QByteArray& Message, qint32 Ping,
+                 const QByteArray& Product, bool SimulatedEvent) {
+            if (!SimulatedEvent) apply(m_keeper.UserJoins(Username, flags, {Product, Message, Ping, flags}));
           });
   connect(q, &Quorvane::UserLeaves, this, [this](const QByteArray& Username, qint32, bool SimulatedEvent) {
     if (!SimulatedEvent) apply(m_keeper.UserLeaves(Username));

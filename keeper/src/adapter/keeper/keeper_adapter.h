@@ -14,7 +14,8 @@ class Quorvane;
 namespace keeper {
 
 // One keeper wired to one component: the component's chat events (not the
-// simulated ones) and the bot's own name and channel go to the keeper; its
+// simulated ones; users with their product, ping and the description of
+// their statstring, which names their level, for the rules) and the bot's own name and channel go to the keeper; its
 // removals leave through SendRemoval (ahead of waiting chat when the send queue
 // is on), its chat lines through SendChat (never a server command; a mail's
 // whisper is told back when it left or could not), the few commands it makes
