@@ -353,10 +353,6 @@ Erstellt mit Qt %2, läuft mit Qt %3.</translation>
         <translation>Hüter aus: %1. Dieser Bot läuft bis zum nächsten Verbinden ohne seinen Hüter.</translation>
     </message>
     <message>
-        <source>Keeper: still reading the users database; the command was not sent.</source>
-        <translation>Hüter: die Benutzerdatenbank wird noch gelesen; der Befehl wurde nicht gesendet.</translation>
-    </message>
-    <message>
         <source>on sight</source>
         <translation>beim Betreten</translation>
     </message>
@@ -379,6 +375,14 @@ Erstellt mit Qt %2, läuft mit Qt %3.</translation>
     <message>
         <source>Keeper: not saved to Config.ini: %1</source>
         <translation>Hüter: nicht in Config.ini gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Keeper: %1 commands typed meanwhile were not carried out.</source>
+        <translation>Hüter: %1 in der Zwischenzeit getippte Befehle wurden nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>Keeper: still reading the users database; commands wait for it.</source>
+        <translation>Hüter: liest noch die Benutzerdatenbank; Befehle warten darauf.</translation>
     </message>
 </context>
 <context>
@@ -410,6 +414,115 @@ Erstellt mit Qt %2, läuft mit Qt %3.</translation>
     <message>
         <source>%1 from %2</source>
         <translation>%1 aus %2</translation>
+    </message>
+</context>
+<context>
+    <name>dravel::ClanModel</name>
+    <message>
+        <source>Initiate</source>
+        <translation>Anwärter</translation>
+    </message>
+    <message>
+        <source>Peon</source>
+        <translation>Peon</translation>
+    </message>
+    <message>
+        <source>Grunt</source>
+        <translation>Grunzer</translation>
+    </message>
+    <message>
+        <source>Shaman</source>
+        <translation>Schamane</translation>
+    </message>
+    <message>
+        <source>Chieftain</source>
+        <translation>Häuptling</translation>
+    </message>
+    <message>
+        <source>rank %1</source>
+        <translation>Rang %1</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>offline</translation>
+    </message>
+    <message>
+        <source>online</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>online (%1)</source>
+        <translation>online (%1)</translation>
+    </message>
+    <message>
+        <source>%1 - %2, %3</source>
+        <translation>%1 - %2, %3</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3</source>
+        <translation>%1, %2, %3</translation>
+    </message>
+</context>
+<context>
+    <name>dravel::FriendsModel</name>
+    <message>
+        <source>offline</source>
+        <translation>offline</translation>
+    </message>
+    <message>
+        <source>not in chat</source>
+        <translation>nicht im Chat</translation>
+    </message>
+    <message>
+        <source>in chat</source>
+        <translation>im Chat</translation>
+    </message>
+    <message>
+        <source>in a public game</source>
+        <translation>in einem öffentlichen Spiel</translation>
+    </message>
+    <message>
+        <source>in a private game</source>
+        <translation>in einem privaten Spiel</translation>
+    </message>
+    <message>
+        <source>in a private game, mutual</source>
+        <translation>in einem privaten Spiel, gegenseitig</translation>
+    </message>
+    <message>
+        <source>%1 - %2%3</source>
+        <translation>%1 - %2%3</translation>
+    </message>
+</context>
+<context>
+    <name>dravel::HistoryModel</name>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Aktion</translation>
+    </message>
+    <message>
+        <source>By</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>Whom</source>
+        <translation>Wen</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>Bot</source>
+        <translation>Bot</translation>
     </message>
 </context>
 <context>
@@ -712,6 +825,260 @@ Erstellt mit Qt %2, läuft mit Qt %3.</translation>
     </message>
 </context>
 <context>
+    <name>dravel::RuleEditor</name>
+    <message>
+        <source>Also users without UDP, or whose ping is unknown</source>
+        <translation>Auch Benutzer ohne UDP oder mit unbekanntem Ping</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Add Rule</source>
+        <translation>Regel hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit Rule</source>
+        <translation>Regel bearbeiten</translation>
+    </message>
+    <message>
+        <source>Kind of rule</source>
+        <translation>Art der Regel</translation>
+    </message>
+    <message>
+        <source>Also users without UDP</source>
+        <translation>Auch Benutzer ohne UDP</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Within seconds</source>
+        <translation>Innerhalb von Sekunden</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Which</source>
+        <translation>Welche</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>Grenze</translation>
+    </message>
+    <message>
+        <source>given with the removal</source>
+        <translation>wird beim Entfernen genannt</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Kind:</source>
+        <translation>Art:</translation>
+    </message>
+    <message>
+        <source>Value:</source>
+        <translation>Wert:</translation>
+    </message>
+    <message>
+        <source>Which:</source>
+        <translation>Welche:</translation>
+    </message>
+    <message>
+        <source>Limit:</source>
+        <translation>Grenze:</translation>
+    </message>
+    <message>
+        <source>Within:</source>
+        <translation>Innerhalb:</translation>
+    </message>
+    <message>
+        <source>Reason:</source>
+        <translation>Grund:</translation>
+    </message>
+    <message>
+        <source>Products:</source>
+        <translation>Produkte:</translation>
+    </message>
+    <message>
+        <source>Lines said</source>
+        <translation>Gesagte Zeilen</translation>
+    </message>
+    <message>
+        <source>Joins</source>
+        <translation>Beitritte</translation>
+    </message>
+    <message>
+        <source>Counts:</source>
+        <translation>Zählt:</translation>
+    </message>
+    <message>
+        <source>Removes whoever says or emotes text matching the pattern (* and ?, any letter case).</source>
+        <translation>Entfernt, wer Text sagt oder als Emote sendet, der auf das Muster passt (* und ?, Groß- und Kleinschreibung egal).</translation>
+    </message>
+    <message>
+        <source>Pattern:</source>
+        <translation>Muster:</translation>
+    </message>
+    <message>
+        <source>Removes users of the product, by its code as the server gives it (W2BN, D2DV, ...).</source>
+        <translation>Entfernt Benutzer des Produkts, angegeben mit seinem Code, wie der Server ihn meldet (W2BN, D2DV, ...).</translation>
+    </message>
+    <message>
+        <source>Product code:</source>
+        <translation>Produktcode:</translation>
+    </message>
+    <message>
+        <source>Removes users of those products below the least level.</source>
+        <translation>Entfernt Benutzer dieser Produkte unterhalb der Mindeststufe.</translation>
+    </message>
+    <message>
+        <source>Removes users whose ping is higher than the limit.</source>
+        <translation>Entfernt Benutzer, deren Ping über der Grenze liegt.</translation>
+    </message>
+    <message>
+        <source>Removes users who stay silent longer than the limit.</source>
+        <translation>Entfernt Benutzer, die länger als die Grenze schweigen.</translation>
+    </message>
+    <message>
+        <source>Removes users who say too many lines, or join too often, too fast.</source>
+        <translation>Entfernt Benutzer, die zu schnell zu viele Zeilen sagen oder zu oft beitreten.</translation>
+    </message>
+    <message>
+        <source>While this rule exists, whoever removes a ranked or safelisted user is removed.</source>
+        <translation>Solange diese Regel besteht, wird entfernt, wer einen Benutzer mit Rang oder auf der Safelist entfernt.</translation>
+    </message>
+    <message>
+        <source>Least level:</source>
+        <translation>Mindeststufe:</translation>
+    </message>
+    <message>
+        <source>Highest ping (ms):</source>
+        <translation>Höchster Ping (ms):</translation>
+    </message>
+    <message>
+        <source>Minutes:</source>
+        <translation>Minuten:</translation>
+    </message>
+    <message>
+        <source>How many:</source>
+        <translation>Wie viele:</translation>
+    </message>
+</context>
+<context>
+    <name>dravel::RulesModel</name>
+    <message>
+        <source>Phrase</source>
+        <translation>Phrase</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Produkt</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Stufe</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Leerlauf</translation>
+    </message>
+    <message>
+        <source>Flood</source>
+        <translation>Flood</translation>
+    </message>
+    <message>
+        <source>Protection</source>
+        <translation>Schutz</translation>
+    </message>
+    <message>
+        <source>below level %1</source>
+        <translation>unter Stufe %1</translation>
+    </message>
+    <message>
+        <source>over %1 ms</source>
+        <translation>über %1 ms</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>1 join</source>
+        <translation>1 Beitritt</translation>
+    </message>
+    <message>
+        <source>%1 joins</source>
+        <translation>%1 Beitritte</translation>
+    </message>
+    <message>
+        <source>1 line</source>
+        <translation>1 Zeile</translation>
+    </message>
+    <message>
+        <source>%1 lines</source>
+        <translation>%1 Zeilen</translation>
+    </message>
+    <message>
+        <source>in 1 second</source>
+        <translation>in 1 Sekunde</translation>
+    </message>
+    <message>
+        <source>in %1 seconds</source>
+        <translation>in %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>also without UDP</source>
+        <translation>auch ohne UDP</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>Grenze</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Zeitfenster</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>Added by</source>
+        <translation>Eingetragen von</translation>
+    </message>
+    <message>
+        <source>Added at</source>
+        <translation>Eingetragen am</translation>
+    </message>
+</context>
+<context>
     <name>dravel::ShitlistPrompt</name>
     <message>
         <source>%1 holds rank %2 and is on the safelist. The safelist keeps them in the channel while they stay on it.</source>
@@ -744,6 +1111,169 @@ Erstellt mit Qt %2, läuft mit Qt %3.</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>dravel::SocialTabs</name>
+    <message>
+        <source>User lists</source>
+        <translation>Benutzerlisten</translation>
+    </message>
+    <message>
+        <source>The channel&apos;s users, the account&apos;s friends and its clan</source>
+        <translation>Die Benutzer des Kanals, die Freunde des Kontos und sein Clan</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Friends</source>
+        <translation>Freunde</translation>
+    </message>
+    <message>
+        <source>The account&apos;s friends in the server&apos;s order; the context menu whispers a friend or shows the profile</source>
+        <translation>Die Freunde des Kontos in der Reihenfolge des Servers; das Kontextmenü flüstert einem Freund oder zeigt das Profil</translation>
+    </message>
+    <message>
+        <source>Clan members</source>
+        <translation>Clanmitglieder</translation>
+    </message>
+    <message>
+        <source>Highest rank first; the context menu acts on a member</source>
+        <translation>Höchster Rang zuerst; das Kontextmenü wirkt auf ein Mitglied</translation>
+    </message>
+    <message>
+        <source>Clan message of the day</source>
+        <translation>Nachricht des Tages des Clans</translation>
+    </message>
+    <message>
+        <source>Edit Message of the Day...</source>
+        <translation>Nachricht des Tages bearbeiten...</translation>
+    </message>
+    <message>
+        <source>Edit the clan&apos;s message of the day</source>
+        <translation>Die Nachricht des Tages des Clans bearbeiten</translation>
+    </message>
+    <message>
+        <source>Clan %1: you are its %2.</source>
+        <translation>Clan %1: Ihr Rang dort ist %2.</translation>
+    </message>
+    <message>
+        <source>%1 changed your clan rank from %2 to %3.</source>
+        <translation>%1 hat Ihren Clanrang von %2 auf %3 geändert.</translation>
+    </message>
+    <message>
+        <source>Clan message of the day: </source>
+        <translation>Nachricht des Tages des Clans: </translation>
+    </message>
+    <message>
+        <source>%1 invites bot %2 to found the clan %3 (%4) together. Accept?</source>
+        <translation>%1 lädt Bot %2 ein, gemeinsam den Clan %3 (%4) zu gründen. Annehmen?</translation>
+    </message>
+    <message>
+        <source>%1 invites bot %2 to join the clan %3 (%4). Accept?</source>
+        <translation>%1 lädt Bot %2 in den Clan %3 (%4) ein. Annehmen?</translation>
+    </message>
+    <message>
+        <source>Clan invitation</source>
+        <translation>Claneinladung</translation>
+    </message>
+    <message>
+        <source>Accept</source>
+        <translation>Annehmen</translation>
+    </message>
+    <message>
+        <source>Decline</source>
+        <translation>Ablehnen</translation>
+    </message>
+    <message>
+        <source>The invitation to the clan %1 is no longer open: it was not answered.</source>
+        <translation>Die Einladung in den Clan %1 gilt nicht mehr: sie wurde nicht beantwortet.</translation>
+    </message>
+    <message>
+        <source>Accepted the invitation to the clan %1.</source>
+        <translation>Einladung in den Clan %1 angenommen.</translation>
+    </message>
+    <message>
+        <source>Declined the invitation to the clan %1.</source>
+        <translation>Einladung in den Clan %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Clan rank of %1: %2</source>
+        <translation>Clanrang von %1: %2</translation>
+    </message>
+    <message>
+        <source>Removing %1 from the clan: %2</source>
+        <translation>%1 aus dem Clan entfernen: %2</translation>
+    </message>
+    <message>
+        <source>Clan invitation to %1: %2</source>
+        <translation>Claneinladung an %1: %2</translation>
+    </message>
+    <message>
+        <source>Clan (%1): %2</source>
+        <translation>Clan (%1): %2</translation>
+    </message>
+    <message>
+        <source>Clan</source>
+        <translation>Clan</translation>
+    </message>
+    <message>
+        <source>Clan %1</source>
+        <translation>Clan %1</translation>
+    </message>
+    <message>
+        <source>No message of the day.</source>
+        <translation>Keine Nachricht des Tages.</translation>
+    </message>
+    <message>
+        <source>Whisper</source>
+        <translation>Flüstern</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Promote to %1</source>
+        <translation>Befördern zu %1</translation>
+    </message>
+    <message>
+        <source>Demote to %1</source>
+        <translation>Zurückstufen zu %1</translation>
+    </message>
+    <message>
+        <source>Remove from Clan...</source>
+        <translation>Aus dem Clan entfernen...</translation>
+    </message>
+    <message>
+        <source>The rank of %1 was not changed: the bot is not connected.</source>
+        <translation>Der Rang von %1 wurde nicht geändert: der Bot ist nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>Remove from Clan</source>
+        <translation>Aus dem Clan entfernen</translation>
+    </message>
+    <message>
+        <source>Remove %1 from the clan %2?</source>
+        <translation>%1 aus dem Clan %2 entfernen?</translation>
+    </message>
+    <message>
+        <source>%1 was not removed from the clan: the bot is not connected.</source>
+        <translation>%1 wurde nicht aus dem Clan entfernt: der Bot ist nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>Message of the Day</source>
+        <translation>Nachricht des Tages</translation>
+    </message>
+    <message>
+        <source>The clan %1&apos;s message of the day:</source>
+        <translation>Die Nachricht des Tages des Clans %1:</translation>
+    </message>
+    <message>
+        <source>The message of the day was not set: the bot is not connected.</source>
+        <translation>Die Nachricht des Tages wurde nicht gesetzt: der Bot ist nicht verbunden.</translation>
     </message>
 </context>
 <context>
@@ -863,10 +1393,6 @@ Erstellt mit Qt %2, läuft mit Qt %3.</translation>
         <translation>Schließen</translation>
     </message>
     <message>
-        <source>Users and bans</source>
-        <translation>Benutzer und Banns</translation>
-    </message>
-    <message>
         <source>Users</source>
         <translation>Benutzer</translation>
     </message>
@@ -892,6 +1418,42 @@ Erstellt mit Qt %2, läuft mit Qt %3.</translation>
     <message>
         <source>Takes the selected bans out of the users database; the keepers stop banning these users again.</source>
         <translation>Nimmt die gewählten Banns aus der Benutzerdatenbank; die Hüter bannen diese Benutzer nicht mehr erneut.</translation>
+    </message>
+    <message>
+        <source>Users, bans, rules and history</source>
+        <translation>Benutzer, Banns, Regeln und Verlauf</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation>Regeln</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Add rule</source>
+        <translation>Regel hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit rule</source>
+        <translation>Regel bearbeiten</translation>
+    </message>
+    <message>
+        <source>Remove rule</source>
+        <translation>Regel entfernen</translation>
+    </message>
+    <message>
+        <source>History of removals and changes</source>
+        <translation>Verlauf der Entfernungen und Änderungen</translation>
+    </message>
+    <message>
+        <source>Remove this rule from the users database?</source>
+        <translation>Diese Regel aus der Benutzerdatenbank entfernen?</translation>
+    </message>
+    <message>
+        <source>Remove these %1 rules from the users database?</source>
+        <translation>Diese %1 Regeln aus der Benutzerdatenbank entfernen?</translation>
     </message>
 </context>
 <context>
@@ -1153,6 +1715,26 @@ Nothing was changed; your edits are still here.</source>
 
 Nichts wurde geändert; Ihre Eingaben sind noch da.</translation>
     </message>
+    <message>
+        <source>Mark unread when a friend comes online</source>
+        <translation>Als ungelesen markieren, wenn ein Freund online kommt</translation>
+    </message>
+    <message>
+        <source>none (Chieftain 90, Shaman 70, Grunt 40, Peon 20)</source>
+        <translation>keine (Chieftain 90, Shaman 70, Grunt 40, Peon 20)</translation>
+    </message>
+    <message>
+        <source>Keeper ranks for the members of the bot&apos;s clan who have no entry of their own in the users database</source>
+        <translation>Hüter-Ränge für die Mitglieder des Clans des Bots, die keinen eigenen Eintrag in der Benutzerdatenbank haben</translation>
+    </message>
+    <message>
+        <source>Clan ranks:</source>
+        <translation>Clanränge:</translation>
+    </message>
+    <message>
+        <source>The clan ranks cannot be read: %1.</source>
+        <translation>Die Clanränge können nicht gelesen werden: %1.</translation>
+    </message>
 </context>
 <context>
     <name>dravel::profilefrm</name>
@@ -1206,6 +1788,10 @@ Nichts wurde geändert; Ihre Eingaben sind noch da.</translation>
     <message>
         <source>With --demo: run the script &lt;file&gt; (repeat for more), for example examples/scripts/dice.js; Reload Scripts reads it afresh.</source>
         <translation>Mit --demo: das Skript &lt;file&gt; ausführen (für mehrere wiederholen), zum Beispiel examples/scripts/dice.js; Skripte neu laden liest es neu ein.</translation>
+    </message>
+    <message>
+        <source>With --demo: show the tab &lt;name&gt; beside the chat (channel, friends or clan) once the viewed bot has it.</source>
+        <translation>Mit --demo: den Reiter &lt;name&gt; neben dem Chat zeigen (channel, friends oder clan), sobald der gezeigte Bot ihn hat.</translation>
     </message>
 </context>
 </TS>

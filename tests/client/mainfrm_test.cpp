@@ -189,7 +189,7 @@ TEST_F(MainWindow, NewBotTwiceAddsBotsTwoAndThreeAndShowsEachToSetItUp) {
   for (const char* section : {"1", "2", "3"})
     EXPECT_EQ(sectionLines(readIni(), section).mid(16),
               (QStringList{"BNLS Server=", "Local Hashing=True", "Chat Logs=True", "Keeper=False", "Trigger=.",
-                           "Greet=", "Connect on Start=False", "Proxy=", "Password in Keyring=False",
+                           "Greet=", "Clan Ranks=", "Connect on Start=False", "Proxy=", "Password in Keyring=False",
                            "Announce New Lines=False", "Mark Unread on Friend Online=False"}));
 }
 

@@ -83,7 +83,7 @@ TEST(ExtraCommands, RunUnderTheKeepersRankRulesAndAnswerLikeItsOwn) {
       // The keeper's own kick is the one that runs.
       {[&] { return k.UserTalk("Stranger", ".kick Member"); }, {}},
       {[&] { return k.UserTalk("Member", ".help"); },
-       {"say: Commands: find, whoami, mail, members, motd, help, dice. Try help COMMAND."}},
+       {"say: Commands: find, whoami, mail, members, motd, rules, help, dice. Try help COMMAND."}},
       {[&] { return k.UserTalk("Member", ".help dice"); }, {"say: Usage: .dice (rank 0): rolls a die."}},
       {[&] { return k.UserTalk("Member", ".help vip"); }, {"say: Usage: .vip (rank 50)."}},
       {[&] { return k.UserTalk("Stranger", ".nothing"); }, {}},

@@ -109,7 +109,7 @@ std::vector<RulesConversation> Conversations() {
 
       {"PingRuleWithNoUdp",
        true,
-       {Owner(".ping 400 noudp Lag"), JoinsAs("Laggy", Ping(401)).Gives({"remove Laggy: /kick Laggy Lag"}),
+       {Owner(".pinglimit 400 noudp Lag"), JoinsAs("Laggy", Ping(401)).Gives({"remove Laggy: /kick Laggy Lag"}),
         JoinsAs("Plug", Ping(20, UserFacts::kNoUdpFlag)).Gives({"remove Plug: /kick Plug Lag"}),
         JoinsAs("Unmeasured", Ping(-1)).Gives({"remove Unmeasured: /kick Unmeasured Lag"}), JoinsAs("Quick", Ping(400)),
         JoinsAs("Bob", Ping(900)), JoinsAs("Safe3", Ping(900))},

@@ -189,7 +189,7 @@ TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
   bots.addBot(1, "Warden", "Keep", true);
   bots.load({bots.write("cmds.js", R"(
     commands.add('open', 0, (bot, user, args) => 'open for ' + user.name + ': ' + args);
-    commands.add('Members', 10, (bot, user) => 'members only\nsecond line', 'for members');
+    commands.add('Regulars', 10, (bot, user) => 'members only\nsecond line', 'for members');
     commands.add('quiet', 10, () => { bot.say('never'); });
     for (const name of ['kick', 'HELP', 'bad name', '']) {
       try { commands.add(name, 0, () => 'x'); } catch (e) { print(e.message); }
@@ -208,20 +208,22 @@ TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
                                          "commands.add: \"open\" is taken by cmds.js"}));
   ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Member")));
   ASSERT_TRUE(bots.server.userJoins("Keep", visitor("Stranger")));
-  bots.server.userTalks("Keep", "Stranger", ".members");  // not answered: rank 0
+  bots.server.userTalks("Keep", "Stranger", ".regulars");  // not answered: rank 0
   bots.server.userTalks("Keep", "Stranger", ".open sesame");
-  ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".MEMBERS"));
+  ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".REGULARS"));
   ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".help"));
-  ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".help members"));
+  ASSERT_TRUE(bots.server.userWhispers("Member", "Warden", ".help regulars"));
   // The script's answers come from its runner, after the keeper's own.
   ASSERT_TRUE(waitUntil([&] { return bots.said().size() == 6; })) << bots.said().join('\n').toStdString();
   runEventLoopFor(100);
   QByteArrayList said = bots.said();
   said.removeFirst();
-  EXPECT_EQ(said, (QByteArrayList{"/w Member Commands: find, whoami, mail, help, members, open, quiet. Try help "
-                                  "COMMAND.",
-                                  "/w Member Usage: .members (rank 10): for members.", "open for Stranger: sesame",
-                                  "/w Member members only", "/w Member second line"}));
+  EXPECT_EQ(said,
+            (QByteArrayList{
+                "/w Member Commands: find, whoami, mail, members, motd, rules, help, regulars, open, quiet. Try help "
+                "COMMAND.",
+                "/w Member Usage: .regulars (rank 10): for members.", "open for Stranger: sesame",
+                "/w Member members only", "/w Member second line"}));
   EXPECT_TRUE(bots.bots[1].adapter->OwnerLine(".quiet"));
   // A handler that throws answers nothing, and says why.
   EXPECT_TRUE(waitUntil([&] {

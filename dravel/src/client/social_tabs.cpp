@@ -197,9 +197,8 @@ void SocialTabs::clanInfo(Quorvane& c, qint16 bot, const QString& tag, qint32 ra
   if (joined) {
     s.clan->clear();
     s.motd.clear();
-    w.recordLine(bot,
-                 wholeLine(colours::SteelBlue,
-                           tr("Clan %1: you are its %2.").arg(shownText(tag), ClanModel::rankName(rank).toLower())));
+    w.recordLine(bot, wholeLine(colours::SteelBlue,
+                                tr("Clan %1: you are its %2.").arg(shownText(tag), ClanModel::rankName(rank))));
   }
   c.RequestClanMembers();
   c.RequestClanMOTD();

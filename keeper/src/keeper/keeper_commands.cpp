@@ -131,7 +131,8 @@ bool Keeper::Command(const Asker& from, const QByteArray& line, Output& out) {
       {"level", 80, false, "level WAR3|D2 LEVEL [REASON], level WAR3|D2 off",
        "removes Warcraft III players or Diablo II characters below LEVEL",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.LevelCommand(a, s, o); }},
-      {"ping", 80, false, "ping MS [noudp] [REASON], ping off", "removes users whose ping is above MS (or without UDP)",
+      {"pinglimit", 80, false, "pinglimit MS [noudp] [REASON], pinglimit off",
+       "removes users whose ping is above MS (or without UDP)",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.PingCommand(a, s, o); }},
       {"idle", 80, false, "idle MINUTES [REASON], idle off", "removes users silent for MINUTES",
        [](Keeper& k, const Asker& a, const QByteArray& s, Output& o) { k.IdleCommand(a, s, o); }},
@@ -232,10 +233,10 @@ QByteArray Label(bool owner, const QByteArray& name) { return owner ? QByteArray
 
 bool Keeper::IsOwnCommand(const QByteArray& name) {
   // The names of the table in Command(); a test holds the two together.
-  static const char* const kNames[] = {"say",    "kick",     "ban",     "unban",   "bans",    "add",     "rem",
-                                       "find",   "whoami",   "shitadd", "shitdel", "safeadd", "safedel", "lockdown",
-                                       "greet",  "mail",     "trigger", "members", "motd",    "invite",  "promote",
-                                       "demote", "clankick", "phrase",  "product", "level",   "ping",    "idle",
+  static const char* const kNames[] = {"say",    "kick",     "ban",     "unban",   "bans",    "add",       "rem",
+                                       "find",   "whoami",   "shitadd", "shitdel", "safeadd", "safedel",   "lockdown",
+                                       "greet",  "mail",     "trigger", "members", "motd",    "invite",    "promote",
+                                       "demote", "clankick", "phrase",  "product", "level",   "pinglimit", "idle",
                                        "flood",  "protect",  "rules",   "rule",    "history", "help"};
   const QByteArray folded = FoldName(name);
   for (const char* own : kNames) {

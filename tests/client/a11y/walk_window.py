@@ -84,6 +84,7 @@ class Walk:
         self.tmp = tempfile.mkdtemp(prefix="dravel-a11y-")
         self.procs = []
         self.log = os.path.join(self.tmp, "dravel.log")
+        self.scope = None  # the window whose focus is looked at; None: every one
 
     def start(self, args, **kw):
         proc = subprocess.Popen(args, **kw)
@@ -199,7 +200,9 @@ class Walk:
         raise Failure("no %s named %r" % (role, name))
 
     def focused(self):
-        for obj in self.tree(self.app):
+        # Within the window being worked in: a tab or list row of another
+        # window may keep its focused mark while that window is inactive.
+        for obj in self.tree(self.scope or self.app):
             if obj.getState().contains(pyatspi.STATE_FOCUSED):
                 return obj
         return None
@@ -233,7 +236,7 @@ class Walk:
     def set_up_and_connect_by_keys(self):
         self.focus_window("^Bot 1 - Dravel$")
         self.keys("alt+o")
-        self.window("Options for bot 1")
+        self.scope = self.window("Options for bot 1")
         self.focus_window("^Options for bot 1$")
         first = wait_for("the first field focused", self.focused)
         if first.name.rstrip(":") != "Username":
@@ -247,6 +250,7 @@ class Walk:
         self.tab_to("Starcraft", pyatspi.ROLE_RADIO_BUTTON)
         self.keys("space", "Return")
         self.gone("Options for bot 1")
+        self.scope = None
         self.focus_window("Dravel$")
         self.keys("alt+c")
         self.main = self.window("alice in Test Room - Dravel", 30)
@@ -304,12 +308,25 @@ class Walk:
         self.focus_window("Dravel$")
         self.keys("ctrl+l")
         # A list keeps its current row marked focused: each step asks the control it should reach.
-        for step, name in enumerate(["Chat input", "Users in the channel", "User lists", "Channel", "Chat",
-                                     "Reload Scripts"]):
+        # Qt names a tab bar after its current tab: the lists' bar reads "Channel", as the channel box does.
+        tabs = (pyatspi.ROLE_PAGE_TAB_LIST, pyatspi.ROLE_PAGE_TAB)
+        steps = [("Chat input", lambda o: True), ("Users in the channel", lambda o: True),
+                 ("Channel", lambda o: o.getRole() == pyatspi.ROLE_PAGE_TAB_LIST),
+                 ("Channel", lambda o: o.getRole() not in tabs), ("Chat", lambda o: True),
+                 ("Reload Scripts", lambda o: True)]
+        for step, (name, kind) in enumerate(steps):
             if step:
                 self.keys("shift+Tab")
-            wait_for("Shift+Tab to reach " + name, lambda: self.find(self.main, name).getState().contains(
-                pyatspi.STATE_FOCUSED), 5)
+
+            def reached():
+                return any(o.name == name and kind(o) and o.getState().contains(pyatspi.STATE_FOCUSED)
+                           for o in self.tree(self.main))
+            try:
+                wait_for("Shift+Tab to reach " + name, reached, 5)
+            except Failure:
+                marked = [o.name + "/" + o.getRoleName() for o in self.tree(self.main)
+                          if o.getState().contains(pyatspi.STATE_FOCUSED)]
+                raise Failure("Shift+Tab did not reach %s; marked focused: %s" % (name, ", ".join(marked)))
 
 
 def main():

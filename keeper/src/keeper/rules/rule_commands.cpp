@@ -213,7 +213,7 @@ void Keeper::PingCommand(const Asker& asker, const QByteArray& args, Output& out
   qint64 limit = 0;
   if (FoldName(words.first) != "noudp") {
     if (!ReadNumber(words.first, 1, 1000000, &limit)) {
-      return Answer(asker, "Usage: ping MS [noudp] [REASON], ping noudp [REASON], ping off", out);
+      return Answer(asker, "Usage: pinglimit MS [noudp] [REASON], pinglimit noudp [REASON], pinglimit off", out);
     }
     words = Split(words.rest);
   }
