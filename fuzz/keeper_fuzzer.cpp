@@ -17,6 +17,7 @@
 #include "flow/chat_text.h"
 #include "keeper/keeper.h"
 #include "keeper/name_rules.h"
+#include "keeper/rules/rule_book.h"
 #include "keeper/users_store.h"
 
 #include <QByteArray>

@@ -88,9 +88,10 @@ void linkFriendsAndClan(int id, Quorvane& c, QObject& on, const std::function<co
       void (Quorvane::*)(const QByteArray&, qint32, const QByteArray&, qint32, const QByteArray&, const QByteArray&);
   const std::pair<MemberSignal, const char*> members[] = {{&Quorvane::ClanMember, "listed"},
                                                           {&Quorvane::ClanMemberUpdate, "update"}};
-  for (const auto& [signal, kind] : members) {
+  for (const auto& member : members) {
+    const char* kind = member.second;
     QObject::connect(
-        &c, signal, &on,
+        &c, member.first, &on,
         [memberEvent, kind](const QByteArray& Username, qint32 Rank, const QByteArray& RankWord, qint32 Status,
                             const QByteArray& StatusWord, const QByteArray& Location) {
           memberEvent(kind, {text(Username), Rank, text(RankWord), Status, text(StatusWord), text(Location)});
