@@ -6,88 +6,21 @@
 // The component, the keeper and the server share one clock that the test moves
 // to each time the queue is due, so minutes of removals take no minutes.
 
-#include "component/quorvane_private.h"
-#include "kit/wait.h"
-#include "keeper/keeper_adapter.h"
-#include "keeper/sqlite_users_store.h"
-#include "simulation/sim_server.h"
+#include "channel_on_server.h"
 
-#include <quorvane/quorvane.h>
-
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <memory>
 #include <ostream>
 
 using namespace simulation;
 
 namespace {
 
-bool isRemoval(const QByteArray& line) { return line.startsWith("/ban ") || line.startsWith("/kick "); }
-
-struct KeptChannel {
-  qint64 now = 1'750'000'000'000;  // milliseconds; the keeper reads it as the time of day too
-  SimServer server;
-  QTemporaryDir dir;
-  std::unique_ptr<keeper::SqliteUsersStore> store;
-  std::unique_ptr<keeper::Keeper> keeper;
-  Quorvane q;
-  QuorvanePrivate& d = QuorvanePrivate::get(q);
-  std::unique_ptr<keeper::KeeperAdapter> adapter;
-  QByteArrayList handedOver;  // every line the queue let go, in order
-  int joinsSeen = 0;
-  int answers = 0;  // the server's info and error lines, one for each removal
-  int disconnects = 0;
-
-  explicit KeptChannel(bool fullOperator) {
-    server.setChannelUsers(0);
-    server.setFloodQuota(true);
-    server.setClock([this] { return now; });
-    if (fullOperator) server.setOperator("Warden");
-    QString error;
-    store = keeper::SqliteUsersStore::Open(dir.filePath("users.db"),
-                                           keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
-    EXPECT_TRUE(store) << error.toStdString();
-    EXPECT_TRUE(store->PutEntry({"pest*", 0, false, true, "go away", "test", now}, &error));
-    keeper = std::make_unique<keeper::Keeper>(*store, keeper::KeeperConfig{}, [this] { return now; });
-    EXPECT_TRUE(keeper->Load(&error)) << error.toStdString();
-
-    d.online.clock = [this] { return now; };
-    q.setSendQueue(true);
-    logOnToSimServer(q, server, "Warden", "Keep");
-    adapter = std::make_unique<keeper::KeeperAdapter>(*keeper, q);
-    QObject::connect(&q, &Quorvane::QueuedLineSent, [this](const QByteArray& line) { handedOver.append(line); });
-    QObject::connect(&q, &Quorvane::UserJoins, [this] { ++joinsSeen; });
-    QObject::connect(&q, &Quorvane::ServerInfo, [this] { ++answers; });
-    QObject::connect(&q, &Quorvane::ServerError, [this] { ++answers; });
-    QObject::connect(&q, &Quorvane::BnetDisconnected, [this] { ++disconnects; });
-  }
-
-  // Until the server has every line sent, and the bot every answer to a removal.
-  bool settle() {
-    return waitUntil(
-        [&] {
-          const qsizetype removals = std::count_if(handedOver.begin(), handedOver.end(), isRemoval);
-          return server.lines().size() == 1 + handedOver.size() && answers >= removals;
-        },
-        10000);
-  }
-
-  // Moves the clock on to `until`, through each time the queue is due.
-  void runUntil(qint64 until) {
-    for (;;) {
-      ASSERT_TRUE(settle());
-      const std::optional<qint64> due = d.session.sendQueue.due(now);
-      if (!due || *due > until) break;
-      now = *due;
-      ASSERT_TRUE(quorvane::drainSendQueue(d));
-    }
-    now = std::max(now, until);
-    ASSERT_TRUE(settle());
-  }
+// A shitlist pattern that the crowd's names match.
+struct KeptChannel : ChannelOnServer {
+  explicit KeptChannel(bool fullOperator)
+      : ChannelOnServer(fullOperator, [](keeper::UsersStore& store, qint64 now) {
+          QString error;
+          EXPECT_TRUE(store.PutEntry({"pest*", 0, false, true, "go away", "test", now}, &error));
+        }) {}
 };
 
 struct Status {

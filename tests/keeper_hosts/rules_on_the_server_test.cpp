@@ -5,20 +5,9 @@
 // flood rules stand, with no flood warning for the bot itself. The component,
 // the keeper and the server share one clock the test moves.
 
-#include "component/quorvane_private.h"
-#include "keeper/keeper_adapter.h"
-#include "keeper/sqlite_users_store.h"
-#include "kit/wait.h"
-#include "simulation/sim_server.h"
+#include "channel_on_server.h"
 
-#include <quorvane/quorvane.h>
-
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <memory>
+#include <vector>
 
 using namespace simulation;
 
@@ -26,8 +15,6 @@ namespace {
 
 constexpr const char* kStarcraft = "RATS 0 0 0 0 0 0 0 0 RATS";
 constexpr const char* kOldWarcraft = "NB2W 0 0 0 0 0 0 0 0 NB2W";
-
-bool isRemoval(const QByteArray& line) { return line.startsWith("/ban ") || line.startsWith("/kick "); }
 
 keeper::Rule MakeRule(keeper::Rule::Kind kind, QByteArray text, qint64 limit = 0, qint64 window = 0,
                       QByteArray reason = {}) {
@@ -41,68 +28,12 @@ keeper::Rule MakeRule(keeper::Rule::Kind kind, QByteArray text, qint64 limit = 0
   return rule;
 }
 
-struct RuledChannel {
-  qint64 now = 1'750'000'000'000;
-  SimServer server;
-  QTemporaryDir dir;
-  std::unique_ptr<keeper::SqliteUsersStore> store;
-  std::unique_ptr<keeper::Keeper> keeper;
-  Quorvane q;
-  QuorvanePrivate& d = QuorvanePrivate::get(q);
-  std::unique_ptr<keeper::KeeperAdapter> adapter;
-  QByteArrayList handedOver;
-  QList<keeper::Notice> notices;
-  int joinsSeen = 0;
-  int linesSeen = 0;
-  int answers = 0;
-
-  explicit RuledChannel(std::vector<keeper::Rule> rules) {
-    server.setChannelUsers(0);
-    server.setFloodQuota(true);
-    server.setClock([this] { return now; });
-    server.setOperator("Warden");
-    QString error;
-    store = keeper::SqliteUsersStore::Open(dir.filePath("users.db"),
-                                           keeper::SqliteUsersStore::OpenMode::CreateIfMissing, &error);
-    EXPECT_TRUE(store) << error.toStdString();
-    for (keeper::Rule& rule : rules) EXPECT_TRUE(store->PutRule(&rule, &error)) << error.toStdString();
-    keeper = std::make_unique<keeper::Keeper>(*store, keeper::KeeperConfig{}, [this] { return now; });
-    EXPECT_TRUE(keeper->Load(&error)) << error.toStdString();
-
-    d.online.clock = [this] { return now; };
-    q.setSendQueue(true);
-    logOnToSimServer(q, server, "Warden", "Keep");
-    adapter = std::make_unique<keeper::KeeperAdapter>(*keeper, q);
-    QObject::connect(&q, &Quorvane::QueuedLineSent, [this](const QByteArray& line) { handedOver.append(line); });
-    QObject::connect(&q, &Quorvane::UserJoins, [this] { ++joinsSeen; });
-    QObject::connect(&q, &Quorvane::UserTalk, [this] { ++linesSeen; });
-    QObject::connect(&q, &Quorvane::ServerInfo, [this] { ++answers; });
-    QObject::connect(&q, &Quorvane::ServerError, [this] { ++answers; });
-    QObject::connect(adapter.get(), &keeper::KeeperAdapter::KeeperNotice,
-                     [this](const keeper::Notice& notice) { notices.append(notice); });
-  }
-
-  bool settle() {
-    return waitUntil(
-        [&] {
-          const qsizetype removals = std::count_if(handedOver.begin(), handedOver.end(), isRemoval);
-          return server.lines().size() == 1 + handedOver.size() && answers >= removals;
-        },
-        10000);
-  }
-
-  // Moves the clock on to `until`, through each time the queue is due.
-  void runUntil(qint64 until) {
-    for (;;) {
-      ASSERT_TRUE(settle());
-      const std::optional<qint64> due = d.session.sendQueue.due(now);
-      if (!due || *due > until) break;
-      now = *due;
-      ASSERT_TRUE(quorvane::drainSendQueue(d));
-    }
-    now = std::max(now, until);
-    ASSERT_TRUE(settle());
-  }
+struct RuledChannel : ChannelOnServer {
+  explicit RuledChannel(std::vector<keeper::Rule> rules)
+      : ChannelOnServer(true, [&](keeper::UsersStore& store, qint64) {
+          QString error;
+          for (keeper::Rule& rule : rules) EXPECT_TRUE(store.PutRule(&rule, &error)) << error.toStdString();
+        }) {}
 
   void connect() {
     q.Connect();
