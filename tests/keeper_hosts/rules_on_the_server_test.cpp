@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keeper's rules through the real component against the simulated chat
 // server, its send queue on: a phrase said, a product seen, a user talking too
-// fast (warned), and a crowd removed for its product while the
+// fast (warned, then kicked), and a crowd removed for its product while the
 // flood rules stand, with no flood warning for the bot itself. The component,
 // the keeper and the server share one clock the test moves.
 
@@ -68,6 +68,12 @@ TEST(RulesOnTheServer, PhraseProductAndFloodRemoveUsers) {
   EXPECT_TRUE(ruled.server.isBanned("Keep", "Oldie"));
   EXPECT_TRUE(ruled.server.isInChannel("Keep", "Chatty")) << "warned first";
   EXPECT_TRUE(ruled.handedOver.contains("/w Chatty You are talking too fast: slow down or be kicked."));
+  // The test's clock outran the voice's lease; the adapter's heartbeat renews it.
+  ASSERT_TRUE(waitUntil([&] { return ruled.keeper->Speaking(); }, 10000));
+  for (int i = 0; i < 4; ++i) ruled.talks("Chatty", "again " + QByteArray::number(i));
+  ruled.runUntil(ruled.now + 1'000);
+  EXPECT_FALSE(ruled.server.isInChannel("Keep", "Chatty")) << "kicked after the warning";
+  EXPECT_TRUE(ruled.handedOver.contains("/kick Chatty Flooding"));
 
   EXPECT_TRUE(ruled.handedOver.contains("/kick Seller Spam"));
   EXPECT_TRUE(ruled.handedOver.contains("/ban Oldie Old"));

@@ -220,7 +220,7 @@ TEST(BotApi, ScriptCommandsFollowTheKeepersRankRules) {
   said.removeFirst();
   EXPECT_EQ(said,
             (QByteArrayList{
-                "/w Member Commands: find, whoami, mail, members, motd, rules, help, regulars, open, quiet. Try help "
+                "/w Member Commands: find, whoami, mail, members, motd, rules, help, open, quiet, regulars. Try help "
                 "COMMAND.",
                 "/w Member Usage: .regulars (rank 10): for members.", "open for Stranger: sesame",
                 "/w Member members only", "/w Member second line"}));
