@@ -392,21 +392,7 @@ TEST_P(KeeperConversation, GivesTheScriptedLines) {
 
   std::vector<Step> steps{Logon("Keeper"), Enter("Clan Test"), In("Keeper", conversation.op ? kOp : 0)};
   steps.insert(steps.end(), conversation.steps.begin(), conversation.steps.end());
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.label.toStdString());
-    const keeper::Output out = step.event(keeper);
-    QByteArrayList actions;
-    for (const keeper::Action& a : out.Actions) actions << Render(a);
-    EXPECT_EQ(actions, step.actions);
-    if (step.notices) {
-      QByteArrayList notices;
-      for (const keeper::Notice& n : out.Notices) notices << Render(n);
-      EXPECT_EQ(notices, *step.notices);
-    }
-    if (step.command) {
-      EXPECT_EQ(out.Command, *step.command);
-    }
-  }
+  for (const Step& step : steps) RunStep(step, keeper);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keeper, KeeperConversation, ::testing::ValuesIn(Conversations()),

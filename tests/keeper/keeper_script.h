@@ -14,6 +14,8 @@
 #include "keeper/keeper.h"
 #include "keeper/sqlite_users_store.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QByteArrayList>
 
@@ -73,6 +75,23 @@ inline QByteArray Render(const keeper::Notice& n) {
   text += n.from == F::OnSight ? QByteArray("on-sight") : n.from == F::Owner ? QByteArray("owner") : n.Asker;
   if (!n.For.isEmpty()) text += " -> " + n.For;
   return text + ": " + n.What;
+}
+
+// Runs the step's event on the keeper and checks what it gave against the step.
+inline void RunStep(const Step& step, keeper::Keeper& keeper) {
+  SCOPED_TRACE(step.label.toStdString());
+  const keeper::Output out = step.event(keeper);
+  QByteArrayList actions;
+  for (const keeper::Action& a : out.Actions) actions << Render(a);
+  EXPECT_EQ(actions, step.actions);
+  if (step.notices) {
+    QByteArrayList notices;
+    for (const keeper::Notice& n : out.Notices) notices << Render(n);
+    EXPECT_EQ(notices, *step.notices);
+  }
+  if (step.command) {
+    EXPECT_EQ(out.Command, *step.command);
+  }
 }
 
 inline Step Event(QByteArray label, std::function<keeper::Output(keeper::Keeper&)> event) {
