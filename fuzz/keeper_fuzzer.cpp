@@ -396,6 +396,12 @@ struct ClanModel {
   QHash<QByteArray, int> members;  // folded name -> clan rank
   ClanRankMap map;
 
+  // A roster entry or a member's update, as the keeper keeps it.
+  void Member(const QByteArray& name, int rank) {
+    if (tag.isEmpty() || name.isEmpty()) return;
+    members.insert(FoldName(name), rank);
+    if (SameName(AccountOf(name), self)) selfRank = rank;
+  }
   void Forget() {
     tag.clear();
     selfRank = -1;
@@ -665,10 +671,7 @@ void Run(const QByteArray& data) {
           const QByteArray name = in.Name();
           const int rank = in.Byte() % 6;
           out = k.ClanMember(name, rank);
-          if (!clan.tag.isEmpty() && !name.isEmpty()) {
-            clan.members.insert(FoldName(name), rank);
-            if (SameName(AccountOf(name), clan.self)) clan.selfRank = rank;
-          }
+          clan.Member(name, rank);
           CheckLines(out);
         }
         break;
@@ -677,10 +680,7 @@ void Run(const QByteArray& data) {
         const QByteArray name = in.Name();
         const int rank = in.Byte() % 6;
         out = k.ClanMember(name, rank);
-        if (!clan.tag.isEmpty() && !name.isEmpty()) {
-          clan.members.insert(FoldName(name), rank);
-          if (SameName(AccountOf(name), clan.self)) clan.selfRank = rank;
-        }
+        clan.Member(name, rank);
         break;
       }
       case ClanMemberRemoved: {
