@@ -192,7 +192,7 @@ TEST_F(OneVoice, AnEntryOneProcessAddsIsActedOnByTheOther) {
     delays.push_back(lastRemoval - typed);
     EXPECT_EQ(removals(name).first().bot, "Warden1");
   }
-  EXPECT_TRUE(quiet.prints("KeeperAnswer\tSneak19 is on the shitlist. I am not a channel operator here.\n"))
+  EXPECT_TRUE(quiet.prints("KeeperAnswer\tSneak19 is on the shitlist. Warden1 removes them.\n"))
       << quiet.out.toStdString();
   runEventLoopFor(1000);
   for (int i = 0; i < kChanges; ++i) EXPECT_EQ(removals("Sneak" + QByteArray::number(i)).size(), 1) << i;

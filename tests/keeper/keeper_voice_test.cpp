@@ -256,6 +256,31 @@ TEST(OneVoice, AClaimThatRunsOutIsTakenOver) {
   EXPECT_TRUE(waitUntil([&] { return second.keeper.Speaking(); }, 5000));
 }
 
+// The owner shitlists a pattern at a quiet bot with operator status: the
+// entry is stored, and the users here go once, by the bot that speaks.
+TEST(OneVoice, ShitlistingAtAQuietBotRemovesEachUserOnce) {
+  Room room(true);
+  Bot& first = room.Join("First", true);
+  ASSERT_TRUE(waitUntil([&] { return first.keeper.Speaking(); }, 10000));
+  Bot& second = room.Join("Second", true);
+  ASSERT_TRUE(waitUntil([&] { return room.OneSpeaks(); }, 5000));
+  room.All([](Keeper& k) { return k.UserJoins("Troll#1", 0); });
+  room.All([](Keeper& k) { return k.UserJoins("Troll#2", 0); });
+  room.Forget();
+  Bot& quiet = first.keeper.Speaking() ? second : first;
+  Bot& speaker = first.keeper.Speaking() ? first : second;
+  quiet.Take(quiet.keeper.OwnerLine(".shitadd Troll* trolling"));
+  ASSERT_TRUE(waitUntil([&] { return speaker.Count(Action::Kind::Removal) == 2; }, 10000));
+  runEventLoopFor(300);
+  EXPECT_EQ(quiet.Count(Action::Kind::Removal), 0);
+  EXPECT_EQ(room.Count(Action::Kind::Removal), 2) << "one removal per user";
+  const auto answer = std::find_if(quiet.notices.begin(), quiet.notices.end(), [](const keeper::Notice& n) {
+    return n.What.contains("is on the shitlist");
+  });
+  ASSERT_NE(answer, quiet.notices.end());
+  EXPECT_EQ(answer->What, "Troll* is on the shitlist. " + speaker.name + " removes them.");
+}
+
 enum class Writer { OtherConnection, OtherProcess };
 void PrintTo(Writer writer, std::ostream* os) {
   *os << (writer == Writer::OtherConnection ? "another connection" : "another process");

@@ -563,6 +563,9 @@ void Keeper::SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, 
       return Answer(to, written.Name + (on ? " is on the " : " is off the ") + list + ".", later);
     }
     // Those here now who match go as well, unless they rank as high as the asker.
+    // A quiet bot leaves them to the one that speaks for the channel, which
+    // removes them once the change reaches it: each goes once, not twice.
+    const bool speaking = Speaking();
     qsizetype removed = 0;
     bool matching = false;
     for (const QByteArray& user : state_->present.Names()) {
@@ -574,13 +577,18 @@ void Keeper::SetFlag(const Asker& asker, const QByteArray& args, bool shitlist, 
       if (!matches || !standing.Unwanted()) continue;
       if (asker.via != Asker::Via::Owner && standing.Rank >= asker.Rank) continue;
       matching = true;
-      if (!operator_) continue;
+      if (!operator_ || !speaking) continue;
       Remove(user, written.Reason.isEmpty() ? QByteArray("Shitlisted") : written.Reason, to, true, later);
       ++removed;
     }
     QByteArray answer = written.Name + " is on the shitlist.";
     if (removed) answer += " Removing " + Number(removed) + ".";
-    if (matching && !operator_) answer += QByteArray(" ") + kNotOperator;
+    if (matching && !speaking) {
+      const QByteArray& holder = state_->voiceHolder;
+      answer += " " + (holder.isEmpty() ? QByteArray("The bot that speaks here") : holder) + " removes them.";
+    } else if (matching && !operator_) {
+      answer += QByteArray(" ") + kNotOperator;
+    }
     Answer(to, answer, later);
   });
 }
