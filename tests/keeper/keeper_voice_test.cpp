@@ -274,9 +274,8 @@ TEST(OneVoice, ShitlistingAtAQuietBotRemovesEachUserOnce) {
   runEventLoopFor(300);
   EXPECT_EQ(quiet.Count(Action::Kind::Removal), 0);
   EXPECT_EQ(room.Count(Action::Kind::Removal), 2) << "one removal per user";
-  const auto answer = std::find_if(quiet.notices.begin(), quiet.notices.end(), [](const keeper::Notice& n) {
-    return n.What.contains("is on the shitlist");
-  });
+  const auto answer = std::find_if(quiet.notices.begin(), quiet.notices.end(),
+                                   [](const keeper::Notice& n) { return n.What.contains("is on the shitlist"); });
   ASSERT_NE(answer, quiet.notices.end());
   EXPECT_EQ(answer->What, "Troll* is on the shitlist. " + speaker.name + " removes them.");
 }
