@@ -98,6 +98,12 @@ void SoakBot::serverDropped() {
   m_awaitingLoss = true;
 }
 
+bool SoakBot::keeperShows(const QByteArray& name, std::optional<int> rank) const {
+  if (!m_keeper || !m_keeper->Active()) return false;
+  const keeper::Entry* entry = m_keeper->Users().Find(name);
+  return entry ? rank == entry->Rank : !rank;
+}
+
 PasteLedger::BotNow SoakBot::now() const { return {m_connection, m_waiting}; }
 
 void SoakBot::problem(const QByteArray& what) { m_problems.append(m_name + ": " + what); }

@@ -64,6 +64,10 @@ public:
   void serverDropped();
   std::optional<qint64> backAt() const { return m_backAt; }
 
+  // Whether the keeper has read its database and its list shows `name` at
+  // `rank` (nothing: no entry of that name).
+  bool keeperShows(const QByteArray& name, std::optional<int> rank) const;
+
   PasteLedger::BotNow now() const;
   int queueWaiting() const { return m_waiting; }
   quint64 talkEvents() const { return m_talkEvents; }

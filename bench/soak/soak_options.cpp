@@ -7,10 +7,11 @@ namespace soak {
 
 const char* const kUsage =
     "usage: soak [--bots N] [--servers S] [--minutes M] [--period SECONDS] [--spacing MS]\n"
-    "            [--refuse SECONDS] [--flood SECONDS] [--kill-every SECONDS] [--users DATABASE]\n"
+    "            [--refuse SECONDS] [--flood SECONDS] [--kill-every SECONDS] [--change-every SECONDS]\n"
+    "            [--users DATABASE]\n"
     "defaults: 200 bots, 8 servers, 15 minutes, 180 s periods, 1500 ms spacing, 10 s refusal,\n"
-    "20 s flood, kills every 300 s (0: none), users in a temporary SQLite file\n"
-    "(--users: a file or a postgresql:// address)\n";
+    "20 s flood, kills every 300 s (0: none), a change to the users database every 5 s (0: none),\n"
+    "users in a temporary SQLite file (--users: a file or a postgresql:// address)\n";
 
 int SoakOptions::periods() const { return int(std::floor(minutes * 60.0 / periodS + 1e-9)); }
 
@@ -30,6 +31,7 @@ const IntOption kIntOptions[] = {
     {"--refuse", &SoakOptions::refuseS, 0, 3600},
     {"--flood", &SoakOptions::floodS, 0, 3600},
     {"--kill-every", &SoakOptions::killEveryS, 0, 86400},
+    {"--change-every", &SoakOptions::changeEveryS, 0, 3600},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ struct SoakOptions {
   int refuseS = 10;           // the restarted chat servers refuse connections this long
   int floodS = 20;            // the talk flood, once the bots are back
   int killEveryS = 300;       // one chat connection in ten killed; 0: never
+  int changeEveryS = 5;       // another writer changes the users database; 0: never
   int pasteLeadS = 2;         // the paste is queued this long before the drop
   int floodPerSecond = 2000;  // talk events a second, over all bots
   quint32 seed = 1;           // the kills' choice

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "soak_run.h"
 
+#include "change_writer.h"
 #include "event_wait.h"
 #include "heap_in_use.h"
 #include "process_stats.h"
@@ -45,6 +46,7 @@ int SoakRun::run() {
   }
   m_t0 = steadyMs();
   scheduleKills();
+  if (m_writer) m_writer->start();
   printHeader(stdout, m_o.spacingMs, kAcceptAllowanceMs);
   bool everyBotBack = true;
   for (int p = 1; p <= m_o.periods(); ++p) {
@@ -75,6 +77,13 @@ bool SoakRun::setUp() {
   m_users->WatchChanges([this] {
     for (auto& bot : m_bots) bot->refreshKeeper();
   });
+  if (m_o.changeEveryS > 0) {
+    m_writer = std::make_unique<ChangeWriter>(
+        usersDatabase(), int(msOf(m_o.changeEveryS)), [this](const QByteArray& name, std::optional<int> rank) {
+          return int(std::count_if(m_bots.begin(), m_bots.end(),
+                                   [&](const auto& bot) { return !bot->keeperShows(name, rank); }));
+        });
+  }
   m_pacer = std::make_unique<quorvane::LogonPacer>();
   m_pacer->setLogonSpacing(m_o.spacingMs);
   const qint64 window = std::max<qint64>(0, m_o.spacingMs - kAcceptAllowanceMs);
@@ -187,6 +196,12 @@ PeriodRow SoakRun::period(int number) {
   m_rss.append(row.rssKiB);
   foldStarts(&row);
   row.killed = m_killed - killedBefore;
+  if (m_writer) {
+    const ChangeWriter::Counts changes = m_writer->takePeriod();
+    row.changesMade = changes.made;
+    row.changesSeen = changes.seenByAll;
+    row.slowestSeenMs = changes.slowestMs;
+  }
   row.problems = problems();
   row.childReports = m_child.sanitizerReports();
   return row;
@@ -252,24 +267,33 @@ bool SoakRun::drainQueues() {
 }
 
 int SoakRun::problems() const {
-  int n = 0;
+  int n = m_writer ? int(m_writer->problems().size()) : 0;
   for (const auto& bot : m_bots) n += int(bot->problems().size());
   return n;
 }
 
 void SoakRun::printProblems() const {
   int shown = 0;
-  for (const auto& bot : m_bots) {
-    for (const QByteArray& problem : bot->problems()) {
+  const auto print = [&](const QByteArrayList& problems) {
+    for (const QByteArray& problem : problems) {
       if (shown++ < 20) std::fprintf(stderr, "soak: problem: %s\n", problem.constData());
     }
-  }
+  };
+  if (m_writer) print(m_writer->problems());
+  for (const auto& bot : m_bots) print(bot->problems());
 }
 
 int SoakRun::finish(bool everyBotBack, bool ranPeriods) {
   for (auto& s : m_starts) s.newPeriod();
   for (auto& s : m_bnetStarts) s.newPeriod();
   for (auto& s : m_hostStarts) s.newPeriod();
+  // The last change reaches the keepers, or is a miss.
+  ChangeWriter::Counts changes;
+  if (m_writer) {
+    if (ranPeriods) m_writer->settle(steadyMs() + msOf(kLastChangeS));
+    m_writer->takePeriod();
+    changes = m_writer->total();
+  }
   const bool drained = ranPeriods && drainQueues();
   const bool reported = ranPeriods && takeReport();
   const PasteLedger::Counts all = lineCounts(0);
@@ -279,6 +303,7 @@ int SoakRun::finish(bool everyBotBack, bool ranPeriods) {
     foldStarts(&drainRow);
   }
   printProblems();
+  m_writer.reset();
   m_bots.clear();
   m_pacer.reset();
   const int childStatus = m_child.finish(30000);
@@ -291,19 +316,22 @@ int SoakRun::finish(bool everyBotBack, bool ranPeriods) {
                      (!m_shortestHostGap || *m_shortestHostGap >= m_o.spacingMs);
   const bool linesKept = drained && reported && all.lost == 0 && all.waiting == 0 && all.duplicated == 0;
   const bool childClean = childStatus == 0 && m_child.sanitizerReports() == 0;
-  const bool pass =
-      everyBotBack && linesKept && paced && flat && problemCount == 0 && childClean && m_notListening == 0;
+  const bool changesSeen = !m_writer || (changes.made > 0 && changes.seenByAll == changes.made && changes.failed == 0);
+  const bool pass = everyBotBack && linesKept && paced && changesSeen && flat && problemCount == 0 && childClean &&
+                    m_notListening == 0;
   std::printf(
       "soak %s: every bot back in every period: %s; pasted lines: %d queued, %d received, %d lost, %d in flight "
       "(written when the server dropped), %d still waiting, %d received twice; logon starts: at most %d per %d ms "
       "at one server, shortest gap %lld ms (accepts noted up to %lld ms after the host's Connect), %lld ms between "
-      "the host's own starts; memory %s (%s); "
+      "the host's own starts; changes to the users database: %d made, %d shown by all %d keepers, %d refused, "
+      "slowest %lld ms; memory %s (%s); "
       "problems: %d; chat servers not listening when asked: %d; "
       "servers' child: exit status %d, %d sanitizer reports\n",
       pass ? "PASSED" : "FAILED", everyBotBack ? "yes" : "no", all.queued, all.received, all.lost, all.inFlight,
       all.waiting, all.duplicated, m_mostStartsInSpacing, m_o.spacingMs - kAcceptAllowanceMs,
       static_cast<long long>(m_shortestStartGap.value_or(-1)), static_cast<long long>(m_longestAcceptDelayRun),
-      static_cast<long long>(m_shortestHostGap.value_or(-1)), flat ? "flat" : "grew", memory.constData(), problemCount,
+      static_cast<long long>(m_shortestHostGap.value_or(-1)), changes.made, changes.seenByAll, m_o.bots, changes.failed,
+      static_cast<long long>(changes.slowestMs.value_or(-1)), flat ? "flat" : "grew", memory.constData(), problemCount,
       m_notListening, childStatus, m_child.sanitizerReports());
   std::fflush(stdout);
   return pass ? 0 : 1;

@@ -24,12 +24,14 @@ class LogonPacer;
 
 namespace soak {
 
+class ChangeWriter;
 class SoakBot;
 
 // The soak: the bots through the periods' restarts, a row per period, then
 // the summary. run() returns the program's exit status: 0 only when every bot
 // came back in every period, no queued line was lost, no logon started faster
-// than the spacing, memory stayed flat and nothing reported a problem.
+// than the spacing, every keeper showed every change another writer made to
+// the users database, memory stayed flat and nothing reported a problem.
 class SoakRun {
 public:
   static constexpr int kPasteLines = 20;
@@ -41,6 +43,8 @@ public:
   // they must be the whole spacing apart. The rows show the gaps as measured,
   // and the longest accept delay seen.
   static constexpr int kAcceptAllowanceMs = 50;
+  // How long the last change may take to reach every keeper after the periods.
+  static constexpr int kLastChangeS = 30;
 
   SoakRun(const SoakOptions& options, QString program);
   ~SoakRun();
@@ -74,6 +78,8 @@ private:
   // as Dravel shares it; it outlives the bots.
   std::unique_ptr<keeper::ThreadedStoreAccess> m_users;
   std::vector<std::unique_ptr<SoakBot>> m_bots;
+  // Changes the database while the bots run, as an owner on another machine does.
+  std::unique_ptr<ChangeWriter> m_writer;
   std::vector<LogonGaps> m_starts;                // per server: BNLS accepts, the servers' clock
   std::vector<LogonGaps> m_bnetStarts;            // per server: chat server accepts
   std::vector<LogonGaps> m_hostStarts;            // per server: the host's logon starts

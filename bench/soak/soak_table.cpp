@@ -20,21 +20,25 @@ void printHeader(std::FILE* out, qint64 spacingMs, qint64 allowanceMs) {
                "dropped), still waiting; RSS and heap: the host's resident memory and live heap allocations\n"
                "starts: logon starts (BNLS accepts); most: at one server within any %lld ms (the spacing less the "
                "%lld ms an accept may be noted late); gap ms: shortest at one server (BNLS accepts / chat server "
-               "accepts / the host's Connect); delay: longest from the host's Connect to the BNLS accept\n",
+               "accepts / the host's Connect); delay: longest from the host's Connect to the BNLS accept\n"
+               "changes: another writer's changes to the users database shown by every keeper / made; seen ms: the "
+               "slowest, from its commit to the last keeper showing it\n",
                static_cast<long long>(spacingMs - allowanceMs), static_cast<long long>(allowanceMs));
-  std::fprintf(out, "%6s %9s %7s %6s %5s %6s %5s %9s %9s %6s %4s %16s %5s %6s %10s %8s %7s\n", "period", "back",
+  std::fprintf(out, "%6s %9s %7s %6s %5s %6s %5s %9s %9s %6s %4s %16s %5s %6s %10s %8s %8s %8s %7s\n", "period", "back",
                "last s", "queued", "lost", "flight", "wait", "RSS KiB", "heap KiB", "starts", "most", "gap ms", "delay",
-               "killed", "flood ev/s", "problems", "reports");
+               "killed", "flood ev/s", "changes", "seen ms", "problems", "reports");
   std::fflush(out);
 }
 
 void printRow(std::FILE* out, const PeriodRow& r) {
   const QByteArray back = QByteArray::number(r.back) + "/" + QByteArray::number(r.bots);
   const QByteArray gaps = ms(r.shortestStartGapMs) + "/" + ms(r.shortestBnetGapMs) + "/" + ms(r.shortestHostGapMs);
-  std::fprintf(out, "%6d %9s %7s %6d %5d %6d %5d %9ld %9ld %6d %4d %16s %5lld %6d %10.0f %8d %7d\n", r.period,
+  const QByteArray changes = QByteArray::number(r.changesSeen) + "/" + QByteArray::number(r.changesMade);
+  std::fprintf(out, "%6d %9s %7s %6d %5d %6d %5d %9ld %9ld %6d %4d %16s %5lld %6d %10.0f %8s %8s %8d %7d\n", r.period,
                back.constData(), seconds(r.lastBackMs).constData(), r.lines.queued, r.lines.lost, r.lines.inFlight,
                r.lines.waiting, r.rssKiB, r.heapKiB, r.logonStarts, r.mostStartsInSpacing, gaps.constData(),
-               static_cast<long long>(r.longestAcceptDelayMs), r.killed, r.floodPerSecond, r.problems, r.childReports);
+               static_cast<long long>(r.longestAcceptDelayMs), r.killed, r.floodPerSecond, changes.constData(),
+               ms(r.slowestSeenMs).constData(), r.problems, r.childReports);
   std::fflush(out);
 }
 

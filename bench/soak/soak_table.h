@@ -27,9 +27,12 @@ struct PeriodRow {
   std::optional<qint64> shortestHostGapMs;   // the same for the host's own logon starts
   qint64 longestAcceptDelayMs = 0;           // from the host's logon start to the server's BNLS accept
   int killed = 0;
-  double floodPerSecond = 0;  // talk events the bots raised during the flood
-  int problems = 0;           // so far
-  int childReports = 0;       // sanitizer reports from the servers' child so far
+  double floodPerSecond = 0;            // talk events the bots raised during the flood
+  int changesMade = 0;                  // by the other writer on the users database
+  int changesSeen = 0;                  // of them, shown by every keeper before the next
+  std::optional<qint64> slowestSeenMs;  // from a change's commit to the last keeper showing it
+  int problems = 0;                     // so far
+  int childReports = 0;                 // sanitizer reports from the servers' child so far
 };
 
 void printHeader(std::FILE* out, qint64 spacingMs, qint64 allowanceMs);

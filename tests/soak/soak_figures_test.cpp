@@ -121,6 +121,7 @@ TEST(SoakOptions, DefaultsValuesAndRefusals) {
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->bots, 200);
   EXPECT_EQ(defaults->periods(), 5);
+  EXPECT_EQ(defaults->changeEveryS, 5);
   const std::optional<SoakOptions> small =
       parseOptions({"--bots", "50", "--minutes", "1.7", "--period", "50", "--kill-every", "0"}, &error);
   ASSERT_TRUE(small);
@@ -136,6 +137,7 @@ TEST(SoakOptions, DefaultsValuesAndRefusals) {
       {"--minutes", "-1"},
       {"--minutes", "1", "--period", "120"},  // no whole period
       {"--period", "30", "--flood", "25"},    // no time to come back
+      {"--change-every", "-1"},
   };
   for (const QStringList& arguments : refused) {
     error.clear();
