@@ -89,7 +89,6 @@ void ChangeWriter::change() {
           m_problems.append("writer: " + name + ": " + written->error.toUtf8());
           return;
         }
-        ++m_period.made;
         m_pending = Pending{name, rank, written->at};
         look();
         if (m_pending) m_look.start();
@@ -99,6 +98,7 @@ void ChangeWriter::change() {
 void ChangeWriter::look() {
   if (!m_pending || m_behind(m_pending->name, m_pending->rank) > 0) return;
   const qint64 took = steadyMs() - m_pending->committedAt;
+  ++m_period.made;
   ++m_period.seenByAll;
   m_period.slowestMs = std::max(m_period.slowestMs.value_or(0), took);
   m_pending.reset();
@@ -107,6 +107,7 @@ void ChangeWriter::look() {
 
 void ChangeWriter::missed(const Pending& pending) {
   m_look.stop();
+  ++m_period.made;
   m_problems.append("writer: " + QByteArray::number(m_behind(pending.name, pending.rank)) + " keepers did not show " +
                     pending.name + (pending.rank ? " at rank " + QByteArray::number(*pending.rank) : " removed") +
                     " after " + QByteArray::number(steadyMs() - pending.committedAt) + " ms");

@@ -28,6 +28,7 @@ public:
   // How many keepers' lists do not yet show `name` at `rank` (nothing: absent).
   using Behind = std::function<int(const QByteArray& name, std::optional<int> rank)>;
 
+  // A change counts in the period it was seen by every keeper, or missed.
   struct Counts {
     int made = 0;                     // changes the database took
     int seenByAll = 0;                // of them, shown by every keeper in time

@@ -6,6 +6,7 @@
 
 #include "keeper/keeper.h"
 #include "keeper/pg_users_store.h"
+#include "keeper/shared_store_view.h"
 #include "keeper/threaded_store_access.h"
 #include "keeper/users_store_address.h"
 
@@ -267,6 +268,28 @@ TEST(PgUsersStore, ServerThatGoesAwayAndComesBack) {
 // One voice per channel, claimed by one statement: the holder's claim runs
 // out, an operator takes it from a bot that is not one, a release lets go
 // only of one's own. No claim is news to the entries' readers.
+// Two keepers share one connection, and the first reads a change before its
+// notice arrives: the change is still news to the second, which read before it.
+TEST(PgUsersStore, ANoticeOneKeepersReadSawIsStillNewsToAnother) {
+  PostgresServer* server = Server();
+  if (!server) GTEST_SKIP();
+  const QString db = server->NewDatabase();
+  auto store = OpenOrFail(server->Address(db));
+  ASSERT_TRUE(store);
+  keeper::SharedStoreView first(*store, store.get()), second(*store, store.get());
+  EXPECT_TRUE(Names(first).isEmpty());
+  EXPECT_TRUE(Names(second).isEmpty());
+  // Written with the triggers off: its notice comes only when sent by hand.
+  ASSERT_TRUE(server->Sql(db,
+                          "SET session_replication_role = replica; INSERT INTO entries (name, name_key, rank) "
+                          "VALUES (convert_to('Late', 'UTF8'), convert_to('late', 'UTF8'), 30)"));
+  EXPECT_EQ(Names(first), QSet<QByteArray>({"Late"}));
+  // Of a transaction older than any running: the first keeper's read saw it.
+  ASSERT_TRUE(server->Sql(db, "SELECT pg_notify('quorvane_users', '1')"));
+  EXPECT_TRUE(waitUntil([&] { return second.ChangedElsewhere(); }, 10000));
+  EXPECT_EQ(Names(second), QSet<QByteArray>({"Late"}));
+}
+
 TEST(PgUsersStore, OneVoicePerChannel) {
   PostgresServer* server = Server();
   if (!server) GTEST_SKIP();

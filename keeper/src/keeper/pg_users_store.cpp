@@ -129,9 +129,11 @@ void PgUsersStore::TakeNotices() {
   for (const QByteArray& payload : notices) {
     bool number = false;
     const qint64 xid = payload.toLongLong(&number);
+    // Every notice counts: a keeper sharing this store may have loaded before
+    // the change, even when the last Load saw it.
     if (number && loading_) {
       heardDuringLoad_.push_back(xid);
-    } else if (!number || !loaded_.Sees(xid)) {
+    } else {
       ++others_;
     }
   }
@@ -196,9 +198,13 @@ bool PgUsersStore::Run(const char* sql, const PgParams& params, PgResult* result
 
 void PgUsersStore::EndLoad(bool read) {
   loading_ = false;
-  for (qint64 xid : heardDuringLoad_)
-    if (!read || !loaded_.Sees(xid)) ++others_;
+  bool sawAll = read;
+  for (qint64 xid : heardDuringLoad_) {
+    ++others_;
+    sawAll = sawAll && loaded_.Sees(xid);
+  }
   heardDuringLoad_.clear();
+  if (sawAll) othersLoaded_ = others_;
   Announce();
 }
 

@@ -72,6 +72,7 @@ public:
                   QByteArray* holder, QString* error) override;
   bool ReleaseVoice(const QByteArray& channel, const QByteArray& bot, QString* error) override;
   qint64 Generation() override;
+  qint64 LoadedGeneration() override { return commits_ + othersLoaded_; }
   ScriptValues* Values() override { return this; }
 
   bool GetValue(const QString& script, const QString& key, QString* value, bool* found, QString* error) override;
@@ -92,7 +93,8 @@ private:
   void Lost(const QString& reason);
   // Reads notices that arrived; tells the watcher of others' changes.
   void TakeNotices();
-  // Counts the notices heard during a Load that its snapshot did not see.
+  // Counts the notices heard during a Load; the Load is up to date with them
+  // when its snapshot saw every one.
   void EndLoad(bool read);
   // Runs one statement; a change counts toward the generation once committed.
   bool Run(const char* sql, const PgParams& params, PgResult* result, bool change, QString* error);
@@ -108,8 +110,9 @@ private:
   void Announce();
   void ArmWatch();
 
-  // The transactions whose changes the last Load saw: a notice of one of
-  // them arriving after the Load is not news.
+  // The transactions whose changes a Load saw: a notice of one of them heard
+  // during that Load is no news to it (it is to keepers sharing this store
+  // that loaded before, so it still counts).
   struct Seen {
     bool valid = false;
     qint64 xmin = 0;
@@ -127,9 +130,9 @@ private:
   int retryMs_ = kFirstRetryMs;
   qint64 commits_ = 0;       // this store's own changes
   qint64 others_ = 0;        // others' changes heard of, and reconnections
-  qint64 othersLoaded_ = 0;  // others_ at the last Load
+  qint64 othersLoaded_ = 0;  // others_ the last Load is up to date with
   qint64 announced_ = 0;     // others_ when the watcher was last called
-  // Notices heard while a Load reads: judged against what that Load saw.
+  // Notices heard while a Load reads: counted once it ends, and judged against what it saw.
   bool loading_ = false;
   std::vector<qint64> heardDuringLoad_;
   std::function<void()> changed_;

@@ -20,8 +20,15 @@ bool SharedStoreView::Load(UsersSnapshot* snapshot, QString* error) {
   lossLoaded_ = !sqlite_ || sqlite_->FileHolds(&lost) ? QString() : lost;
   // Read before the data: a change that lands during the load is seen again.
   const qint64 generation = counted_->Generation();
+  if (last_ && lossLoaded_.isEmpty() && last_->generation == generation) {
+    *snapshot = last_->data;
+    loaded_ = generation;
+    return true;
+  }
   if (!store_.Load(snapshot, error)) return false;
-  loaded_ = generation;
+  const qint64 upTo = counted_->LoadedGeneration();
+  loaded_ = upTo >= 0 ? upTo : generation;
+  if (last_) *last_ = {loaded_, *snapshot};
   return true;
 }
 

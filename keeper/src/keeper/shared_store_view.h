@@ -14,11 +14,20 @@ namespace keeper {
 // file is reported once to each keeper. Used on the store's thread only.
 class SharedStoreView final : public UsersStore {
 public:
+  // The last data read, shared by the views of one store: a keeper that loads
+  // at the generation it was read at gets a copy instead of reading it all
+  // again, so a change read by a hundred keepers costs one read.
+  struct LastLoad {
+    qint64 generation = -1;  // the generation the data is up to date with; -1: none
+    UsersSnapshot data;
+  };
+
   // counted is the store itself when it counts generations (an open SQLite or
   // PostgreSQL store); null (a store that failed to open) passes everything
-  // through. A SQLite store's lost file is told once to each keeper.
-  SharedStoreView(UsersStore& store, UsersStore* counted)
-      : store_(store), counted_(counted), sqlite_(dynamic_cast<SqliteUsersStore*>(counted)) {}
+  // through. A SQLite store's lost file is told once to each keeper. last,
+  // where given, is shared with the other views of the store.
+  SharedStoreView(UsersStore& store, UsersStore* counted, LastLoad* last = nullptr)
+      : store_(store), counted_(counted), sqlite_(dynamic_cast<SqliteUsersStore*>(counted)), last_(last) {}
 
   bool Load(UsersSnapshot* snapshot, QString* error) override;
   bool PutEntry(const Entry& entry, QString* error) override;
@@ -60,6 +69,7 @@ private:
   UsersStore& store_;
   UsersStore* counted_;
   SqliteUsersStore* sqlite_;
+  LastLoad* last_;
   qint64 loaded_ = -1;  // the store's generation at this keeper's last Load
   QString lossLoaded_;  // the loss its last Load reported
 };

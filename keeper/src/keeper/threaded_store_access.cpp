@@ -88,6 +88,8 @@ struct ThreadedStoreAccess::Worker {
   std::function<void()> notify;
   qint64 toldGeneration = -1;
   QString toldLoss;
+  // On the worker only: the last data a keeper read, for the others to copy.
+  SharedStoreView::LastLoad lastLoad;
 
   void Add(Job job) {
     QMutexLocker lock(&mutex);
@@ -205,7 +207,7 @@ public:
 
   void Run(std::function<void(UsersStore&)> job, std::function<void()> then) override {
     auto run = [worker = &worker_, view = view_, job = std::move(job)](UsersStore& store) {
-      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->store);
+      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->store, &worker->lastLoad);
       if (job) job(**view);
     };
     std::function<void()> guarded;
@@ -219,7 +221,7 @@ public:
 
   void RunDetached(std::function<void(UsersStore&)> job) override {
     auto run = [worker = &worker_, view = view_, job = std::move(job)](UsersStore& store) {
-      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->store);
+      if (!*view) *view = std::make_unique<SharedStoreView>(store, worker->store, &worker->lastLoad);
       if (job) job(**view);
     };
     worker_.Add({this, std::move(run), {}, true});

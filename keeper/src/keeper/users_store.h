@@ -126,6 +126,10 @@ public:
   // generation they last loaded, to tell another's change from their own.
   // Always 0 where the store does not count them.
   virtual qint64 Generation() { return 0; }
+  // The generation the last Load's data is up to date with, where the store
+  // can tell it (a change heard of during the Load that the Load saw counts);
+  // -1 where it cannot, and the generation read before the Load stands.
+  virtual qint64 LoadedGeneration() { return -1; }
 
   // The values of user scripts kept beside the users, or null where this store
   // keeps none: a job run through a StoreAccess reaches them here.
