@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QThread>
 #include <QTimer>
@@ -164,9 +165,21 @@ bool Execute(sqlite3* db, const char* sql, QString* reason) {
   return false;
 }
 
+bool InspectSnapshot(sqlite3* db, qint64* version, QString* reason);
+
 // Reads the file as ours without writing anything: *version is its layout
 // version (0 for an empty database). On false *reason says why it is not ours.
+// One read transaction: another program making the file at the same moment is
+// seen before or after, never half done.
 bool Inspect(sqlite3* db, qint64* version, QString* reason) {
+  if (!Execute(db, "BEGIN", reason)) return false;
+  const bool ours = InspectSnapshot(db, version, reason);
+  QString ignored;
+  Execute(db, "COMMIT", &ignored);
+  return ours;
+}
+
+bool InspectSnapshot(sqlite3* db, qint64* version, QString* reason) {
   int rc = SQLITE_OK;
   qint64 tables = 0;
   qint64 applicationId = 0;
@@ -263,13 +276,23 @@ std::unique_ptr<SqliteUsersStore> SqliteUsersStore::Open(const QString& fileName
   if (!Inspect(db, &version, &reason)) return fail(reason);
   // Only now is the file known to be ours: switch it to the write-ahead log
   // (shared by several processes) and bring its layout up to date.
-  {
+  // SQLite answers "locked" at once, without waiting, when another program
+  // holds the new file while it switches it: that is tried again for as long
+  // as a writer is waited for.
+  QElapsedTimer switching;
+  switching.start();
+  for (;;) {
     Statement journal(db, "PRAGMA journal_mode = WAL");
-    if (journal.Step() != SQLITE_ROW) return fail(SqliteReason(db, journal.Code()));
-    if (journal.Text(0).toLower() != "wal") {
-      return fail(QStringLiteral("cannot use a write-ahead log here (journal mode %1)")
-                      .arg(QString::fromUtf8(journal.Text(0))));
+    const int rc = journal.Step();
+    if (rc == SQLITE_ROW) {
+      if (journal.Text(0).toLower() != "wal") {
+        return fail(QStringLiteral("cannot use a write-ahead log here (journal mode %1)")
+                        .arg(QString::fromUtf8(journal.Text(0))));
+      }
+      break;
     }
+    if ((rc & 0xff) != SQLITE_BUSY || switching.elapsed() >= kBusyTimeoutMs) return fail(SqliteReason(db, rc));
+    QThread::msleep(5);
   }
   if (!Execute(db, "PRAGMA synchronous = FULL", &reason)) return fail(reason);
   if (!Upgrade(db, &reason)) return fail(reason);
