@@ -316,7 +316,8 @@ int SoakRun::finish(bool everyBotBack, bool ranPeriods) {
                      (!m_shortestHostGap || *m_shortestHostGap >= m_o.spacingMs);
   const bool linesKept = drained && reported && all.lost == 0 && all.waiting == 0 && all.duplicated == 0;
   const bool childClean = childStatus == 0 && m_child.sanitizerReports() == 0;
-  const bool changesSeen = !m_writer || (changes.made > 0 && changes.seenByAll == changes.made && changes.failed == 0);
+  const bool changesSeen =
+      m_o.changeEveryS <= 0 || (changes.made > 0 && changes.seenByAll == changes.made && changes.failed == 0);
   const bool pass = everyBotBack && linesKept && paced && changesSeen && flat && problemCount == 0 && childClean &&
                     m_notListening == 0;
   std::printf(
