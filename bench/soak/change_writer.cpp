@@ -44,12 +44,10 @@ ChangeWriter::~ChangeWriter() = default;
 
 void ChangeWriter::start() { m_every.start(); }
 
-bool ChangeWriter::settle(qint64 until) {
+void ChangeWriter::settle(qint64 until) {
   m_every.stop();
-  if (runUntil([this] { return !m_writing && !m_pending; }, until)) return true;
+  runUntil([this] { return !m_writing && !m_pending; }, until);
   if (m_pending) missed(*std::exchange(m_pending, std::nullopt));
-  m_look.stop();
-  return false;
 }
 
 ChangeWriter::Counts ChangeWriter::takePeriod() {

@@ -41,9 +41,9 @@ public:
 
   // The first change comes one interval from now.
   void start();
-  // No further change; the one under way may still be seen. True once none is
-  // waiting to be seen, or false at `until` (steady clock), when it is a miss.
-  bool settle(qint64 until);
+  // No further change; the one under way may still be seen until `until`
+  // (steady clock), after which it is a miss.
+  void settle(qint64 until);
 
   // The figures since the last call, and for the whole run.
   Counts takePeriod();

@@ -196,12 +196,12 @@ bool PgUsersStore::Run(const char* sql, const PgParams& params, PgResult* result
   return true;
 }
 
-void PgUsersStore::EndLoad(bool read) {
+void PgUsersStore::EndLoad(const Seen* saw) {
   loading_ = false;
-  bool sawAll = read;
+  bool sawAll = saw != nullptr;
   for (qint64 xid : heardDuringLoad_) {
     ++others_;
-    sawAll = sawAll && loaded_.Sees(xid);
+    sawAll = sawAll && saw->Sees(xid);
   }
   heardDuringLoad_.clear();
   if (sawAll) othersLoaded_ = others_;
@@ -230,7 +230,7 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
   // A notice heard while reading may be of a change this read sees already.
   loading_ = true;
   if (!Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", PgParams(), nullptr, false, error)) {
-    EndLoad(false);
+    EndLoad(nullptr);
     return false;
   }
   PgResult snapshotText, entries, bans, mail, rules;
@@ -250,7 +250,7 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
       Run("COMMIT", PgParams(), nullptr, false, error);
   if (!ok) {
     if (down_.isEmpty()) Run("ROLLBACK", PgParams(), nullptr, false, nullptr);
-    EndLoad(false);
+    EndLoad(nullptr);
     return false;
   }
   UsersSnapshot loaded;
@@ -286,16 +286,16 @@ bool PgUsersStore::Load(UsersSnapshot* snapshot, QString* error) {
   othersLoaded_ = seen;
   // "xmin:xmax:running,running,..."
   const QList<QByteArray> parts = snapshotText.Bytes(0, 0).split(':');
-  loaded_ = {};
+  Seen saw;
   if (parts.size() == 3) {
-    loaded_.valid = true;
-    loaded_.xmin = parts[0].toLongLong();
-    loaded_.xmax = parts[1].toLongLong();
+    saw.valid = true;
+    saw.xmin = parts[0].toLongLong();
+    saw.xmax = parts[1].toLongLong();
     for (const QByteArray& xid : parts[2].split(',')) {
-      if (!xid.isEmpty()) loaded_.running.push_back(xid.toLongLong());
+      if (!xid.isEmpty()) saw.running.push_back(xid.toLongLong());
     }
   }
-  EndLoad(true);
+  EndLoad(&saw);
   return true;
 }
 

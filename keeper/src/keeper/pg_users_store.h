@@ -94,8 +94,9 @@ private:
   // Reads notices that arrived; tells the watcher of others' changes.
   void TakeNotices();
   // Counts the notices heard during a Load; the Load is up to date with them
-  // when its snapshot saw every one.
-  void EndLoad(bool read);
+  // when what it read (saw; null: it failed) saw every one.
+  struct Seen;
+  void EndLoad(const Seen* saw);
   // Runs one statement; a change counts toward the generation once committed.
   bool Run(const char* sql, const PgParams& params, PgResult* result, bool change, QString* error);
   QString Describe(const QString& reason) const;
@@ -123,7 +124,6 @@ private:
 
   QString address_;
   QString name_;
-  Seen loaded_;
   PgConnection db_;
   QString down_;  // why the server cannot be reached; empty while connected
   QElapsedTimer sinceTry_;

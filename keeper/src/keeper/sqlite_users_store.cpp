@@ -165,20 +165,7 @@ bool Execute(sqlite3* db, const char* sql, QString* reason) {
   return false;
 }
 
-bool InspectSnapshot(sqlite3* db, qint64* version, QString* reason);
-
-// Reads the file as ours without writing anything: *version is its layout
-// version (0 for an empty database). On false *reason says why it is not ours.
-// One read transaction: another program making the file at the same moment is
-// seen before or after, never half done.
-bool Inspect(sqlite3* db, qint64* version, QString* reason) {
-  if (!Execute(db, "BEGIN", reason)) return false;
-  const bool ours = InspectSnapshot(db, version, reason);
-  QString ignored;
-  Execute(db, "COMMIT", &ignored);
-  return ours;
-}
-
+// Inspect's reads, within its transaction.
 bool InspectSnapshot(sqlite3* db, qint64* version, QString* reason) {
   int rc = SQLITE_OK;
   qint64 tables = 0;
@@ -210,6 +197,18 @@ bool InspectSnapshot(sqlite3* db, qint64* version, QString* reason) {
     }
   }
   return true;
+}
+
+// Reads the file as ours without writing anything: *version is its layout
+// version (0 for an empty database). On false *reason says why it is not ours.
+// One read transaction: another program making the file at the same moment is
+// seen before or after, never half done.
+bool Inspect(sqlite3* db, qint64* version, QString* reason) {
+  if (!Execute(db, "BEGIN", reason)) return false;
+  const bool ours = InspectSnapshot(db, version, reason);
+  QString ignored;
+  Execute(db, "COMMIT", &ignored);
+  return ours;
 }
 
 // Brings the file to the current layout in one transaction. The version is read
